@@ -1,0 +1,16 @@
+#pragma once
+// The course programs built into salescourse, by name.
+
+#include <string_view>
+
+#include "platform/program_start.hpp"
+
+namespace sc {
+
+const ProgramRegistry& builtinPrograms();
+
+// Whether the name is one of the course's programs (driver, obfprod, ..., and
+// exit), built in yet or not.
+bool isCourseProgram(std::string_view name);
+
+}  // namespace sc

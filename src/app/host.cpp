@@ -1,0 +1,82 @@
+#include "app/host.hpp"
+
+#include <cctype>
+
+#include "platform/course_error.hpp"
+
+namespace sc {
+namespace {
+
+bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+    if (text.size() < suffix.size()) return false;
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(text[text.size() - suffix.size() + i])) !=
+            std::toupper(static_cast<unsigned char>(suffix[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+std::string launchNameOf(std::string_view name, std::string_view courseDir) {
+    if (!courseDir.empty() && upper(name.substr(0, courseDir.size())) == upper(courseDir)) {
+        name.remove_prefix(courseDir.size());
+    } else if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
+        name.remove_prefix(2);
+    }
+    if (endsWithIgnoringCase(name, ".exe")) name.remove_suffix(4);
+    return upper(name);
+}
+
+Host::Host(Machine& machine, CourseState& state, const ProgramRegistry& registry,
+           std::map<std::string, std::string> programs)
+    : machine_(machine), state_(state), registry_(registry), programs_(std::move(programs)) {}
+
+ProgramFunction Host::resolve(const std::string& fileName, std::string& programName) const {
+    const std::string launch = launchNameOf(fileName, state_.courseDir);
+    auto it = programs_.find(launch);
+    if (it == programs_.end()) {
+        throw CourseError("the course has no program \"" + fileName + "\" (no launch name " + launch +
+                          " in the course's program table)");
+    }
+    ProgramFunction run = registry_.find(it->second);
+    if (!run) throw CourseError("the program \"" + it->second + "\" for " + launch + " is not built in");
+    programName = it->second;
+    return run;
+}
+
+RunResult Host::run(const std::string& first) {
+    current_ = first;
+    ProgramFunction program = registry_.find(first);
+    std::string fileName = first;
+    try {
+        if (!program) throw CourseError("the program \"" + first + "\" is not built in");
+        for (;;) {
+            machine_.log.programStart(current_, fileName);
+            try {
+                program(machine_, state_);
+                return {RunEnd::CourseEnded, {}};
+            } catch (const ProgramStart& start) {
+                fileName = start.fileName();
+                program = resolve(fileName, current_);
+            }
+        }
+    } catch (const CourseError& e) {
+        machine_.log.note(std::string("course error: ") + e.what());
+        return {RunEnd::CourseError, e.what()};
+    } catch (const KeysExhausted&) {
+        return {RunEnd::WaitingForKey, {}};
+    } catch (const CourseInterrupted&) {
+        return {RunEnd::Interrupted, {}};
+    }
+}
+
+}  // namespace sc

@@ -1,0 +1,52 @@
+#pragma once
+// The host loop: runs the course's programs one after the other. A program ends
+// by starting the next (ProgramStart); the host resolves the file name the
+// course used to a built-in program and runs it with the same machine and
+// course state block.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/machine.hpp"
+#include "platform/program_start.hpp"
+#include "state/course_state.hpp"
+
+namespace sc {
+
+enum class RunEnd { CourseEnded, WaitingForKey, CourseError, Interrupted };
+
+struct RunResult {
+    RunEnd end = RunEnd::CourseEnded;
+    std::string error;
+};
+
+// The launch name (upper case) that a program file name stands for:
+// courseDir + name + ".exe", drive + ":" + name + ".EXE", or the bare name.
+std::string launchNameOf(std::string_view fileName, std::string_view courseDir);
+
+class Host {
+public:
+    // `programs` maps launch names (upper case) to registered program names.
+    Host(Machine& machine, CourseState& state, const ProgramRegistry& registry,
+         std::map<std::string, std::string> programs);
+
+    // Runs from `first` (a registered program name) until the course ends, the
+    // keys run out, or a course error.
+    RunResult run(const std::string& first = "driver");
+
+    // The program that ran last.
+    const std::string& currentProgram() const { return current_; }
+
+private:
+    ProgramFunction resolve(const std::string& fileName, std::string& programName) const;
+
+    Machine& machine_;
+    CourseState& state_;
+    const ProgramRegistry& registry_;
+    std::map<std::string, std::string> programs_;
+    std::string current_;
+};
+
+}  // namespace sc

@@ -1,0 +1,168 @@
+#include "app/play.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "app/builtin_programs.hpp"
+#include "app/host.hpp"
+#include "app/snapshot.hpp"
+#include "frontends/headless/headless_keys.hpp"
+#include "platform/course_error.hpp"
+#include "state/course_settings.hpp"
+#include "state/course_startup.hpp"
+#include "state/settings_reader.hpp"
+
+#ifndef SALESCOURSE_DEMO_COURSE
+#define SALESCOURSE_DEMO_COURSE "courses/demo"
+#endif
+
+namespace sc {
+namespace fs = std::filesystem;
+
+namespace {
+
+// A usage or settings fault: reported, exit status 1.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Course data may hold any byte; nothing of it reaches the terminal as a control code.
+std::string printable(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 32 || b == 127) c = '?';
+    }
+    return out;
+}
+
+fs::path defaultStateDir(const fs::path& courseDir) {
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg) {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = fs::path(home) / ".local" / "state";
+    } else {
+        base = fs::temp_directory_path();
+    }
+    std::error_code ec;
+    fs::path canonical = fs::weakly_canonical(courseDir, ec);
+    if (ec) canonical = courseDir;
+    std::string name = canonical.filename().string();
+    if (name.empty()) name = "course";
+    return base / "salescourse" / name;
+}
+
+std::vector<ScriptItem> loadKeys(const PlayOptions& o) {
+    try {
+        if (o.keys) return parseKeyScript(*o.keys);
+        if (!o.keysFile.empty()) {
+            std::ifstream in(o.keysFile, std::ios::binary);
+            if (!in) throw UsageError("cannot read the key file " + o.keysFile);
+            const std::string text((std::istreambuf_iterator<char>(in)), {});
+            return parseKeyScript(text, true);
+        }
+    } catch (const KeyScriptError& e) {
+        throw UsageError(e.what());
+    }
+    return {};
+}
+
+void checkProgramTable(const CourseSettings& course, const fs::path& courseDir) {
+    for (const auto& [launch, program] : course.programs) {
+        if (!isCourseProgram(program)) {
+            throw UsageError((courseDir / "course.toml").string() + ": key 'programs." + launch +
+                             "': expected the name of a course program (\"" + program + "\" is none)");
+        }
+    }
+}
+
+int run(const PlayOptions& o) {
+    const fs::path courseDir = o.courseDir.empty() ? fs::path(bundledCourseDir()) : fs::path(o.courseDir);
+    std::error_code ec;
+    if (!fs::is_directory(courseDir, ec)) throw UsageError("no course folder at " + courseDir.string());
+    if (o.keys && !o.keysFile.empty()) throw UsageError("--keys and --keys-file cannot be given together");
+
+    const std::string frontend = o.frontend.empty() ? "headless" : o.frontend;
+    if (frontend != "headless") {
+        throw UsageError("the " + frontend + " frontend is not available in this build; use --frontend headless");
+    }
+    if (!o.pngOut.empty()) throw UsageError("--png-out is not available in this build");
+
+    CourseSettings course;
+    LearnerSettings learner;
+    try {
+        course = loadCourseSettings(courseDir);
+        learner = course.learner;
+        if (!o.learnerFile.empty()) learner = loadLearnerSettings(o.learnerFile, learner);
+    } catch (const SettingsError& e) {
+        throw UsageError(e.what());
+    }
+    checkProgramTable(course, courseDir);
+    const std::string printerTarget = o.printer.empty() ? learner.printer : o.printer;
+    if (auto problem = printerTargetProblem(printerTarget); !problem.empty()) throw UsageError(problem);
+
+    std::vector<ScriptItem> keys = loadKeys(o);
+    const fs::path stateDir = o.stateDir.empty() ? defaultStateDir(courseDir) : fs::path(o.stateDir);
+
+    auto machine = std::make_unique<Machine>(/*virtualClock=*/true);
+    auto state = std::make_unique<CourseState>();
+    machine->folder = CourseFolder(courseDir, course.courseDir);
+    machine->commandLimit = 1'000'000;
+    if (!o.logFile.empty() && !machine->log.open(o.logFile)) throw UsageError("cannot write the log file " + o.logFile);
+    machine->printer = makePrinter(printerTarget);
+
+    Host host(*machine, *state, builtinPrograms(), course.programs);
+    if (!o.snapDir.empty()) {
+        fs::create_directories(o.snapDir, ec);
+        if (ec) throw UsageError("cannot make the snapshot folder " + o.snapDir + ": " + ec.message());
+    }
+    HeadlessKeys source(std::move(keys), [&](const std::string& name) {
+        if (o.snapDir.empty()) return;
+        const auto snap = makeSnapshot(machine->display, *state, host.currentProgram(), RunEnd::WaitingForKey, {});
+        if (!writeJsonFile(fs::path(o.snapDir) / (name + ".json"), snap)) {
+            machine->log.warning("cannot write the snapshot " + name + ".json");
+        }
+    });
+    machine->keyboard.setSource(&source);
+
+    RunResult result;
+    try {
+        startCourse(*machine, *state, course, learner, stateDir, o.restart);
+        result = host.run("driver");
+    } catch (const CourseError& e) {
+        result = {RunEnd::CourseError, e.what()};
+    }
+
+    if (!o.screenOut.empty()) {
+        const auto snap = makeSnapshot(machine->display, *state, host.currentProgram(), result.end, result.error);
+        if (!writeJsonFile(o.screenOut, snap)) std::fprintf(stderr, "salescourse: cannot write %s\n", o.screenOut.c_str());
+    }
+    if (result.end == RunEnd::CourseError) {
+        std::fprintf(stderr, "salescourse: course error: %s\n", printable(result.error).c_str());
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string bundledCourseDir() { return SALESCOURSE_DEMO_COURSE; }
+
+int play(const PlayOptions& options) {
+    try {
+        return run(options);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "salescourse: %s\n", printable(e.what()).c_str());
+        return 1;
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "salescourse: %s\n", printable(e.what()).c_str());
+        return 1;
+    }
+}
+
+}  // namespace sc

@@ -1,0 +1,31 @@
+#pragma once
+// `salescourse play`: plays a course folder for one learner.
+
+#include <optional>
+#include <string>
+
+namespace sc {
+
+struct PlayOptions {
+    std::string courseDir;  // empty: the bundled demo course
+    std::string learnerFile;
+    std::string stateDir;  // empty: under $XDG_STATE_HOME/salescourse/
+    bool restart = false;
+    std::string frontend;  // empty: the best one available
+    std::string printer;   // empty: the learner's setting
+    std::optional<std::string> keys;
+    std::string keysFile;
+    std::string screenOut;
+    std::string pngOut;
+    std::string snapDir;
+    std::string logFile;
+};
+
+// Exit status: 0 the course ended or the keys ran out at a key wait, 2 a course
+// error, 1 a usage or settings error.
+int play(const PlayOptions& options);
+
+// Where the bundled demo course lives.
+std::string bundledCourseDir();
+
+}  // namespace sc

@@ -1,0 +1,92 @@
+#include "frontends/headless/key_script.hpp"
+
+#include <map>
+
+#include "platform/cp437.hpp"
+
+namespace sc {
+namespace {
+
+const std::map<std::string, Key, std::less<>>& namedKeys() {
+    static const std::map<std::string, Key, std::less<>> keys = {
+        {"Enter", Key::character(13)},     {"Esc", Key::character(27)},       {"Bksp", Key::character(8)},
+        {"Tab", Key::character(9)},        {"Space", Key::character(' ')},    {"F1", Key::extended(scan::F1)},
+        {"F2", Key::extended(scan::F2)},   {"F3", Key::extended(scan::F3)},   {"F4", Key::extended(scan::F4)},
+        {"F5", Key::extended(scan::F5)},   {"F6", Key::extended(scan::F6)},   {"F7", Key::extended(scan::F7)},
+        {"F8", Key::extended(scan::F8)},   {"F9", Key::extended(scan::F9)},   {"F10", Key::extended(scan::F10)},
+        {"Up", Key::extended(scan::Up)},   {"Down", Key::extended(scan::Down)},
+        {"Left", Key::extended(scan::Left)}, {"Right", Key::extended(scan::Right)},
+        {"PgUp", Key::extended(scan::PgUp)}, {"PgDn", Key::extended(scan::PgDn)},
+        {"Home", Key::extended(scan::Home)}, {"End", Key::extended(scan::End)},
+        {"Ins", Key::extended(scan::Ins)}, {"Del", Key::extended(scan::Del)},
+    };
+    return keys;
+}
+
+bool validSnapName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                        c == '_' || c == '.';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<ScriptItem> parseKeyScript(std::string_view script, bool skipLineBreaks) {
+    std::vector<ScriptItem> items;
+    std::size_t i = 0;
+    while (i < script.size()) {
+        const char c = script[i];
+        if (c == '{') {
+            if (i + 1 < script.size() && script[i + 1] == '{') {
+                items.emplace_back(Key::character('{'));
+                i += 2;
+                continue;
+            }
+            const auto close = script.find('}', i);
+            if (close == std::string_view::npos) {
+                throw KeyScriptError("key script: \"{\" at character " + std::to_string(i + 1) +
+                                     " is not closed (type \"{{\" for a brace)");
+            }
+            const std::string_view name = script.substr(i + 1, close - i - 1);
+            if (name.substr(0, 5) == "snap:") {
+                const std::string_view snap = name.substr(5);
+                if (!validSnapName(snap)) {
+                    throw KeyScriptError("key script: \"" + std::string(snap) +
+                                         "\" is not a snapshot name (letters, digits, '-', '_', '.')");
+                }
+                items.emplace_back(SnapRequest{std::string(snap)});
+            } else {
+                auto it = namedKeys().find(name);
+                if (it == namedKeys().end()) throw KeyScriptError("key script: unknown key {" + std::string(name) + "}");
+                items.emplace_back(it->second);
+            }
+            i = close + 1;
+            continue;
+        }
+        if (skipLineBreaks && (c == '\n' || c == '\r')) {
+            ++i;
+            continue;
+        }
+        // One UTF-8 character, typed as its code page 437 byte.
+        std::size_t length = 1;
+        const auto lead = static_cast<unsigned char>(c);
+        if (lead >= 0xF0) length = 4;
+        else if (lead >= 0xE0) length = 3;
+        else if (lead >= 0xC0) length = 2;
+        char32_t bad = 0;
+        auto byte = cp437::fromUtf8(script.substr(i, length), &bad);
+        if (!byte || byte->size() != 1 || (*byte)[0] == '\0') {
+            throw KeyScriptError("key script: character " + std::to_string(i + 1) +
+                                 " cannot be typed on the course's keyboard");
+        }
+        items.emplace_back(Key::character(static_cast<std::uint8_t>((*byte)[0])));
+        i += length;
+    }
+    return items;
+}
+
+}  // namespace sc

@@ -1,0 +1,32 @@
+#pragma once
+// Key scripts of headless runs: characters stand for themselves, braces name the
+// other keys ({Enter}, {F1}, {PgDn}, ...), "{{" is a brace, and {snap:NAME}
+// asks for a snapshot at the next key wait.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/keyboard.hpp"
+
+namespace sc {
+
+struct SnapRequest {
+    std::string name;
+    friend bool operator==(const SnapRequest&, const SnapRequest&) = default;
+};
+
+using ScriptItem = std::variant<Key, SnapRequest>;
+
+class KeyScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses a key script given as UTF-8; characters are typed as their code page 437
+// bytes. Line breaks are skipped when `skipLineBreaks` is set (key files).
+std::vector<ScriptItem> parseKeyScript(std::string_view script, bool skipLineBreaks = false);
+
+}  // namespace sc

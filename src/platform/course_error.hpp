@@ -1,0 +1,39 @@
+#pragma once
+// The faults that end a course run, and the other ways a run stops.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace sc {
+
+// A fatal course fault: a missing file, a record beyond the end of a file, a bad
+// index from course data, a program that cannot be started. The host shows it and
+// ends the run; nothing the course does catches it.
+class CourseError : public std::runtime_error {
+public:
+    explicit CourseError(const std::string& what, std::string file = {},
+                         std::optional<long> record = std::nullopt);
+
+    const std::string& file() const { return file_; }
+    std::optional<long> record() const { return record_; }
+
+private:
+    std::string file_;
+    std::optional<long> record_;
+};
+
+// The headless key script ran out while a program waited for a key: the run ends
+// normally with the screen as it stands.
+class KeysExhausted : public std::exception {
+public:
+    const char* what() const noexcept override { return "the key script ran out"; }
+};
+
+// The learner ended the course from the frontend (Ctrl-C, closing the window).
+class CourseInterrupted : public std::exception {
+public:
+    const char* what() const noexcept override { return "the course was interrupted"; }
+};
+
+}  // namespace sc

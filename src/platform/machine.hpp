@@ -1,0 +1,41 @@
+#pragma once
+// The emulated PC that every course program runs on: screen, keyboard, printer,
+// record files, clock and the course folder, owned by the host for the whole run.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/clock.hpp"
+#include "platform/course_folder.hpp"
+#include "platform/course_log.hpp"
+#include "platform/display.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/printer.hpp"
+#include "platform/record_files.hpp"
+
+namespace sc {
+
+class Machine {
+public:
+    explicit Machine(bool virtualClock = true) : clock(virtualClock), printer(std::make_unique<NoPrinter>()) {}
+
+    Display display;
+    Keyboard keyboard;
+    Clock clock;
+    RecordFiles files;
+    CourseFolder folder;
+    CourseLog log;
+    std::unique_ptr<Printer> printer;
+
+    // Script commands allowed between two key waits (0: no limit). A script that
+    // loops without ever waiting for a key would otherwise hang a headless run.
+    long commandLimit = 0;
+    // Counts one script command against the limit; a course error past it.
+    void countCommand();
+
+private:
+    std::uint64_t lastWaitCount_ = 0;
+    long commandsSinceWait_ = 0;
+};
+
+}  // namespace sc

@@ -1,0 +1,98 @@
+#include "platform/record_files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/course_error.hpp"
+
+namespace sc {
+namespace {
+
+std::string systemError() { return std::strerror(errno); }
+
+}  // namespace
+
+RecordFiles::~RecordFiles() { closeAll(); }
+
+void RecordFiles::open(int number, const std::filesystem::path& path, std::string name, int recordLength,
+                       bool writable) {
+    if (recordLength < 1) throw CourseError("record length " + std::to_string(recordLength) + " is not valid", name);
+    close(number);
+    const int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) throw CourseError("cannot open " + path.string() + ": " + systemError(), name);
+    files_[number] = OpenFile{fd, std::move(name), recordLength, writable};
+}
+
+void RecordFiles::close(int number) {
+    auto it = files_.find(number);
+    if (it == files_.end()) return;
+    ::close(it->second.fd);
+    files_.erase(it);
+}
+
+void RecordFiles::closeAll() {
+    for (auto& [number, file] : files_) ::close(file.fd);
+    files_.clear();
+}
+
+const RecordFiles::OpenFile& RecordFiles::get(int number, long record) const {
+    auto it = files_.find(number);
+    if (it == files_.end()) {
+        throw CourseError("no file is open under this number", "file number " + std::to_string(number),
+                          record > 0 ? std::optional<long>(record) : std::nullopt);
+    }
+    return it->second;
+}
+
+long RecordFiles::recordCount(int number) const {
+    const OpenFile& f = get(number, 0);
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0) throw CourseError("cannot read: " + systemError(), f.name);
+    return static_cast<long>((st.st_size + f.recordLength - 1) / f.recordLength);
+}
+
+const std::string& RecordFiles::name(int number) const { return get(number, 0).name; }
+
+std::string RecordFiles::read(int number, long record) const {
+    const OpenFile& f = get(number, record);
+    const long count = recordCount(number);
+    if (record < 1 || record > count) {
+        throw CourseError("there is no record " + std::to_string(record) + " (the file has " + std::to_string(count) +
+                              " records)",
+                          f.name, record);
+    }
+    std::string data(static_cast<std::size_t>(f.recordLength), ' ');
+    const off_t offset = static_cast<off_t>(record - 1) * f.recordLength;
+    std::size_t got = 0;
+    while (got < data.size()) {
+        const ssize_t n = ::pread(f.fd, data.data() + got, data.size() - got, offset + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw CourseError("cannot read: " + systemError(), f.name, record);
+        if (n == 0) break;  // a short last record keeps its blank padding
+        got += static_cast<std::size_t>(n);
+    }
+    return data;
+}
+
+void RecordFiles::write(int number, long record, std::string_view data) {
+    const OpenFile& f = get(number, record);
+    if (!f.writable) throw CourseError("the file is open for reading only", f.name, record);
+    if (record < 1) throw CourseError("there is no record " + std::to_string(record), f.name, record);
+    std::string rec(data.substr(0, static_cast<std::size_t>(f.recordLength)));
+    rec.resize(static_cast<std::size_t>(f.recordLength), ' ');
+    const off_t offset = static_cast<off_t>(record - 1) * f.recordLength;
+    std::size_t put = 0;
+    while (put < rec.size()) {
+        const ssize_t n = ::pwrite(f.fd, rec.data() + put, rec.size() - put, offset + static_cast<off_t>(put));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw CourseError("cannot write: " + systemError(), f.name, record);
+        put += static_cast<std::size_t>(n);
+    }
+    if (::fdatasync(f.fd) != 0) throw CourseError("cannot write: " + systemError(), f.name, record);
+}
+
+}  // namespace sc

@@ -1,0 +1,55 @@
+#pragma once
+// Numbered files of fixed-length records, as the course's programs use them:
+// open by number with a record length, read record n, write record n back, close.
+// Files stay open across program starts; they belong to the host.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace sc {
+
+class RecordFiles {
+public:
+    RecordFiles() = default;
+    RecordFiles(const RecordFiles&) = delete;
+    RecordFiles& operator=(const RecordFiles&) = delete;
+    ~RecordFiles();
+
+    // Opens `path` as file `number` (closing what was open under it). `name` is
+    // the name the course knows the file by, used in error reports. Only a
+    // writable file accepts record writes.
+    void open(int number, const std::filesystem::path& path, std::string name, int recordLength,
+              bool writable = false);
+
+    // Closing a number that is not open is no error.
+    void close(int number);
+    void closeAll();
+    bool isOpen(int number) const { return files_.count(number) != 0; }
+
+    // Record n (from 1) of file `number`, exactly one record long; a short last
+    // record is padded with blanks. Reading a file that is not open or a record
+    // outside the file is a course error naming the file and the record.
+    std::string read(int number, long record) const;
+
+    // Writes record n back (padded or cut to the record length) and makes sure it
+    // reached the disk before returning.
+    void write(int number, long record, std::string_view data);
+
+    long recordCount(int number) const;
+    const std::string& name(int number) const;
+
+private:
+    struct OpenFile {
+        int fd = -1;
+        std::string name;
+        int recordLength = 0;
+        bool writable = false;
+    };
+    const OpenFile& get(int number, long record) const;
+
+    std::map<int, OpenFile> files_;
+};
+
+}  // namespace sc

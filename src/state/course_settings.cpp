@@ -1,0 +1,147 @@
+#include "state/course_settings.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "state/settings_reader.hpp"
+
+namespace sc {
+
+std::array<std::string, 9> CourseSettings::defaultPromptTexts() {
+    return {
+        "Press the SPACE BAR to continue.",                  // 1: space bar
+        "Press the SPACE BAR to continue.",                  // 2: space bar or B
+        "Press the SPACE BAR to continue, or Q to quit.",    // 3: space bar or Q
+        "Press the SPACE BAR to continue, or Q to quit.",    // 4: space bar, B or Q
+        "Press any key to continue.",                        // 5 to 9: any key
+        "Press any key to continue.",
+        "Press any key to continue.",
+        "Press any key to continue.",
+        "Press any key to continue.",
+    };
+}
+
+std::array<long, kCommandCodes> CourseSettings::defaultCommandLengths() {
+    return {2, 24, 60, 8, 16, 2, 65, 6, 14, 17, 18, 25, 22, 9, 41, 58, 2, 0, 0, 0, 0};
+}
+
+std::array<std::string, kCommandCodes> CourseSettings::defaultCommandLayouts() {
+    return {
+        "",                                                      // 00 restart
+        "",                                                      // 01 launch (own argument list)
+        "160101060202080804010401050101",                        // 02 question: columns 16-60
+        "",                                                      // 03 goto
+        "1601",                                                  // 04 menu-load: the "C" flag
+        "",                                                      // 05 no-op
+        "1801010602020808040104010501020101",                    // 06 text page: columns 18-65
+        "",                                                      // 07 branch
+        "",                                                      // 08 open-text
+        "11040201",                                              // 09 load-image
+        "1103030201",                                            // 10 put-image
+        "11030303030201",                                        // 11 draw
+        "110101060202",                                          // 12 set-screen
+        "",                                                      // 13 set-prompt
+        "03010106020201010102020202020202020202020202020106",    // 14 layout recall
+        "1101010602020101010202020202020202020202020202010601",  // 15 menu
+        "",                                                      // 16 bookmark
+        "", "", "", "",
+    };
+}
+
+std::array<long, 15> CourseSettings::identityPalette() {
+    std::array<long, 15> p{};
+    for (int i = 0; i < 15; ++i) p[static_cast<std::size_t>(i)] = i;
+    return p;
+}
+
+std::map<std::string, std::string> CourseSettings::defaultPrograms() {
+    return {
+        {"DRIV", "driver"},    {"OBFP", "obfprod"},  {"OBFC", "obfcust"},   {"OBFV", "obfview"},
+        {"PROF", "profile"},   {"SITU", "situation"}, {"QUIZ", "quiz"},     {"CALL", "callsheet"},
+        {"TITL", "titles"},    {"CHUN", "chunks"},   {"WORK", "worksheet"}, {"CHEC", "checklist"},
+        {"NAME", "namecopy"},  {"EXIT", "exit"},
+    };
+}
+
+namespace {
+
+void readLayouts(SettingsReader& r, CourseSettings& s) {
+    auto layouts = r.texts("commandLayouts", kCommandCodes);
+    if (!layouts) return;
+    for (const auto& layout : *layouts) {
+        if (layout.size() % 2 != 0 || !std::all_of(layout.begin(), layout.end(), [](char c) {
+                return c >= '0' && c <= '9';
+            })) {
+            r.fail("commandLayouts", "21 texts of two-digit numbers (\"" + layout + "\" is not one)");
+        }
+    }
+    std::copy(layouts->begin(), layouts->end(), s.commandLayouts.begin());
+}
+
+void readPalette(SettingsReader& r, CourseSettings& s) {
+    auto table = r.table("palette");
+    if (!table) return;
+    for (int slot = 0; slot < 15; ++slot) {
+        if (auto colour = table->integer(std::to_string(slot), 0, 15)) s.palette[static_cast<std::size_t>(slot)] = *colour;
+    }
+    table->rejectUnknownKeys();
+}
+
+void readPrograms(SettingsReader& r, CourseSettings& s) {
+    auto programs = r.textMap("programs");
+    if (!programs) return;
+    for (const auto& [launchName, program] : *programs) {
+        if (launchName.size() != 4) r.fail("programs." + launchName, "a launch name of four characters");
+        std::string upper = launchName;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        s.programs[upper] = program;
+    }
+}
+
+}  // namespace
+
+CourseSettings loadCourseSettings(const std::filesystem::path& courseFolder) {
+    CourseSettings s;
+    const auto file = courseFolder / "course.toml";
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return s;
+    const toml::table table = SettingsReader::parseFile(file);
+    SettingsReader r(table, file.string());
+
+    auto take = [&](const char* key, std::string& field) {
+        if (auto v = r.text(key)) field = *v;
+    };
+    take("scriptFile", s.scriptFile);
+    take("nextProgram", s.nextProgram);
+    take("programDrive", s.programDrive);
+    take("courseDir", s.courseDir);
+    take("pressKeyText", s.pressKeyText);
+    if (auto v = r.texts("promptTexts", 9)) std::copy(v->begin(), v->end(), s.promptTexts.begin());
+    if (auto v = r.integers("commandLengths", kCommandCodes, 0, 9999)) {
+        std::copy(v->begin(), v->end(), s.commandLengths.begin());
+        // The launch command's argument list begins at column 25.
+        if (s.commandLengths[1] < 24) r.fail("commandLengths", "at least 24 for code 1 (the launch command)");
+    }
+    readLayouts(r, s);
+    auto number = [&](const char* key, long& field, long min, long max) {
+        if (auto v = r.integer(key, min, max)) field = *v;
+    };
+    number("endPromptWide", s.endPromptWide, -32768, 32767);
+    number("endPromptNarrow", s.endPromptNarrow, -32768, 32767);
+    number("endPromptBase", s.endPromptBase, -32768, 32767);
+    number("endPromptKey", s.endPromptKey, -32768, 32767);
+    number("graphicsMode", s.graphicsMode, 0, 255);
+    number("attributeAddress", s.attributeAddress, 0, 65535);
+    if (auto v = r.boolean("displayFlagA")) s.displayFlagA = *v;
+    if (auto v = r.boolean("displayFlagB")) s.displayFlagB = *v;
+    readPalette(r, s);
+    readPrograms(r, s);
+    if (auto learner = r.table("learner")) {
+        readLearnerKeys(*learner, s.learner);
+        learner->rejectUnknownKeys();
+    }
+    r.rejectUnknownKeys();
+    return s;
+}
+
+}  // namespace sc

@@ -1,0 +1,49 @@
+#pragma once
+// The course settings (course.toml in the course folder): the fixed fields of the
+// course state block, the course's program table and defaults for the learner.
+// Every key has a default, so a course folder without course.toml plays too.
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "state/learner_settings.hpp"
+
+namespace sc {
+
+inline constexpr int kCommandCodes = 21;  // codes 0 to 20
+
+struct CourseSettings {
+    std::string scriptFile = "LESSON.SCR";
+    std::string nextProgram = "DRIV";
+    std::string programDrive = "B";
+    std::string courseDir;
+    std::string pressKeyText = "Press the SPACE BAR to continue.";
+    std::array<std::string, 9> promptTexts = defaultPromptTexts();  // prompt kinds 1 to 9
+    std::array<long, kCommandCodes> commandLengths = defaultCommandLengths();
+    std::array<std::string, kCommandCodes> commandLayouts = defaultCommandLayouts();
+    long endPromptWide = 48;
+    long endPromptNarrow = 0;
+    long endPromptBase = 0;
+    long endPromptKey = 3;
+    long graphicsMode = 1;
+    long attributeAddress = 78;
+    bool displayFlagA = false;
+    bool displayFlagB = false;
+    std::array<long, 15> palette = identityPalette();  // slot to colour
+    // Launch name (four characters, upper case) to built-in program name.
+    std::map<std::string, std::string> programs = defaultPrograms();
+    LearnerSettings learner;
+
+    static std::array<std::string, 9> defaultPromptTexts();
+    static std::array<long, kCommandCodes> defaultCommandLengths();
+    static std::array<std::string, kCommandCodes> defaultCommandLayouts();
+    static std::array<long, 15> identityPalette();
+    static std::map<std::string, std::string> defaultPrograms();
+};
+
+// Reads course.toml of the folder over the defaults; a missing file gives the defaults.
+CourseSettings loadCourseSettings(const std::filesystem::path& courseFolder);
+
+}  // namespace sc

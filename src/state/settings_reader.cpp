@@ -1,0 +1,128 @@
+#include "state/settings_reader.hpp"
+
+#include <sstream>
+
+#include "platform/cp437.hpp"
+
+namespace sc {
+
+toml::table SettingsReader::parseFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) throw SettingsError(path.string() + ": no such settings file");
+    try {
+        return toml::parse_file(path.string());
+    } catch (const toml::parse_error& e) {
+        std::ostringstream msg;
+        msg << path.string() << ", line " << e.source().begin.line << ": " << e.description();
+        throw SettingsError(msg.str());
+    }
+}
+
+SettingsReader::SettingsReader(const toml::table& table, std::string file, std::string prefix)
+    : table_(&table), file_(std::move(file)), prefix_(std::move(prefix)) {}
+
+void SettingsReader::fail(const std::string& key, const std::string& expected) const {
+    throw SettingsError(file_ + ": key '" + prefix_ + key + "': expected " + expected);
+}
+
+const toml::node* SettingsReader::node(const std::string& key) {
+    used_.insert(key);
+    return table_->get(key);
+}
+
+std::string SettingsReader::toCp437(const std::string& key, const std::string& utf8) const {
+    char32_t bad = 0;
+    auto bytes = cp437::fromUtf8(utf8, &bad);
+    if (!bytes) {
+        std::ostringstream msg;
+        msg << "a text in code page 437 characters (U+" << std::hex << std::uppercase << static_cast<unsigned>(bad)
+            << " has none)";
+        fail(key, msg.str());
+    }
+    return *bytes;
+}
+
+std::optional<std::string> SettingsReader::text(const std::string& key) {
+    const toml::node* n = node(key);
+    if (!n) return std::nullopt;
+    if (!n->is_string()) fail(key, "a text");
+    return toCp437(key, n->as_string()->get());
+}
+
+std::optional<long> SettingsReader::integer(const std::string& key, long min, long max) {
+    const toml::node* n = node(key);
+    if (!n) return std::nullopt;
+    const std::string range = "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+    if (!n->is_integer()) fail(key, range);
+    const auto v = n->as_integer()->get();
+    if (v < min || v > max) fail(key, range);
+    return static_cast<long>(v);
+}
+
+std::optional<bool> SettingsReader::boolean(const std::string& key) {
+    const toml::node* n = node(key);
+    if (!n) return std::nullopt;
+    if (!n->is_boolean()) fail(key, "true or false");
+    return n->as_boolean()->get();
+}
+
+std::optional<std::vector<std::string>> SettingsReader::texts(const std::string& key, std::size_t count) {
+    const toml::node* n = node(key);
+    if (!n) return std::nullopt;
+    const std::string expected = "an array of " + std::to_string(count) + " texts";
+    const toml::array* a = n->as_array();
+    if (!a || a->size() != count) fail(key, expected);
+    std::vector<std::string> out;
+    for (const auto& e : *a) {
+        if (!e.is_string()) fail(key, expected);
+        out.push_back(toCp437(key, e.as_string()->get()));
+    }
+    return out;
+}
+
+std::optional<std::vector<long>> SettingsReader::integers(const std::string& key, std::size_t count, long min,
+                                                          long max) {
+    const toml::node* n = node(key);
+    if (!n) return std::nullopt;
+    const std::string expected = "an array of " + std::to_string(count) + " whole numbers from " +
+                                 std::to_string(min) + " to " + std::to_string(max);
+    const toml::array* a = n->as_array();
+    if (!a || a->size() != count) fail(key, expected);
+    std::vector<long> out;
+    for (const auto& e : *a) {
+        if (!e.is_integer()) fail(key, expected);
+        const auto v = e.as_integer()->get();
+        if (v < min || v > max) fail(key, expected);
+        out.push_back(static_cast<long>(v));
+    }
+    return out;
+}
+
+std::optional<SettingsReader> SettingsReader::table(const std::string& key) {
+    const toml::node* n = node(key);
+    if (!n) return std::nullopt;
+    if (!n->is_table()) fail(key, "a table");
+    return SettingsReader(*n->as_table(), file_, prefix_ + key + ".");
+}
+
+std::optional<std::map<std::string, std::string>> SettingsReader::textMap(const std::string& key) {
+    const toml::node* n = node(key);
+    if (!n) return std::nullopt;
+    if (!n->is_table()) fail(key, "a table of texts");
+    std::map<std::string, std::string> out;
+    for (const auto& [k, v] : *n->as_table()) {
+        const std::string name(k.str());
+        if (!v.is_string()) SettingsReader(*n->as_table(), file_, prefix_ + key + ".").fail(name, "a text");
+        out[name] = v.as_string()->get();
+    }
+    return out;
+}
+
+void SettingsReader::rejectUnknownKeys() const {
+    for (const auto& [k, v] : *table_) {
+        const std::string name(k.str());
+        if (!used_.count(name)) throw SettingsError(file_ + ": unknown key '" + prefix_ + name + "'");
+    }
+}
+
+}  // namespace sc
