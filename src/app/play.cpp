@@ -11,6 +11,7 @@
 #include "app/host.hpp"
 #include "app/snapshot.hpp"
 #include "frontends/headless/headless_keys.hpp"
+#include "frontends/terminal/terminal_frontend.hpp"
 #include "platform/course_error.hpp"
 #include "state/course_settings.hpp"
 #include "state/course_startup.hpp"
@@ -87,10 +88,16 @@ int run(const PlayOptions& o) {
     if (!fs::is_directory(courseDir, ec)) throw UsageError("no course folder at " + courseDir.string());
     if (o.keys && !o.keysFile.empty()) throw UsageError("--keys and --keys-file cannot be given together");
 
-    const std::string frontend = o.frontend.empty() ? "headless" : o.frontend;
-    if (frontend != "headless") {
-        throw UsageError("the " + frontend + " frontend is not available in this build; use --frontend headless");
+    const bool scripted = o.keys || !o.keysFile.empty();
+    const std::string frontend =
+        !o.frontend.empty() ? o.frontend : (!scripted && TerminalFrontend::available() ? "terminal" : "headless");
+    if (frontend == "window") {
+        throw UsageError("the window frontend is not available in this build; use --frontend terminal or headless");
     }
+    if (frontend == "terminal" && !TerminalFrontend::available()) {
+        throw UsageError("the terminal frontend needs a terminal on standard input and output");
+    }
+    const bool headless = frontend == "headless";
     if (!o.pngOut.empty()) throw UsageError("--png-out is not available in this build");
 
     CourseSettings course;
@@ -109,9 +116,11 @@ int run(const PlayOptions& o) {
     std::vector<ScriptItem> keys = loadKeys(o);
     const fs::path stateDir = o.stateDir.empty() ? defaultStateDir(courseDir) : fs::path(o.stateDir);
 
-    auto machine = std::make_unique<Machine>(/*virtualClock=*/true);
+    auto machine = std::make_unique<Machine>(/*virtualClock=*/headless);
     auto state = std::make_unique<CourseState>();
     machine->folder = CourseFolder(courseDir, course.courseDir);
+    // A script that loops without a key wait would hang the run: no key is read,
+    // so not even Ctrl-C would reach it.
     machine->commandLimit = 1'000'000;
     if (!o.logFile.empty() && !machine->log.open(o.logFile)) throw UsageError("cannot write the log file " + o.logFile);
     machine->printer = makePrinter(printerTarget);
@@ -128,7 +137,14 @@ int run(const PlayOptions& o) {
             machine->log.warning("cannot write the snapshot " + name + ".json");
         }
     });
-    machine->keyboard.setSource(&source);
+    std::unique_ptr<TerminalFrontend> terminal;
+    if (headless) {
+        machine->keyboard.setSource(&source);
+    } else {
+        terminal = std::make_unique<TerminalFrontend>(*machine);
+        machine->keyboard.setSource(terminal.get());
+        machine->clock.setPresenter([t = terminal.get()] { t->present(); });
+    }
 
     RunResult result;
     try {
@@ -136,6 +152,15 @@ int run(const PlayOptions& o) {
         result = host.run("driver");
     } catch (const CourseError& e) {
         result = {RunEnd::CourseError, e.what()};
+    }
+    if (terminal) {
+        terminal->present();
+        machine->clock.setPresenter(nullptr);
+        machine->keyboard.setSource(nullptr);
+        terminal.reset();  // the terminal is restored before anything is printed
+        if (result.end == RunEnd::Interrupted) {
+            std::fprintf(stderr, "salescourse: the course stopped; it resumes at its last bookmark next time.\n");
+        }
     }
 
     if (!o.screenOut.empty()) {

@@ -14,6 +14,7 @@ namespace sc {
 template <class T, int Last>
 class StateArray {
 public:
+    using value_type = T;
     static constexpr int kLast = Last;
     static constexpr std::size_t kSize = static_cast<std::size_t>(Last) + 1;
 
