@@ -110,6 +110,12 @@ std::optional<std::string> fromUtf8(std::string_view text, char32_t* bad) {
             }
             c = (c << 6) | (cont & 0x3F);
         }
+        // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
+        static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+        if (c < kSmallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            if (bad) *bad = 0xFFFD;
+            return std::nullopt;
+        }
         i += static_cast<std::size_t>(extra) + 1;
         auto byte = fromUnicode(c);
         if (!byte) {

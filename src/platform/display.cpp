@@ -27,9 +27,10 @@ void Display::setTextMode(int columns) {
     changed();
 }
 
+// background * 16 + foreground, as the PC keeps it; foregrounds 16-31 add the blink bit.
 std::uint8_t Display::attributeOf(int foreground, int background) {
     const int blink = (foreground & 16) ? 0x80 : 0;
-    return static_cast<std::uint8_t>(blink | ((background & 7) << 4) | (foreground & 15));
+    return static_cast<std::uint8_t>(blink | ((background & 15) << 4) | (foreground & 15));
 }
 
 std::uint8_t Display::currentAttribute() const { return attributeOf(foreground_, background_); }

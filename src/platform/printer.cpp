@@ -11,6 +11,7 @@ namespace sc {
 
 FilePrinter::FilePrinter(std::string path) : path_(std::move(path)) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) openError_ = "cannot open the printer file " + path_ + ": " + std::strerror(errno);
 }
 
 FilePrinter::~FilePrinter() {
@@ -18,7 +19,7 @@ FilePrinter::~FilePrinter() {
 }
 
 void FilePrinter::send(std::string_view bytes) {
-    if (fd_ < 0) throw PrinterFault("cannot open the printer file " + path_);
+    if (fd_ < 0) throw PrinterFault(openError_);
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
@@ -36,7 +37,7 @@ void FilePrinter::line(std::string_view bytes) {
 void FilePrinter::formFeed() { send("\f"); }
 
 void FilePrinter::endSheet() {
-    if (fd_ < 0) throw PrinterFault("cannot open the printer file " + path_);
+    if (fd_ < 0) throw PrinterFault(openError_);
     if (::fsync(fd_) != 0) throw PrinterFault("cannot write the printer file " + path_ + ": " + std::strerror(errno));
 }
 

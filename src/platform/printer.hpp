@@ -49,6 +49,7 @@ private:
     void send(std::string_view bytes);
     std::string path_;
     int fd_ = -1;
+    std::string openError_;  // why the file could not be made, reported at the first line
 };
 
 // No printer attached: every line fails.

@@ -39,27 +39,27 @@ void RecordFiles::closeAll() {
     files_.clear();
 }
 
-const RecordFiles::OpenFile& RecordFiles::get(int number, long record) const {
+const RecordFiles::OpenFile& RecordFiles::get(int number, std::optional<long> record) const {
     auto it = files_.find(number);
     if (it == files_.end()) {
-        throw CourseError("no file is open under this number", "file number " + std::to_string(number),
-                          record > 0 ? std::optional<long>(record) : std::nullopt);
+        throw CourseError("no file is open under this number", "file number " + std::to_string(number), record);
     }
     return it->second;
 }
 
-long RecordFiles::recordCount(int number) const {
-    const OpenFile& f = get(number, 0);
+long RecordFiles::countRecords(const OpenFile& f) {
     struct stat st {};
     if (::fstat(f.fd, &st) != 0) throw CourseError("cannot read: " + systemError(), f.name);
     return static_cast<long>((st.st_size + f.recordLength - 1) / f.recordLength);
 }
 
-const std::string& RecordFiles::name(int number) const { return get(number, 0).name; }
+long RecordFiles::recordCount(int number) const { return countRecords(get(number)); }
+
+const std::string& RecordFiles::name(int number) const { return get(number).name; }
 
 std::string RecordFiles::read(int number, long record) const {
     const OpenFile& f = get(number, record);
-    const long count = recordCount(number);
+    const long count = countRecords(f);
     if (record < 1 || record > count) {
         throw CourseError("there is no record " + std::to_string(record) + " (the file has " + std::to_string(count) +
                               " records)",
@@ -81,7 +81,12 @@ std::string RecordFiles::read(int number, long record) const {
 void RecordFiles::write(int number, long record, std::string_view data) {
     const OpenFile& f = get(number, record);
     if (!f.writable) throw CourseError("the file is open for reading only", f.name, record);
-    if (record < 1) throw CourseError("there is no record " + std::to_string(record), f.name, record);
+    const long count = countRecords(f);
+    if (record < 1 || record > count + 1) {
+        throw CourseError("there is no record " + std::to_string(record) + " (the file has " + std::to_string(count) +
+                              " records)",
+                          f.name, record);
+    }
     std::string rec(data.substr(0, static_cast<std::size_t>(f.recordLength)));
     rec.resize(static_cast<std::size_t>(f.recordLength), ' ');
     const off_t offset = static_cast<off_t>(record - 1) * f.recordLength;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,7 +35,8 @@ public:
     std::string read(int number, long record) const;
 
     // Writes record n back (padded or cut to the record length) and makes sure it
-    // reached the disk before returning.
+    // reached the disk before returning. Record n may be one past the last record
+    // (it is added); a record further out is a course error, as it would leave a gap.
     void write(int number, long record, std::string_view data);
 
     long recordCount(int number) const;
@@ -47,7 +49,9 @@ private:
         int recordLength = 0;
         bool writable = false;
     };
-    const OpenFile& get(int number, long record) const;
+    // The open file `number`; the error for a number that is not open names `record` when one is given.
+    const OpenFile& get(int number, std::optional<long> record = std::nullopt) const;
+    static long countRecords(const OpenFile& file);
 
     std::map<int, OpenFile> files_;
 };
