@@ -49,6 +49,25 @@ inline std::string readFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A command's text with each field placed at its column (from 1), blanks
+// between; it is cut into 19-character records by `records`.
+inline std::string placed(std::initializer_list<std::pair<int, std::string>> fields) {
+    std::string text;
+    for (const auto& [column, value] : fields) {
+        const auto at = static_cast<std::size_t>(column - 1);
+        if (text.size() < at + value.size()) text.resize(at + value.size(), ' ');
+        text.replace(at, value.size(), value);
+    }
+    return text;
+}
+
+// Splits a command text into its 19-character records.
+inline std::vector<std::string> commandRecords(const std::string& text, std::size_t count) {
+    std::vector<std::string> out;
+    for (std::size_t r = 0; r < count; ++r) out.push_back(r * 19 < text.size() ? text.substr(r * 19, 19) : "");
+    return out;
+}
+
 // A script whose records 1 and 2 are headers and record 3 the entry record
 // pointing at `entry`; `commands` become records 4 onwards.
 inline std::vector<std::string> script(long entry, std::vector<std::string> commands) {

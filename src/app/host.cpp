@@ -76,6 +76,11 @@ RunResult Host::run(const std::string& first) {
         return {RunEnd::WaitingForKey, {}};
     } catch (const CourseInterrupted&) {
         return {RunEnd::Interrupted, {}};
+    } catch (const std::exception& e) {
+        // A fault of the machine itself (a font that cannot be read, no memory):
+        // reported like a course fault, never a crash.
+        machine_.log.note(std::string("error: ") + e.what());
+        return {RunEnd::CourseError, e.what()};
     }
 }
 

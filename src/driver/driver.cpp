@@ -18,15 +18,15 @@ const std::array<Driver::Handler, Driver::kLastCode + 1> Driver::kHandlers = {
     &Driver::gotoCommand,      // 03
     &Driver::notBuiltYet,      // 04 menu-load
     &Driver::noOpCommand,      // 05
-    &Driver::notBuiltYet,      // 06 text page
+    &Driver::textPageCommand,  // 06
     &Driver::notBuiltYet,      // 07 branch
     &Driver::openTextCommand,  // 08
-    &Driver::notBuiltYet,      // 09 load-image
-    &Driver::notBuiltYet,      // 10 put-image
-    &Driver::notBuiltYet,      // 11 draw
-    &Driver::notBuiltYet,      // 12 set-screen
-    &Driver::notBuiltYet,      // 13 set-prompt
-    &Driver::notBuiltYet,      // 14 define-layout
+    &Driver::loadImageCommand,    // 09
+    &Driver::putImageCommand,     // 10
+    &Driver::drawCommand,         // 11
+    &Driver::setScreenCommand,    // 12
+    &Driver::notBuiltYet,         // 13 set-prompt
+    &Driver::defineLayoutCommand, // 14
     &Driver::notBuiltYet,      // 15 menu
     &Driver::bookmarkCommand,  // 16
 };
@@ -96,8 +96,8 @@ void Driver::openTextCommand() {
     const std::string name(columns(command_.text, 11, 4));
     RecordFiles& files = machine_.files;
     if (name == "xxxx") {
-        state_.fileHeader1 = files.read(kTextFile, whole(state_.textFirstRecord));
-        state_.fileHeader2 = files.read(kTextFile, whole(state_.textLastRecord));
+        state_.fileHeader1 = readText(whole(state_.textFirstRecord));
+        state_.fileHeader2 = readText(whole(state_.textLastRecord));
     } else {
         files.close(kTextFile);
         const std::string fileName = state_.courseDir + name + ".DAT";
@@ -107,10 +107,9 @@ void Driver::openTextCommand() {
                               files.name(kScriptFile), command_.record);
         }
         files.open(kTextFile, *path, machine_.folder.localName(fileName), kTextRecordLength);
-        state_.fileHeader1 = files.read(kTextFile, 1);
-        state_.fileHeader2 = files.read(kTextFile, 2);
+        state_.fileHeader1 = readText(1);
+        state_.fileHeader2 = readText(2);
     }
-    state_.textRecord = state_.fileHeader2;
 }
 
 void Driver::bookmarkCommand() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/course_error.hpp"
+#include "platform/font.hpp"
 
 namespace sc {
 namespace {
@@ -28,6 +29,14 @@ void Display::setTextMode(int columns) {
 }
 
 // background * 16 + foreground, as the PC keeps it; foregrounds 16-31 add the blink bit.
+void Display::setGraphicsMode() {
+    mode_ = ScreenMode::Graphics;
+    graphics_.clear();
+    cursorRow_ = 1;
+    cursorColumn_ = 1;
+    changed();
+}
+
 std::uint8_t Display::attributeOf(int foreground, int background) {
     const int blink = (foreground & 16) ? 0x80 : 0;
     return static_cast<std::uint8_t>(blink | ((background & 15) << 4) | (foreground & 15));
@@ -88,7 +97,7 @@ void Display::print(std::string_view bytes) {
     const std::uint8_t attr = currentAttribute();
     for (char c : bytes) {
         const auto ch = static_cast<std::uint8_t>(c);
-        if (ch != kCursorRight) cell(cursorRow_, cursorColumn_) = Cell{ch, attr};
+        if (ch != kCursorRight) writeCell(cursorRow_, cursorColumn_, Cell{ch, attr});
         if (++cursorColumn_ > columns()) {
             cursorColumn_ = 1;
             advanceRow();
@@ -103,7 +112,16 @@ void Display::newLine() {
     changed();
 }
 
+void Display::writeCell(int row, int column, Cell value) {
+    if (mode_ == ScreenMode::Graphics) {
+        graphics_.drawGlyph(row, column, value.ch, graphicsTextColour_, Font::font8x8());
+    } else {
+        cell(row, column) = value;
+    }
+}
+
 void Display::clear() {
+    if (mode_ == ScreenMode::Graphics) graphics_.clear();
     pages_[activePage_].fill(Cell{' ', currentAttribute()});
     cursorRow_ = 1;
     cursorColumn_ = 1;
@@ -114,12 +132,15 @@ std::uint8_t Display::charAt(int row, int column) const { return cellAt(row, col
 
 Cell Display::cellAt(int row, int column) const {
     checkCell(row, column);
+    if (mode_ == ScreenMode::Graphics) {
+        return Cell{graphics_.cellCharacter(row, column, Font::font8x8()), static_cast<std::uint8_t>(graphicsTextColour_)};
+    }
     return pages_[activePage_][(row - 1) * kMaxColumns + (column - 1)];
 }
 
 void Display::putCell(int row, int column, Cell value) {
     checkCell(row, column);
-    cell(row, column) = value;
+    writeCell(row, column, value);
     changed();
 }
 
@@ -128,6 +149,7 @@ void Display::scrollUp(int lines, int top, int left, int bottom, int right, std:
     if (bottom < top || right < left) return;
     const int height = bottom - top + 1;
     if (lines <= 0 || lines > height) lines = height;
+    if (mode_ == ScreenMode::Graphics) return scrollGraphics(lines, top, left, bottom, right, true);
     for (int r = top; r <= bottom; ++r) {
         for (int c = left; c <= right; ++c) {
             cell(r, c) = r + lines <= bottom ? cell(r + lines, c) : Cell{' ', attr};
@@ -141,10 +163,31 @@ void Display::scrollDown(int lines, int top, int left, int bottom, int right, st
     if (bottom < top || right < left) return;
     const int height = bottom - top + 1;
     if (lines <= 0 || lines > height) lines = height;
+    if (mode_ == ScreenMode::Graphics) return scrollGraphics(lines, top, left, bottom, right, false);
     for (int r = bottom; r >= top; --r) {
         for (int c = left; c <= right; ++c) {
             cell(r, c) = r - lines >= top ? cell(r - lines, c) : Cell{' ', attr};
         }
+    }
+    changed();
+}
+
+// On the graphics screen a row of cells is eight rows of pixels; vacated rows
+// get pixel value 0.
+void Display::scrollGraphics(int lines, int top, int left, int bottom, int right, bool up) {
+    const int y0 = 8 * (top - 1), y1 = 8 * bottom - 1;
+    const int x0 = 8 * (left - 1), x1 = 8 * right - 1;
+    const int shift = 8 * lines;
+    auto moveRow = [&](int y) {
+        const int from = up ? y + shift : y - shift;
+        for (int x = x0; x <= x1; ++x) {
+            graphics_.setPixel(x, y, from >= y0 && from <= y1 ? graphics_.pixel(x, from) : 0);
+        }
+    };
+    if (up) {
+        for (int y = y0; y <= y1; ++y) moveRow(y);
+    } else {
+        for (int y = y1; y >= y0; --y) moveRow(y);
     }
     changed();
 }

@@ -1,12 +1,14 @@
 #pragma once
-// The emulated colour PC screen: two text pages of 25 rows of cells, a cursor,
-// the current colours and border. Programs draw on it in the course's own
+// The emulated colour PC screen: two text pages of 25 rows of cells or the
+// 320x200 graphics screen, a cursor, the current colours and border. Programs draw on it in the course's own
 // coordinates (rows 1-25, columns 1-40 or 1-80); frontends read it and redraw
 // when the change counter moves.
 
 #include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "platform/graphics_screen.hpp"
 
 namespace sc {
 
@@ -33,7 +35,12 @@ public:
     // Screen mode. Switching to a text mode clears both pages and homes the cursor,
     // as the PC's mode switch does.
     void setTextMode(int columns);  // 40 or 80
+    // Switches to the 320x200 graphics screen (40 columns of 8x8 character cells),
+    // cleared, the cursor home.
+    void setGraphicsMode();
     ScreenMode mode() const { return mode_; }
+    GraphicsScreen& graphics() { return graphics_; }
+    const GraphicsScreen& graphics() const { return graphics_; }
     int columns() const { return mode_ == ScreenMode::Text80 ? 80 : 40; }
 
     // Colours of later printing and clearing: foreground 0-31 (16 and more blink),
@@ -61,7 +68,8 @@ public:
     int cursorColumn() const { return cursorColumn_; }
     bool cursorVisible() const { return cursorVisible_; }
 
-    // Prints bytes at the cursor in the current colours. Character 28 moves right
+    // Prints bytes at the cursor in the current colours (on the graphics screen:
+    // the glyphs of the 8x8 font in the graphics text colour). Character 28 moves right
     // without writing; writing the last column moves the cursor to the next row;
     // passing the last row scrolls the whole screen up by one row.
     void print(std::string_view bytes);
@@ -94,17 +102,20 @@ public:
 
     // Moves on every change of what the screen shows, so a frontend can skip
     // redrawing an unchanged screen.
-    std::uint64_t changeCount() const { return changes_; }
+    std::uint64_t changeCount() const { return changes_ + graphics_.changeCount(); }
 
 private:
     Cell& cell(int row, int column);
     void checkCell(int row, int column) const;
     void checkRectangle(int top, int left, int bottom, int right) const;
     void advanceRow();
+    void writeCell(int row, int column, Cell value);
+    void scrollGraphics(int lines, int top, int left, int bottom, int right, bool up);
     void changed() { ++changes_; }
 
     ScreenMode mode_ = ScreenMode::Text80;
     std::array<Page, kPages> pages_{};
+    GraphicsScreen graphics_;
     int activePage_ = 0;
     int visiblePage_ = 0;
     int cursorRow_ = 1;

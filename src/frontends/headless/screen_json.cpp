@@ -18,8 +18,11 @@ void addScreenJson(const Display& display, nlohmann::ordered_json& out) {
         std::string row;
         std::string attr;
         for (int c = 0; c < width; ++c) {
-            const Cell& cell = page[static_cast<std::size_t>(r * Display::kMaxColumns + c)];
-            cp437::appendUtf8(row, cell.ch == 0 ? U' ' : cp437::toUnicode(cell.ch));
+            // On the graphics screen a cell shows a character only where it is a font glyph.
+            const Cell cell = display.mode() == ScreenMode::Graphics
+                                  ? display.cellAt(r + 1, c + 1)
+                                  : page[static_cast<std::size_t>(r * Display::kMaxColumns + c)];
+            cp437::appendUtf8(row, cp437::toUnicode(cell.ch));
             attr += hex[cell.attr >> 4];
             attr += hex[cell.attr & 15];
         }

@@ -1,0 +1,28 @@
+#pragma once
+// Pictures of the screen for PNG output: text pages drawn cell by cell with a
+// font in the CGA colours, graphics screens pixel for pixel. The border is not
+// part of the picture, nor is the cursor.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/display.hpp"
+#include "platform/font.hpp"
+#include "platform/graphics_screen.hpp"
+
+namespace sc {
+
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;  // red, green, blue a pixel, rows top to bottom
+};
+
+// The visible page of a text screen: 8 pixels a column, the font's height a row.
+// Foreground attr & 15, background (attr >> 4) & 7; blinking text is shown steady.
+RgbImage renderText(const Display& display, const Font& font);
+
+// The graphics screen in the colours its pixels show now: 320x200.
+RgbImage renderGraphics(const GraphicsScreen& screen);
+
+}  // namespace sc

@@ -1,0 +1,79 @@
+#pragma once
+// Turns the Display into the bytes that show it on an ANSI terminal: the 80x25
+// picture centred in the terminal with the border colour around it, code page
+// 437 as the Unicode of its glyphs, the sixteen CGA colours, and only the cells
+// that changed since the last frame. A pure class: it keeps a copy of what the
+// terminal shows and writes nothing itself, so it runs without a terminal.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/display.hpp"
+
+namespace sc {
+
+struct TerminalSize {
+    int columns = 80;
+    int rows = 25;
+    friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
+};
+
+enum class ColourDepth {
+    Ansi16,      // the terminal's sixteen colours (SGR 30-37, 90-97, 40-47, 100-107)
+    TrueColour,  // the CGA's own RGB values (SGR 38;2 and 48;2)
+};
+
+class TerminalScreen {
+public:
+    // The picture is 80 terminal columns wide in every mode: a 40-column cell
+    // takes two (its glyph and a blank in its colours).
+    static constexpr int kPictureColumns = 80;
+    static constexpr int kPictureRows = Display::kRows;
+
+    explicit TerminalScreen(ColourDepth depth) : depth_(depth) {}
+
+    // Truecolour when COLORTERM says the terminal has it ("truecolor", "24bit").
+    static ColourDepth depthFor(const char* colorterm);
+
+    // The next frame sends everything: the terminal lost what it showed (a resize,
+    // a resume, its first frame).
+    void invalidate() { valid_ = false; }
+
+    // The bytes that bring the terminal from what it shows to what the display
+    // shows, for a terminal of `size`; `beep` adds the bell. Empty when nothing changed.
+    std::string frame(const Display& display, TerminalSize size, bool beep);
+
+private:
+    struct Colours {
+        int foreground = -1;  // -1: not known (after a full redraw starts)
+        int background = -1;
+        int blink = -1;
+    };
+
+    void drawRequest(std::string& out, TerminalSize size);
+    void drawBorder(std::string& out, int colour);
+    void moveTo(std::string& out, int row, int column);
+    void setColours(std::string& out, int foreground, int background, bool blink);
+    void putSpaces(std::string& out, int count);
+
+    ColourDepth depth_;
+    bool valid_ = false;
+    bool showingRequest_ = false;
+    TerminalSize size_;
+    // What the terminal shows: the picture's cells as the display had them, its
+    // mode and the border colour.
+    Display::Page shown_{};
+    ScreenMode shownMode_ = ScreenMode::Text80;
+    int shownBorder_ = -1;
+    // The terminal's cursor (0-based; -1: not known) and whether it is shown.
+    int cursorRow_ = -1;
+    int cursorColumn_ = -1;
+    int cursorShown_ = -1;
+    Colours colours_;
+    // Where the picture's top left corner is in the terminal (0-based).
+    int top_ = 0;
+    int left_ = 0;
+};
+
+}  // namespace sc

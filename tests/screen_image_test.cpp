@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "frontends/headless/png_writer.hpp"
+#include "frontends/headless/screen_image.hpp"
+#include "platform/display.hpp"
+#include "platform/font.hpp"
+#include "platform/graphics_screen.hpp"
+
+namespace sc {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::uint32_t pixelAt(const RgbImage& image, int x, int y) {
+    const auto* p = image.rgb.data() + (static_cast<std::size_t>(y) * image.width + x) * 3;
+    return static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+}
+
+// Checks that the cell at 1-based (row, column) shows the font's glyph of `ch` in the two colours.
+void expectCell(const RgbImage& image, const Font& font, int row, int column, std::uint8_t ch, std::uint32_t fg,
+                std::uint32_t bg) {
+    const int h = font.height();
+    for (int r = 0; r < h; ++r) {
+        for (int i = 0; i < 8; ++i) {
+            const std::uint32_t expected = (font.glyphRow(ch, r) & (0x80 >> i)) ? fg : bg;
+            ASSERT_EQ(pixelAt(image, 8 * (column - 1) + i, h * (row - 1) + r), expected)
+                << "cell " << row << "," << column << " pixel " << i << "," << r;
+        }
+    }
+}
+
+TEST(ScreenImage, TextCellsShowTheFontsGlyphsInTheCgaColours) {
+    Display display;
+    display.putCell(1, 1, Cell{'A', 0x1E});      // yellow on blue
+    display.putCell(25, 80, Cell{0xC9, 0x9E});   // blinking: drawn steady
+    display.putCell(3, 10, Cell{0xDB, 0xF4});    // background bright bit is blink: red on light grey
+    const Font& font = Font::font8x16();
+    const RgbImage image = renderText(display, font);
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, 400);
+    ASSERT_EQ(image.rgb.size(), 640u * 400 * 3);
+    expectCell(image, font, 1, 1, 'A', 0xFFFF55, 0x0000AA);
+    expectCell(image, font, 25, 80, 0xC9, 0xFFFF55, 0x0000AA);
+    expectCell(image, font, 3, 10, 0xDB, 0xAA0000, 0xAAAAAA);
+    expectCell(image, font, 2, 1, ' ', 0xAAAAAA, 0x000000);  // a blank cell in the default colours
+}
+
+TEST(ScreenImage, FortyColumnsAndTheEightRowFont) {
+    Display display;
+    display.setTextMode(40);
+    display.putCell(25, 40, Cell{'Z', 0x2F});
+    const Font& font = Font::font8x8();
+    const RgbImage image = renderText(display, font);
+    ASSERT_EQ(image.width, 320);
+    ASSERT_EQ(image.height, 200);
+    expectCell(image, font, 25, 40, 'Z', 0xFFFFFF, 0x00AA00);
+}
+
+TEST(ScreenImage, TextShowsTheVisiblePage) {
+    Display display;
+    display.putCell(1, 1, Cell{0xDB, 0x0F});  // on page 0
+    display.setVisiblePage(1);
+    const RgbImage image = renderText(display, Font::font8x8());
+    EXPECT_EQ(pixelAt(image, 0, 0), 0x000000u);
+    display.setVisiblePage(0);
+    EXPECT_EQ(pixelAt(renderText(display, Font::font8x8()), 0, 0), 0xFFFFFFu);
+}
+
+TEST(ScreenImage, GraphicsPixelsShowThePaletteAndBackground) {
+    GraphicsScreen screen;
+    screen.setPalette(GraphicsPalette::Palette0);
+    screen.setBackground(1);
+    screen.setPixel(0, 0, 1);
+    screen.setPixel(319, 0, 2);
+    screen.setPixel(0, 199, 3);
+    const RgbImage image = renderGraphics(screen);
+    ASSERT_EQ(image.width, 320);
+    ASSERT_EQ(image.height, 200);
+    EXPECT_EQ(pixelAt(image, 0, 0), 0x00AA00u);
+    EXPECT_EQ(pixelAt(image, 319, 0), 0xAA0000u);
+    EXPECT_EQ(pixelAt(image, 0, 199), 0xAA5500u);
+    EXPECT_EQ(pixelAt(image, 319, 199), 0x0000AAu);
+}
+
+class PngTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(::testing::TempDir()) /
+               ("png_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+TEST_F(PngTest, WrittenFileReadsBackWithTheSameSizeAndPixels) {
+    RgbImage image{7, 3, std::vector<std::uint8_t>(7 * 3 * 3)};
+    for (std::size_t i = 0; i < image.rgb.size(); ++i) image.rgb[i] = static_cast<std::uint8_t>(i * 37);
+    const fs::path path = dir_ / "screen.png";
+    writePng(path, image);
+
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&png, path.c_str())) << png.message;
+    EXPECT_EQ(png.width, 7u);
+    EXPECT_EQ(png.height, 3u);
+    png.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(png));
+    ASSERT_TRUE(png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) << png.message;
+    EXPECT_EQ(pixels, image.rgb);
+}
+
+TEST_F(PngTest, FailuresToOpenOrWriteAreErrors) {
+    const RgbImage image = renderGraphics(GraphicsScreen{});
+    EXPECT_THROW(writePng(dir_ / "no" / "such" / "folder.png", image), std::runtime_error);
+    EXPECT_THROW(writePng(dir_ / "odd.png", RgbImage{2, 2, std::vector<std::uint8_t>(5)}), std::runtime_error);
+    if (fs::exists("/dev/full")) {
+        // Every write to this device fails, as on a full disk.
+        EXPECT_THROW(writePng("/dev/full", image), std::runtime_error);
+        EXPECT_TRUE(fs::exists("/dev/full"));
+    }
+}
+
+}  // namespace
+}  // namespace sc
