@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
     keys->excludes(keysFile);
     playCommand->add_option("--screen-out", play.screenOut, "write the final screen as JSON");
     playCommand->add_option("--png-out", play.pngOut, "write the final screen as PNG");
+    playCommand->add_option("--font", play.font, "font of text screens in PNG pictures: 8x16 or 8x8")
+        ->check(CLI::IsMember({"8x16", "8x8"}));
     playCommand->add_option("--snap-dir", play.snapDir, "folder for the key script's {snap:NAME} snapshots");
     playCommand->add_option("--log", play.logFile, "write the course log");
 

@@ -11,6 +11,7 @@
 #include "app/host.hpp"
 #include "app/snapshot.hpp"
 #include "frontends/headless/headless_keys.hpp"
+#include "frontends/headless/png_writer.hpp"
 #include "frontends/terminal/terminal_frontend.hpp"
 #include "platform/course_error.hpp"
 #include "state/course_settings.hpp"
@@ -98,7 +99,6 @@ int run(const PlayOptions& o) {
         throw UsageError("the terminal frontend needs a terminal on standard input and output");
     }
     const bool headless = frontend == "headless";
-    if (!o.pngOut.empty()) throw UsageError("--png-out is not available in this build");
 
     CourseSettings course;
     LearnerSettings learner;
@@ -130,11 +130,17 @@ int run(const PlayOptions& o) {
         fs::create_directories(o.snapDir, ec);
         if (ec) throw UsageError("cannot make the snapshot folder " + o.snapDir + ": " + ec.message());
     }
+    const int fontHeight = o.font == "8x8" ? 8 : 16;
     HeadlessKeys source(std::move(keys), [&](const std::string& name) {
         if (o.snapDir.empty()) return;
         const auto snap = makeSnapshot(machine->display, *state, host.currentProgram(), RunEnd::WaitingForKey, {});
         if (!writeJsonFile(fs::path(o.snapDir) / (name + ".json"), snap)) {
             machine->log.warning("cannot write the snapshot " + name + ".json");
+        }
+        try {
+            writePng(fs::path(o.snapDir) / (name + ".png"), renderScreen(machine->display, fontHeight));
+        } catch (const std::exception& e) {
+            machine->log.warning(e.what());
         }
     });
     std::unique_ptr<TerminalFrontend> terminal;
@@ -166,6 +172,13 @@ int run(const PlayOptions& o) {
     if (!o.screenOut.empty()) {
         const auto snap = makeSnapshot(machine->display, *state, host.currentProgram(), result.end, result.error);
         if (!writeJsonFile(o.screenOut, snap)) std::fprintf(stderr, "salescourse: cannot write %s\n", o.screenOut.c_str());
+    }
+    if (!o.pngOut.empty()) {
+        try {
+            writePng(o.pngOut, renderScreen(machine->display, fontHeight));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "salescourse: %s\n", printable(e.what()).c_str());
+        }
     }
     if (result.end == RunEnd::CourseError) {
         std::fprintf(stderr, "salescourse: course error: %s\n", printable(result.error).c_str());

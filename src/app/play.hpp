@@ -17,6 +17,7 @@ struct PlayOptions {
     std::string keysFile;
     std::string screenOut;
     std::string pngOut;
+    std::string font = "8x16";  // the font of text screens in PNG pictures
     std::string snapDir;
     std::string logFile;
 };

@@ -49,4 +49,9 @@ RgbImage renderGraphics(const GraphicsScreen& screen) {
     return image;
 }
 
+RgbImage renderScreen(const Display& display, int textFontHeight) {
+    if (display.mode() == ScreenMode::Graphics) return renderGraphics(display.graphics());
+    return renderText(display, textFontHeight == 8 ? Font::font8x8() : Font::font8x16());
+}
+
 }  // namespace sc

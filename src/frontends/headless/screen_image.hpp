@@ -25,4 +25,8 @@ RgbImage renderText(const Display& display, const Font& font);
 // The graphics screen in the colours its pixels show now: 320x200.
 RgbImage renderGraphics(const GraphicsScreen& screen);
 
+// The screen as the learner sees it: a graphics screen pixel for pixel, a text
+// screen with the 8x16 font (or the 8x8 one when `textFontHeight` is 8).
+RgbImage renderScreen(const Display& display, int textFontHeight = 16);
+
 }  // namespace sc
