@@ -9,8 +9,7 @@ namespace sc {
 
 const ProgramRegistry& builtinPrograms();
 
-// Whether the name is one of the course's programs (driver, obfprod, ..., and
-// exit), built in yet or not.
+// Whether the name is one of the course's programs (driver, obfprod, ..., and exit).
 bool isCourseProgram(std::string_view name);
 
 }  // namespace sc
