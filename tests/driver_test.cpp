@@ -96,11 +96,6 @@ TEST_F(DriverTest, NoOpAndUnknownCodesConsumeTheirRecords) {
     }
 }
 
-TEST_F(DriverTest, ACommandNotBuiltYetIsAClearError) {
-    writeScript(script(4, {"13"}));
-    expectError(run(), {"command 13 is not supported yet", "LESSON.SCR, record 4"});
-}
-
 TEST_F(DriverTest, AScriptThatLoopsWithoutAKeyWaitIsStopped) {
     writeScript(script(4, {"03  0004"}));
     expectError(run(), {"1000000 commands without waiting for a key"});

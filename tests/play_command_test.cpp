@@ -7,14 +7,12 @@
 #include <sys/wait.h>
 
 #include "course_fixture.hpp"
+#include "screen_script.hpp"
 
 namespace sc {
 namespace {
 
-using test::CourseFixture;
-using test::readFile;
-using test::script;
-using test::writeFile;
+using namespace sc::test;
 
 class PlayCommand : public CourseFixture {
 protected:
@@ -78,6 +76,86 @@ TEST_F(PlayCommand, UsageAndSettingsFaultsEndWithStatusOne) {
     writeFile(courseDir / "course.toml", "[programs]\nQUIZ = \"quizz\"\n");
     EXPECT_EQ(play(""), 1);
     EXPECT_NE(output().find("programs.QUIZ"), std::string::npos) << output();
+}
+
+// A small course through the driver's interaction and a program's round trip:
+// pages with prompts, a launch of namecopy and the resume after it, a question,
+// a branch on its answer, a questionnaire, and a quit back to the entry section.
+TEST_F(PlayCommand, ALessonRunsThroughPromptsALaunchAQuestionAMenuAndAQuit) {
+    writeText("LESN.DAT", {"TOUR", "A tour", "Welcome to the tour.", "Your &2 is the subject.", "Ready?",
+                           "ITEMS HEAD 1", "ITEMS HEAD 2", "ITEMS HEAD 3", "  1. Low|", "  2. Fair|", "  3. Good|",
+                           "  4. High|", "  5. Top|", "> How good is it?", "> How often?", "> How soon?",
+                           "Thank you.", "Goodbye."});
+    auto page = [](const std::string& records, const std::string& prompt) {
+        Page p;
+        p.records = records;
+        p.slot = "1";
+        p.textArea = "03032038";
+        p.prompt = prompt;
+        p.promptPos = "2439Q";
+        return textPage(p);
+    };
+    Question ready;
+    ready.records = "00050005";
+    ready.keys = "YN";
+    ready.targets = {"@asd", "@asd"};
+    const std::string layout = std::string("1") + "1" + "D" + "02022238" + "00000000" + "000000" + "000000" + "H" +
+                               "000000";
+    LessonBuilder l;
+    l.add(openText("LESN"))
+        .add(setScreen("B", "G", "070301", "01", "01"))
+        .add(defineLayout(1, layout))
+        .add(page("00030003", "3"))
+        .add(launch("NAME", " ", "(first,second)"))
+        .add(page("00040004", "1"))
+        .add(question(ready))
+        .label("@asd")
+        .add(branch(1, {"@mnu", "@end"}))
+        .label("@mnu")
+        .add(placed({{1, "04"}, {3, "00060013"}, {11, "03"}, {13, "1"}, {15, "5"}}))
+        .add(placed({{1, "15"}, {3, "00140016"}, {11, "BG070301000000"}, {24, "2S"}, {26, "02021020"},
+                     {34, "02222038"}, {54, "H000000"}}))
+        .add(page("00170017", "3"))
+        .add(page("00180018", "1"))
+        .label("@end")
+        .add(stop());
+    writeScript(l.build());
+    const std::string snaps = (root / "snaps").string();
+    ASSERT_EQ(play("--keys '  y4{Enter}2{Enter}5{Enter}{snap:thanks}q' --snap-dir '" + snaps + "' " + screenOut() +
+                   " --png-out '" + (root / "final.png").string() + "'"),
+              0)
+        << output();
+    const auto s = screen();
+    EXPECT_EQ(s["ended"], "waiting-for-key");
+    EXPECT_EQ(s["program"], "namecopy") << "after the quit the lesson began again and launched namecopy";
+    EXPECT_NE(s["rows"][2].get<std::string>().find("\u2591 Welcome to the tour."), std::string::npos)
+        << "the page in its box on the shaded backdrop";
+    // Prompt 3 (46 characters) ends at column 39 of row 24: cut to its first 39, from column 1.
+    EXPECT_EQ(s["rows"][23].get<std::string>().substr(0, 40), "Press the SPACE BAR to continue, or Q t ");
+    const auto& st = s["state"];
+    EXPECT_EQ(st["fillIns"][2], "PRODUCT");
+    EXPECT_EQ(st["params"][1], "first");
+    EXPECT_EQ(st["params"][2], "second");
+    EXPECT_EQ(st["answers"][1], 1) << "y was the first key";
+    EXPECT_EQ(st["answerInputs"][3], "425");
+    EXPECT_EQ(st["quitRequested"], 0);
+
+    const auto thanks = nlohmann::json::parse(readFile(root / "snaps" / "thanks.json"));
+    // The layout slots did not survive the launch: the page recalls an empty slot.
+    EXPECT_NE(thanks["rows"][2].get<std::string>().find("\u00BB\u00BBThank you."), std::string::npos)
+        << thanks["rows"].dump(1);
+    EXPECT_EQ(thanks["program"], "driver");
+    EXPECT_TRUE(std::filesystem::exists(root / "snaps" / "thanks.png"));
+    EXPECT_TRUE(std::filesystem::exists(root / "final.png"));
+}
+
+TEST_F(PlayCommand, ALaunchOfExitEndsTheCourseCleanly) {
+    LessonBuilder l;
+    l.add(launch("EXIT", " ", ""));
+    writeScript(l.build());
+    ASSERT_EQ(play(screenOut()), 0) << output();
+    EXPECT_EQ(screen()["ended"], "course-ended");
+    EXPECT_EQ(screen()["program"], "exit");
 }
 
 }  // namespace

@@ -59,3 +59,87 @@ inline std::string openText(const std::string& name) { return placed({{1, "08"},
 inline std::string stop() { return "03  9999"; }
 
 }  // namespace sc::test
+
+namespace sc::test {
+
+// A lesson script with labels: `label("@ask")` names the record where the next
+// command begins; a four-character "@xxx" in a command's text becomes that
+// record number (four digits) when the script is built.
+class LessonBuilder {
+public:
+    LessonBuilder& label(const std::string& name) {
+        labels_.emplace_back(name, 4 + records_.size());
+        return *this;
+    }
+    LessonBuilder& add(const std::string& text) {
+        for (auto& r : command(text)) {
+            r.resize(19, ' ');
+            records_.push_back(r);
+        }
+        return *this;
+    }
+    std::vector<std::string> build() const {
+        std::string all;
+        for (const auto& r : records_) all += r;
+        for (const auto& [name, record] : labels_) {
+            char digits[8];
+            std::snprintf(digits, sizeof digits, "%04zu", record);
+            for (auto at = all.find(name); at != std::string::npos; at = all.find(name, at + 4)) all.replace(at, 4, digits);
+        }
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < all.size(); i += 19) out.push_back(all.substr(i, 19));
+        return script(4, out);
+    }
+
+private:
+    std::vector<std::string> records_;
+    std::vector<std::pair<std::string, std::size_t>> labels_;
+};
+
+// Set-prompt: prompt number, position (five characters), colour.
+inline std::string setPrompt(int number, const std::string& pos, int colour) {
+    return placed({{1, "13"}, {3, std::to_string(number)}, {4, pos}, {9, std::to_string(colour)}});
+}
+
+struct Question {
+    std::string records = "00000000";
+    std::string kind = "B", palette = "G", colours = "070301", background = "00", border = "00";
+    std::string clearWindow = "01010101", textArea = "01012540", format = "0000";
+    std::string heading = "H", headingPlace = "0101", slot = "0", promptPos = "2439Q", promptColour = "3";
+    std::string plain = " ";
+    std::string keys;                 // one character a key
+    std::vector<std::string> targets; // a record number (four characters) a key
+};
+
+inline std::string question(const Question& q) {
+    char extra[4];
+    std::snprintf(extra, sizeof extra, "%02zu", 5 * q.keys.size());
+    std::string table = q.keys;
+    for (const auto& t : q.targets) table += t;
+    return placed({{1, "02"}, {3, q.records}, {14, extra}, {16, q.kind}, {17, q.palette}, {18, q.colours},
+                   {24, q.background}, {26, q.border}, {28, q.clearWindow}, {36, q.textArea}, {44, q.format},
+                   {48, q.heading}, {49, q.headingPlace}, {53, q.slot}, {54, q.promptPos}, {59, q.promptColour},
+                   {60, q.plain}, {61, table}});
+}
+
+// Branch on `answers`(element) through a table of record numbers.
+inline std::string branch(int element, const std::vector<std::string>& targets) {
+    std::string table;
+    for (const auto& t : targets) table += t;
+    char extra[4], index[4];
+    std::snprintf(extra, sizeof extra, "%02zu", table.size());
+    std::snprintf(index, sizeof index, "%02d", element);
+    return placed({{1, "07"}, {3, extra}, {5, index}, {7, table}});
+}
+
+// Launch: the program name (four characters), the location flag, the argument list.
+inline std::string launch(const std::string& name, const std::string& flag, const std::string& list,
+                          const std::string& records = "00000000") {
+    char extra[4];
+    std::snprintf(extra, sizeof extra, "%02zu", list.size());
+    return placed({{1, "01"}, {3, records}, {18, extra}, {20, name}, {24, flag}, {25, list}});
+}
+
+inline std::string gotoRecord(const std::string& record) { return placed({{1, "03"}, {5, record}}); }
+
+}  // namespace sc::test

@@ -61,6 +61,8 @@ RunResult Host::run(const std::string& first) {
         if (!program) throw CourseError("the program \"" + first + "\" is not built in");
         for (;;) {
             machine_.log.programStart(current_, fileName);
+            // Every program starts with NumLock off, whatever the last one left.
+            machine_.keyboard.setNumLock(false);
             try {
                 program(machine_, state_);
                 return {RunEnd::CourseEnded, {}};

@@ -12,23 +12,23 @@ void runDriver(Machine& machine, CourseState& state) {
 }
 
 const std::array<Driver::Handler, Driver::kLastCode + 1> Driver::kHandlers = {
-    &Driver::restartCommand,   // 00
-    &Driver::notBuiltYet,      // 01 launch
-    &Driver::notBuiltYet,      // 02 question
-    &Driver::gotoCommand,      // 03
-    &Driver::notBuiltYet,      // 04 menu-load
-    &Driver::noOpCommand,      // 05
-    &Driver::textPageCommand,  // 06
-    &Driver::notBuiltYet,      // 07 branch
-    &Driver::openTextCommand,  // 08
+    &Driver::restartCommand,      // 00
+    &Driver::launchCommand,       // 01
+    &Driver::questionCommand,     // 02
+    &Driver::gotoCommand,         // 03
+    &Driver::menuLoadCommand,     // 04
+    &Driver::noOpCommand,         // 05
+    &Driver::textPageCommand,     // 06
+    &Driver::branchCommand,       // 07
+    &Driver::openTextCommand,     // 08
     &Driver::loadImageCommand,    // 09
     &Driver::putImageCommand,     // 10
     &Driver::drawCommand,         // 11
     &Driver::setScreenCommand,    // 12
-    &Driver::notBuiltYet,         // 13 set-prompt
+    &Driver::setPromptCommand,    // 13
     &Driver::defineLayoutCommand, // 14
-    &Driver::notBuiltYet,      // 15 menu
-    &Driver::bookmarkCommand,  // 16
+    &Driver::menuCommand,         // 15
+    &Driver::bookmarkCommand,     // 16
 };
 
 Driver::Driver(Machine& machine, CourseState& state) : machine_(machine), state_(state), frame_(machine, state) {}
@@ -47,7 +47,14 @@ void Driver::run() {
         command_ = fetchCommand(machine_, state_);
         machine_.countCommand();
         machine_.log.command(command_.record, command_.code);
-        if (command_.code >= 0 && command_.code <= kLastCode) (this->*kHandlers[command_.code])();
+        if (command_.code < 0 || command_.code > kLastCode) continue;
+        try {
+            (this->*kHandlers[command_.code])();
+        } catch (const CourseError& e) {
+            // A bad index or number from a command: say which command it was.
+            if (!e.file().empty()) throw;
+            throw CourseError(e.what(), machine_.files.name(kScriptFile), command_.record);
+        }
     }
 }
 
@@ -124,11 +131,5 @@ void Driver::bookmarkCommand() {
     machine_.files.write(kScriptFile, kEntryRecord, entry);
 }
 
-void Driver::notBuiltYet() {
-    char code[8];
-    std::snprintf(code, sizeof code, "%02d", command_.code);
-    throw CourseError(std::string("command ") + code + " is not supported yet", machine_.files.name(kScriptFile),
-                      command_.record);
-}
 
 }  // namespace sc

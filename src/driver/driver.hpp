@@ -24,6 +24,9 @@ class Driver {
 public:
     Driver(Machine& machine, CourseState& state);
 
+    // The arguments of a launch command's argument list (exposed for tests).
+    static std::vector<std::string> splitLaunchArguments(std::string_view list) { return launchArguments(list); }
+
     // The main loop; returns only when the script has no entry section.
     void run();
 
@@ -41,12 +44,19 @@ private:
     // The prompt step: shows the prompt that `promptCode` describes, or arms the
     // page's pause, and leaves the key mode for the next wait.
     void promptStep();
-    void placePrompt();
+    // Shows `promptText` at `promptPos` by the alignment letter; the start column.
+    int placePrompt();
     void setPromptColour();
     // The wait of every drawing command; false when the learner quit.
     bool waitBeforeDrawing();
 
     void restartCommand();      // 00
+    void launchCommand();       // 01
+    void questionCommand();     // 02
+    void menuLoadCommand();     // 04
+    void branchCommand();       // 07
+    void setPromptCommand();    // 13
+    void menuCommand();         // 15
     void gotoCommand();         // 03
     void noOpCommand();         // 05
     void textPageCommand();     // 06
@@ -57,7 +67,6 @@ private:
     void setScreenCommand();    // 12
     void defineLayoutCommand(); // 14
     void bookmarkCommand();     // 16
-    void notBuiltYet();
 
     // Screens (screens.cpp).
     bool onGraphicsScreen() const;
@@ -92,6 +101,18 @@ private:
     void replaceFillIns(std::string& line) const;
     std::string& line(long i);
 
+    // Launches (launch.cpp).
+    static std::vector<std::string> launchArguments(std::string_view list);
+
+    // Menus (menus.cpp).
+    std::string menuItemText(long item) const;
+    int menuItemRow(long item) const;
+    void showMenuItems();
+    void askMenuQuestions();
+    void menuChoiceLoop();
+    void menuArrowStep(bool up);
+    void menuHighlightStep();
+
     static const std::array<Handler, kLastCode + 1> kHandlers;
 
     Machine& machine_;
@@ -120,6 +141,20 @@ private:
     int wrapWidth_ = 0;
     bool plain_ = false;
     int lineWidth_ = 40;
+
+    // What the menu-load command fixes for the menu command, and the menu's state.
+    struct Menu {
+        long answerSlot = 0;
+        long firstChoice = 0;
+        long lastChoice = 0;
+        Area itemArea;
+        int spacing = 0;
+        int baseRow = 0;
+        long selection = 0;
+        long previous = 0;
+        long step = 0;
+    };
+    Menu menu_;
 };
 
 }  // namespace sc
