@@ -200,6 +200,10 @@ int play(const PlayOptions& options) {
     } catch (const std::invalid_argument& e) {
         std::fprintf(stderr, "salescourse: %s\n", printable(e.what()).c_str());
         return 1;
+    } catch (const std::exception& e) {
+        // The frontend could not be set up (a terminal that refuses raw mode, ...).
+        std::fprintf(stderr, "salescourse: %s\n", printable(e.what()).c_str());
+        return 1;
     }
 }
 

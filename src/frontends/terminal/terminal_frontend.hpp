@@ -4,6 +4,11 @@
 // it lives: raw mode and the alternate screen from construction, everything
 // restored on destruction and on every signal that ends the process.
 
+#include <cstdint>
+
+#include "frontends/terminal/terminal_keys.hpp"
+#include "frontends/terminal/terminal_mode.hpp"
+#include "frontends/terminal/terminal_screen.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
 
@@ -15,6 +20,8 @@ public:
     static bool available();
 
     explicit TerminalFrontend(Machine& machine);
+    // The frontend on another terminal than standard input and output (a pseudo-terminal in tests).
+    TerminalFrontend(Machine& machine, int inputFd, int outputFd);
     ~TerminalFrontend() override;
     TerminalFrontend(const TerminalFrontend&) = delete;
     TerminalFrontend& operator=(const TerminalFrontend&) = delete;
@@ -27,7 +34,17 @@ public:
     void present();
 
 private:
+    // Takes in a resize or a resume: the terminal's picture is drawn anew at the next frame.
+    bool terminalChanged();
+
     Machine& machine_;
+    TerminalMode mode_;
+    TerminalScreen screen_;
+    TerminalKeyDecoder decoder_;
+    TerminalSize size_;
+    std::uint64_t shownChanges_ = 0;
+    std::uint64_t beepsSounded_ = 0;
+    bool presented_ = false;
 };
 
 }  // namespace sc

@@ -60,9 +60,12 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
         shownMode_ = display.mode();
         top_ = (size.rows - kPictureRows) / 2;
         left_ = (size.columns - kPictureColumns) / 2;
+        // Nothing of the terminal's state is taken on trust: colours, cursor place and
+        // whether it shows are all sent anew.
         body += "\x1b[0m";
         colours_ = {};
         cursorRow_ = cursorColumn_ = -1;
+        cursorShown_ = -1;
     }
     const int border = display.border() & 15;
     if (full || border != shownBorder_) {

@@ -5,8 +5,6 @@
 // that changed since the last frame. A pure class: it keeps a copy of what the
 // terminal shows and writes nothing itself, so it runs without a terminal.
 
-#include <array>
-#include <cstdint>
 #include <string>
 
 #include "platform/display.hpp"

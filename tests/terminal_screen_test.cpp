@@ -1,0 +1,381 @@
+// The terminal picture of the Display: the bytes of a changed cell, only changed
+// cells in later frames, code page 437 glyphs in place of control codes, the CGA
+// colours, 40-column cells two columns wide, the centred picture in its border.
+// A small terminal model applies the frames and refuses any byte or sequence the
+// renderer has no business sending.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "frontends/terminal/terminal_screen.hpp"
+#include "platform/cp437.hpp"
+
+namespace sc {
+namespace {
+
+// What a terminal shows after the frames: characters, colours (ANSI numbers 0-15,
+// or 0x1000000 | RGB for 24-bit colour; -1 the terminal's default), cursor, bells.
+class VirtualTerminal {
+public:
+    struct Cell {
+        char32_t ch = U' ';
+        int foreground = -1;
+        int background = -1;
+        bool blink = false;
+        friend bool operator==(const Cell&, const Cell&) = default;
+    };
+
+    VirtualTerminal(int columns, int rows, char32_t fill = U' ')
+        : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows), Cell{fill}) {}
+
+    void apply(std::string_view bytes) {
+        for (std::size_t i = 0; i < bytes.size();) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            if (b == 0x1B) {
+                i = sequence(bytes, i);
+            } else if (b == 0x07) {
+                ++bells;
+                ++i;
+            } else if (b < 0x20 || b == 0x7F) {
+                ADD_FAILURE() << "control byte " << int(b) << " sent at offset " << i;
+                ++i;
+            } else {
+                i = character(bytes, i);
+            }
+        }
+    }
+
+    const Cell& at(int row, int column) const { return cells_[static_cast<std::size_t>(row * columns_ + column)]; }
+    std::u32string text(int row, int column, int count) const {
+        std::u32string out;
+        for (int c = column; c < column + count; ++c) out += at(row, c).ch;
+        return out;
+    }
+    bool operator==(const VirtualTerminal& o) const { return differences(o).empty(); }
+    // The first cell that differs and the cursor, in words; empty when the two show the same.
+    std::string differences(const VirtualTerminal& o) const {
+        std::string out;
+        for (std::size_t i = 0; i < cells_.size() && out.empty(); ++i) {
+            const Cell &a = cells_[i], &b = o.cells_[i];
+            // A blank shows only its background.
+            if (a == b || (a.ch == U' ' && b.ch == U' ' && a.background == b.background)) continue;
+            out = "cell " + std::to_string(i / columns_) + "," + std::to_string(i % columns_) + ": U+" +
+                  std::to_string(a.ch) + " " + std::to_string(a.foreground) + "/" + std::to_string(a.background) +
+                  (a.blink ? " blink" : "") + " against U+" + std::to_string(b.ch) + " " +
+                  std::to_string(b.foreground) + "/" + std::to_string(b.background) + (b.blink ? " blink" : "");
+        }
+        if (cursorVisible != o.cursorVisible) out += " cursor shown " + std::to_string(cursorVisible);
+        if (cursorVisible && o.cursorVisible && (row != o.row || column != o.column)) {
+            out += " cursor at " + std::to_string(row) + "," + std::to_string(column) + " against " +
+                   std::to_string(o.row) + "," + std::to_string(o.column);
+        }
+        return out;
+    }
+    friend void PrintTo(const VirtualTerminal& t, std::ostream* os) {
+        *os << "a terminal with its cursor at " << t.row << "," << t.column << (t.cursorVisible ? " shown" : " hidden");
+    }
+
+    int row = 0;
+    int column = 0;
+    bool cursorVisible = true;
+    int bells = 0;
+
+private:
+    std::size_t sequence(std::string_view s, std::size_t i) {
+        if (i + 1 >= s.size() || s[i + 1] != '[') {
+            ADD_FAILURE() << "an Esc that starts no CSI sequence at offset " << i;
+            return i + 1;
+        }
+        std::size_t j = i + 2;
+        const bool privateMode = j < s.size() && s[j] == '?';
+        if (privateMode) ++j;
+        std::vector<int> params{0};
+        for (; j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == ';'); ++j) {
+            if (s[j] == ';') params.push_back(0);
+            else params.back() = params.back() * 10 + (s[j] - '0');
+        }
+        if (j >= s.size()) {
+            ADD_FAILURE() << "an unfinished sequence at offset " << i;
+            return j;
+        }
+        const char final = s[j];
+        const auto p = [&](std::size_t k, int dflt) { return k < params.size() && params[k] ? params[k] : dflt; };
+        if (privateMode) {
+            EXPECT_TRUE((final == 'h' || final == 'l') && (params[0] == 25 || params[0] == 1049)) << "CSI ?" << final;
+            if (params[0] == 25) cursorVisible = final == 'h';
+        } else if (final == 'H') {
+            row = std::min(p(0, 1), rows_) - 1;
+            column = std::min(p(1, 1), columns_) - 1;
+            pendingWrap_ = false;
+        } else if (final == 'C') {
+            column = std::min(column + p(0, 1), columns_ - 1);
+            pendingWrap_ = false;
+        } else if (final == 'J' && params[0] == 2) {
+            for (auto& c : cells_) c = Cell{U' ', -1, background_, false};
+        } else if (final == 'm') {
+            graphicRendition(params);
+        } else {
+            ADD_FAILURE() << "unexpected sequence ending in '" << final << "'";
+        }
+        return j + 1;
+    }
+
+    void graphicRendition(const std::vector<int>& params) {
+        for (std::size_t k = 0; k < params.size(); ++k) {
+            const int v = params[k];
+            if (v == 0) foreground_ = background_ = -1, blink_ = false;
+            else if (v >= 30 && v <= 37) foreground_ = v - 30;
+            else if (v >= 90 && v <= 97) foreground_ = v - 90 + 8;
+            else if (v >= 40 && v <= 47) background_ = v - 40;
+            else if (v >= 100 && v <= 107) background_ = v - 100 + 8;
+            else if (v == 5) blink_ = true;
+            else if (v == 25) blink_ = false;
+            else if ((v == 38 || v == 48) && k + 4 < params.size() && params[k + 1] == 2) {
+                const int rgb = 0x1000000 | (params[k + 2] << 16) | (params[k + 3] << 8) | params[k + 4];
+                (v == 38 ? foreground_ : background_) = rgb;
+                k += 4;
+            } else {
+                ADD_FAILURE() << "unexpected SGR " << v;
+            }
+        }
+    }
+
+    std::size_t character(std::string_view s, std::size_t i) {
+        const auto lead = static_cast<unsigned char>(s[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const auto decoded = cp437::fromUtf8(s.substr(i, length));
+        // Decoded by hand as well, to name the code point when it is no glyph.
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length && i + k < s.size(); ++k) c = (c << 6) | (s[i + k] & 0x3F);
+        EXPECT_FALSE(c >= 0x80 && c < 0xA0) << "a C1 control as a character";
+        EXPECT_TRUE(decoded.has_value())
+            << "a code point with no code page 437 glyph: " << std::hex << static_cast<std::uint32_t>(c);
+        if (pendingWrap_) {
+            ADD_FAILURE() << "a character past the last column: the terminal would wrap";
+            pendingWrap_ = false;
+        }
+        cells_[static_cast<std::size_t>(row * columns_ + column)] = Cell{c, foreground_, background_, blink_};
+        if (column == columns_ - 1) pendingWrap_ = true;
+        else ++column;
+        return i + length;
+    }
+
+    int columns_, rows_;
+    std::vector<Cell> cells_;
+    int foreground_ = -1, background_ = -1;
+    bool blink_ = false;
+    bool pendingWrap_ = false;
+};
+
+// A terminal picture that has had its first frame; the display's cursor is hidden
+// unless a test shows it.
+struct Rendered {
+    explicit Rendered(TerminalSize size = {}, ColourDepth depth = ColourDepth::Ansi16, int columns = 80)
+        : size(size), screen(depth), terminal(size.columns, size.rows) {
+        display.setTextMode(columns);
+        display.setCursorVisible(false);
+        frame();
+    }
+    std::string frame(bool beep = false) {
+        const std::string bytes = screen.frame(display, size, beep);
+        terminal.apply(bytes);
+        return bytes;
+    }
+    TerminalSize size;
+    Display display;
+    TerminalScreen screen;
+    VirtualTerminal terminal;
+};
+
+// The picture of the display as one full frame on a fresh terminal shows it.
+VirtualTerminal freshPicture(const Display& display, TerminalSize size, ColourDepth depth = ColourDepth::Ansi16) {
+    TerminalScreen screen(depth);
+    VirtualTerminal terminal(size.columns, size.rows, U'#');
+    terminal.apply(screen.frame(display, size, false));
+    return terminal;
+}
+
+TEST(TerminalScreen, AChangedCellIsSentAsItsPositionColoursAndGlyphAndNothingElse) {
+    for (const auto depth : {ColourDepth::Ansi16, ColourDepth::TrueColour}) {
+        Rendered r({}, depth);
+        r.display.putCell(3, 5, {0xDB, 0x1E});  // a full block, yellow on blue
+        const std::string colours =
+            depth == ColourDepth::Ansi16 ? "\x1b[93;44m" : "\x1b[38;2;255;255;85;48;2;0;0;170m";
+        EXPECT_EQ(r.frame(), "\x1b[3;5H" + colours + "\u2588");
+        EXPECT_EQ(r.frame(), "") << "nothing changed, nothing sent";
+
+        // Two cells further on in the same row: short moves forward from where the
+        // last frame left the terminal's cursor, no new colours.
+        r.display.putCell(3, 7, {'A', 0x1E});
+        r.display.putCell(3, 12, {'B', 0x1E});
+        EXPECT_EQ(r.frame(), "\x1b[CA\x1b[4CB");
+    }
+}
+
+TEST(TerminalScreen, AttributesGiveTheCgaColoursInTheTerminalsOrder) {
+    struct Case {
+        std::uint8_t attr;
+        ColourDepth depth;
+        const char* sgr;  // after a frame that left light grey on black
+    };
+    const Case cases[] = {
+        {0x01, ColourDepth::Ansi16, "\x1b[34m"},         // CGA 1 blue is ANSI 4
+        {0x04, ColourDepth::Ansi16, "\x1b[31m"},         // CGA 4 red is ANSI 1
+        {0x06, ColourDepth::Ansi16, "\x1b[33m"},         // brown is ANSI yellow
+        {0x03, ColourDepth::Ansi16, "\x1b[36m"},         // cyan stays cyan
+        {0x08, ColourDepth::Ansi16, "\x1b[90m"},         // dark grey: bright black
+        {0x09, ColourDepth::Ansi16, "\x1b[94m"},         // light blue
+        {0x0C, ColourDepth::Ansi16, "\x1b[91m"},         // light red
+        {0x0F, ColourDepth::Ansi16, "\x1b[97m"},         // white
+        {0x17, ColourDepth::Ansi16, "\x1b[44m"},         // blue background
+        {0x67, ColourDepth::Ansi16, "\x1b[43m"},         // brown background
+        {0x87, ColourDepth::Ansi16, "\x1b[5m"},          // bit 7 blinks
+        {0xF0, ColourDepth::Ansi16, "\x1b[30;47;5m"},    // the background has three bits: 7, blinking
+        {0x07, ColourDepth::Ansi16, ""},                 // as before: no colours sent
+        {0x06, ColourDepth::TrueColour, "\x1b[38;2;170;85;0m"},
+        {0x5D, ColourDepth::TrueColour, "\x1b[38;2;255;85;255;48;2;170;0;170m"},
+    };
+    for (const auto& c : cases) {
+        Rendered r({}, c.depth);
+        r.display.putCell(1, 1, {'X', c.attr});
+        EXPECT_EQ(r.frame(), std::string("\x1b[1;1H") + c.sgr + "X") << "attribute " << int(c.attr);
+    }
+}
+
+TEST(TerminalScreen, ControlBytesInCourseTextShowAsTheirGlyphsNeverAsControls) {
+    Rendered r;
+    // A text record holding an ANSI colour sequence, BEL, CR, LF, the 8-bit CSI, NUL,
+    // 255, DEL, backspace and tab.
+    r.display.locate(2, 1);
+    r.display.print(std::string("\x1b[31m\x07\r\n\x9b\x00\xff\x7f\x08\x09", 14));
+    const std::string bytes = r.frame();
+    const std::string glyphs = "\u2190[31m\u2022\u266a\u25d9\u00a2  \u2302\u25d8\u25cb";
+    EXPECT_EQ(bytes, "\x1b[2;1H" + glyphs);
+    EXPECT_EQ(r.terminal.text(1, 0, 14), U"\u2190[31m\u2022\u266a\u25d9\u00a2  \u2302\u25d8\u25cb");
+    EXPECT_EQ(r.terminal.bells, 0);
+
+    // Every byte of the code page on screen at once: the model takes only glyphs.
+    Display all;
+    for (int b = 0; b < 256; ++b) all.putCell(1 + b / 80, 1 + b % 80, {static_cast<std::uint8_t>(b), 0x07});
+    const VirtualTerminal t = freshPicture(all, {80, 25});
+    for (int b = 0; b < 256; ++b) {
+        EXPECT_EQ(static_cast<std::uint32_t>(t.at(b / 80, b % 80).ch),
+                  static_cast<std::uint32_t>(cp437::toUnicode(static_cast<std::uint8_t>(b))))
+            << "byte " << b;
+    }
+}
+
+TEST(TerminalScreen, FortyColumnCellsTakeTwoTerminalColumns) {
+    Rendered r({}, ColourDepth::Ansi16, 40);
+    r.display.putCell(2, 3, {'B', 0x07});
+    r.display.putCell(2, 4, {'C', 0x07});
+    EXPECT_EQ(r.frame(), "\x1b[2;5HB C ");
+    r.display.putCell(25, 40, {'Z', 0x1F});
+    r.frame();
+    EXPECT_EQ(r.terminal.text(24, 78, 2), U"Z ");
+    EXPECT_EQ(r.terminal.at(24, 79).background, 4) << "the blank after the glyph has the cell's colours";
+    EXPECT_EQ(r.terminal.differences(freshPicture(r.display, r.size)), "");
+}
+
+TEST(TerminalScreen, TheScreenIsCentredWithTheBorderColourAllAround) {
+    Display d;
+    d.setBorder(1);
+    d.setColours(14, 4);
+    d.clear();
+    d.print("HELLO");
+    d.locate(25, 80);
+    const VirtualTerminal t = freshPicture(d, {100, 30});
+    // 100x30 leaves ten columns each side, two rows above and three below.
+    EXPECT_EQ(t.text(2, 10, 5), U"HELLO");
+    EXPECT_EQ(t.at(2, 10).foreground, 11) << "yellow is bright yellow";
+    EXPECT_EQ(t.at(2, 10).background, 1) << "red on the ANSI palette";
+    EXPECT_EQ(t.at(26, 89).background, 1) << "the picture's last cell";
+    for (const auto& [row, column] : {std::pair{0, 0}, {1, 50}, {2, 9}, {2, 90}, {26, 0}, {27, 10}, {29, 99}}) {
+        EXPECT_EQ(t.at(row, column).ch, U' ') << row << "," << column;
+        EXPECT_EQ(t.at(row, column).background, 4) << "the border is blue at " << row << "," << column;
+    }
+    EXPECT_TRUE(t.cursorVisible);
+    EXPECT_EQ(t.row, 26);
+    EXPECT_EQ(t.column, 89);
+}
+
+TEST(TerminalScreen, FramesOfChangesLeaveWhatAFullRedrawShows) {
+    std::mt19937 random(437);
+    for (const int columns : {80, 40}) {
+        for (const auto depth : {ColourDepth::Ansi16, ColourDepth::TrueColour}) {
+            Rendered r({90, 27}, depth, columns);
+            for (int frame = 0; frame < 40; ++frame) {
+                for (int n = static_cast<int>(random() % 30); n > 0; --n) {
+                    r.display.putCell(1 + static_cast<int>(random() % 25), 1 + static_cast<int>(random() % columns),
+                                      {static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random())});
+                }
+                if (frame % 7 == 3) r.display.setBorder(static_cast<int>(random() % 16));
+                r.display.setCursorVisible(frame % 3 != 0);
+                r.display.locate(1 + static_cast<int>(random() % 25), 1 + static_cast<int>(random() % columns));
+                r.frame();
+                ASSERT_EQ(r.terminal.differences(freshPicture(r.display, r.size, depth)), "")
+                    << columns << " columns, frame " << frame;
+            }
+        }
+    }
+}
+
+TEST(TerminalScreen, AfterAResizeEverythingIsDrawnAgainForTheNewSize) {
+    Rendered r({100, 30});
+    r.display.print("TEXT");
+    r.frame();
+    r.size = {120, 40};
+    r.terminal = VirtualTerminal(120, 40, U'#');  // what the resized terminal holds is anybody's guess
+    r.frame();
+    EXPECT_EQ(r.terminal.differences(freshPicture(r.display, r.size)), "");
+    EXPECT_EQ(r.terminal.text(7, 20, 4), U"TEXT");
+}
+
+TEST(TerminalScreen, ATerminalTooSmallShowsARequestUntilItIsLargeEnough) {
+    Rendered r({100, 30});
+    r.display.print("TEXT");
+    r.size = {79, 25};
+    r.terminal = VirtualTerminal(79, 25, U'#');
+    r.frame();
+    const std::u32string request = r.terminal.text(0, 0, 40);
+    EXPECT_EQ(request, U"Please make this terminal at least 80x25");
+    EXPECT_EQ(r.terminal.text(1, 0, 18), U"(it is 79x25 now).");
+    EXPECT_FALSE(r.terminal.cursorVisible);
+    EXPECT_EQ(r.frame(), "") << "the request is not sent again";
+    r.size = {80, 25};
+    r.terminal = VirtualTerminal(80, 25, U'#');
+    r.frame();
+    EXPECT_EQ(r.terminal.differences(freshPicture(r.display, r.size)), "");
+}
+
+TEST(TerminalScreen, ABeepIsOneBell) {
+    Rendered r;
+    EXPECT_EQ(r.frame(true), "\a");
+    r.display.putCell(1, 1, {'X', 0x07});
+    r.frame(true);
+    EXPECT_EQ(r.terminal.bells, 2);
+}
+
+TEST(TerminalScreen, TheGraphicsScreenIsABlankPictureWithoutACursor) {
+    Rendered r;
+    r.display.print("TEXT");
+    r.display.setCursorVisible(true);
+    r.frame();
+    r.display.setGraphicsMode();
+    r.frame();
+    EXPECT_EQ(r.terminal.text(0, 0, 80), std::u32string(80, U' '));
+    EXPECT_EQ(r.terminal.at(0, 0).background, 0);
+    EXPECT_FALSE(r.terminal.cursorVisible);
+}
+
+TEST(TerminalScreen, TrueColourWhenColortermSaysSo) {
+    EXPECT_EQ(TerminalScreen::depthFor("truecolor"), ColourDepth::TrueColour);
+    EXPECT_EQ(TerminalScreen::depthFor("24bit"), ColourDepth::TrueColour);
+    EXPECT_EQ(TerminalScreen::depthFor(""), ColourDepth::Ansi16);
+    EXPECT_EQ(TerminalScreen::depthFor(nullptr), ColourDepth::Ansi16);
+}
+
+}  // namespace
+}  // namespace sc

@@ -1,0 +1,184 @@
+// `salescourse play --frontend terminal` in a real terminal: a detached tmux
+// session of 100x30 runs the binary from a shell. The course's screen appears
+// centred, and whichever way the run ends (a course error, Ctrl-C, a signal) the
+// shell gets its terminal back as it was: the same stty modes, the main screen,
+// the cursor shown. Skipped where tmux is not installed.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include "screen_script.hpp"
+
+namespace sc {
+namespace {
+
+using namespace sc::test;
+using namespace std::chrono_literals;
+
+std::string quoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+class TerminalInTmux : public CourseFixture {
+protected:
+    void SetUp() override {
+        if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+        CourseFixture::SetUp();
+        // A server of our own (its own socket, no configuration), a plain shell with a plain prompt.
+        tmuxCommand_ = "tmux -S " + quoted((root / "tmux.sock").string()) + " -f /dev/null ";
+        const std::string started = tmux("new-session -d -s course -x 100 -y 30 -c " + quoted(root.string()) +
+                                         " \"env PS1='$ ' COLORTERM= ENV= sh\"");
+        started_ = true;
+        ASSERT_EQ(started, "");
+        ASSERT_TRUE(waitFor([&] { return pane().find("$") != std::string::npos; })) << pane();
+    }
+    void TearDown() override {
+        if (started_) tmux("kill-server");
+        CourseFixture::TearDown();
+    }
+
+    std::string tmux(const std::string& args) {
+        std::string out;
+        if (FILE* p = ::popen((tmuxCommand_ + args + " 2>&1").c_str(), "r")) {
+            char buf[4096];
+            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+            ::pclose(p);
+        }
+        return out;
+    }
+    std::string pane() { return tmux("capture-pane -p -t course"); }
+    std::string paneRow(int row) {
+        const std::string all = pane();
+        std::size_t start = 0;
+        for (int r = 0; r < row && start != std::string::npos; ++r) {
+            start = all.find('\n', start);
+            if (start != std::string::npos) ++start;
+        }
+        if (start == std::string::npos) return {};
+        return all.substr(start, all.find('\n', start) - start);
+    }
+    std::string paneFlags() { return tmux("display-message -p -t course '#{alternate_on} #{cursor_flag}'"); }
+    void type(const std::string& line) {
+        tmux("send-keys -t course -l " + quoted(line));
+        tmux("send-keys -t course Enter");
+    }
+    static bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            if (done()) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return done();
+    }
+
+    // The shell command that plays the course in the terminal on a cleared pane, after `stty -a`.
+    std::string playCommand(const std::string& wrapper = "") const {
+        return "printf '\\033[H\\033[2J'; stty -a > before.txt; " + wrapper + quoted(SALESCOURSE_BINARY) + " play " +
+               quoted(courseDir.string()) + " --frontend terminal --state-dir " + quoted(stateDir.string());
+    }
+    void start() { type(playCommand() + "; " + after()); }
+    // What the shell does after salescourse: its status, `stty -a` again, and a line
+    // "finished-N" that no earlier run left in the pane.
+    std::string after() {
+        ++runs_;
+        return "echo \"status=$?\"; stty -a > after.txt; echo fin''ished-" + std::to_string(runs_);
+    }
+    bool finished() {
+        const std::string line = "\nfinished-" + std::to_string(runs_) + "\n";
+        return waitFor([&] { return pane().find(line) != std::string::npos; });
+    }
+    void expectTerminalAsBefore() {
+        EXPECT_EQ(readFile(root / "after.txt"), readFile(root / "before.txt")) << "stty -a changed";
+        EXPECT_FALSE(readFile(root / "before.txt").empty());
+        EXPECT_EQ(paneFlags(), "0 1\n") << "the main screen, the cursor shown";
+        type("echo \"$((6*7))-" + std::to_string(runs_) + "\"");
+        const std::string answer = "\n42-" + std::to_string(runs_) + "\n";
+        EXPECT_TRUE(waitFor([&] { return pane().find(answer) != std::string::npos; })) << "the shell answers";
+    }
+
+    std::string tmuxCommand_;
+    bool started_ = false;
+    int runs_ = 0;
+};
+
+TEST_F(TerminalInTmux, TheCoursesScreenIsShownCentredAndTheShellGetsItsTerminalBack) {
+    writeScript(script(0, {}));  // no entry section: the driver says so on a cleared screen and stops
+
+    // Without the alternate screen the last picture stays in the pane to be read.
+    tmux("set-window-option -t course alternate-screen off");
+    start();
+    ASSERT_TRUE(finished()) << pane();
+    // 100x30 leaves two rows above the picture and ten columns on its left.
+    EXPECT_EQ(paneRow(2).substr(0, 37), std::string(10, ' ') + " *** ESECT Not Defined ***") << pane();
+    EXPECT_NE(pane().find("status=2"), std::string::npos) << pane();
+    expectTerminalAsBefore();
+
+    // With it, the shell's own screen comes back as it was, without the course's picture.
+    tmux("set-window-option -t course alternate-screen on");
+    start();
+    ASSERT_TRUE(finished()) << pane();
+    const std::string shell = pane();
+    EXPECT_EQ(shell.find("ESECT"), std::string::npos) << shell;
+    EXPECT_NE(shell.find("salescourse: course error: LESSON.SCR, record 3"), std::string::npos) << shell;
+    EXPECT_NE(shell.find("status=2"), std::string::npos) << shell;
+    expectTerminalAsBefore();
+}
+
+TEST_F(TerminalInTmux, CtrlCAtAKeyWaitEndsTheCourse) {
+    // A 40-column text page that asks for the space bar; the next page waits for it.
+    writeText("LESN.DAT", {"H1", "H2", "WAITING FOR THE LEARNER"});
+    Page page;
+    page.records = "00030003";
+    page.prompt = "1";
+    writeScript(lesson({openText("LESN"), defineLayout(0, std::string(38, '0')), textPage(page), textPage(page),
+                        stop()}));
+    start();
+    // A 40-column cell is two terminal columns: the text is spread out.
+    ASSERT_TRUE(waitFor([&] { return pane().find("W A I T I N G") != std::string::npos; })) << pane();
+    EXPECT_EQ(paneFlags(), "1 0\n") << "the alternate screen, the cursor hidden as the driver asks";
+    tmux("send-keys -t course C-c");
+    ASSERT_TRUE(finished()) << pane();
+    EXPECT_NE(pane().find("the course stopped"), std::string::npos) << pane();
+    EXPECT_NE(pane().find("status=0"), std::string::npos) << pane();
+    expectTerminalAsBefore();
+}
+
+TEST_F(TerminalInTmux, ASignalThatEndsTheProcessGivesTheTerminalBackFirst) {
+    // A script that goes to itself for ever. Each go-to is made as long as the
+    // settings allow, so the run goes on far longer than the test waits.
+    std::vector<std::string> loop = {"03  0004"};
+    loop.resize(540);
+    writeScript(script(4, loop));
+    writeFile(courseDir / "course.toml",
+              "commandLengths = [2, 24, 60, 9999, 16, 2, 65, 6, 14, 17, 18, 25, 22, 9, 41, 58, 2, 0, 0, 0, 0]\n");
+    // The shell runs the binary through this, to learn its process id.
+    writeFile(root / "run.sh", "echo $$ > pid.txt\nexec \"$@\"\n");
+    const std::pair<int, int> signals[] = {{SIGTERM, 143}, {SIGHUP, 129}, {SIGINT, 130}, {SIGQUIT, 131}};
+    for (const auto& [sig, status] : signals) {
+        SCOPED_TRACE("signal " + std::to_string(sig));
+        std::filesystem::remove(root / "pid.txt");
+        type(playCommand("ulimit -c 0; sh run.sh "));
+        ASSERT_TRUE(waitFor([&] { return paneFlags()[0] == '1' && !readFile(root / "pid.txt").empty(); }))
+            << paneFlags() << pane();
+        const int pid = std::stoi(readFile(root / "pid.txt"));
+        ASSERT_GT(pid, 1);
+        ASSERT_EQ(::kill(pid, sig), 0);
+        ASSERT_TRUE(waitFor([&] { return ::kill(pid, 0) != 0; })) << "salescourse is still running";
+        // Only now, with the shell reading again: a shell gives up the rest of a command
+        // line whose program died of SIGINT, as if Ctrl-C had been typed.
+        type(after());
+        ASSERT_TRUE(finished()) << pane();
+        EXPECT_NE(pane().find("status=" + std::to_string(status)), std::string::npos) << pane();
+        expectTerminalAsBefore();
+    }
+}
+
+}  // namespace
+}  // namespace sc
