@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libtomlplusplus-dev libcli11-dev nlohmann-json3-dev
-  zlib1g-dev libpng-dev
+  zlib1g-dev libpng-dev libsdl2-dev
   console-data
   tmux
 )

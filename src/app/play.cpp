@@ -13,6 +13,7 @@
 #include "frontends/headless/headless_keys.hpp"
 #include "frontends/headless/png_writer.hpp"
 #include "frontends/terminal/terminal_frontend.hpp"
+#include "frontends/window/window_frontend.hpp"
 #include "platform/course_error.hpp"
 #include "state/course_settings.hpp"
 #include "state/course_startup.hpp"
@@ -90,10 +91,12 @@ int run(const PlayOptions& o) {
     if (o.keys && !o.keysFile.empty()) throw UsageError("--keys and --keys-file cannot be given together");
 
     const bool scripted = o.keys || !o.keysFile.empty();
-    const std::string frontend =
-        !o.frontend.empty() ? o.frontend : (!scripted && TerminalFrontend::available() ? "terminal" : "headless");
-    if (frontend == "window") {
-        throw UsageError("the window frontend is not available in this build; use --frontend terminal or headless");
+    std::string frontend = o.frontend;
+    if (frontend.empty()) {
+        frontend = scripted                        ? "headless"
+                   : WindowFrontend::available()   ? "window"
+                   : TerminalFrontend::available() ? "terminal"
+                                                   : "headless";
     }
     if (frontend == "terminal" && !TerminalFrontend::available()) {
         throw UsageError("the terminal frontend needs a terminal on standard input and output");
@@ -144,12 +147,19 @@ int run(const PlayOptions& o) {
         }
     });
     std::unique_ptr<TerminalFrontend> terminal;
-    if (headless) {
-        machine->keyboard.setSource(&source);
-    } else {
+    std::unique_ptr<WindowFrontend> window;
+    if (frontend == "terminal") {
         terminal = std::make_unique<TerminalFrontend>(*machine);
         machine->keyboard.setSource(terminal.get());
         machine->clock.setPresenter([t = terminal.get()] { t->present(); });
+    } else if (frontend == "window") {
+        WindowOptions options;
+        options.textFontHeight = fontHeight;
+        window = std::make_unique<WindowFrontend>(*machine, options);
+        machine->keyboard.setSource(window.get());
+        machine->clock.setPresenter([w = window.get()] { w->present(); });
+    } else {
+        machine->keyboard.setSource(&source);
     }
 
     RunResult result;
@@ -159,11 +169,13 @@ int run(const PlayOptions& o) {
     } catch (const CourseError& e) {
         result = {RunEnd::CourseError, e.what()};
     }
-    if (terminal) {
-        terminal->present();
+    if (terminal || window) {
+        if (terminal) terminal->present();
+        if (window) window->present();
         machine->clock.setPresenter(nullptr);
         machine->keyboard.setSource(nullptr);
         terminal.reset();  // the terminal is restored before anything is printed
+        window.reset();
         if (result.end == RunEnd::Interrupted) {
             std::fprintf(stderr, "salescourse: the course stopped; it resumes at its last bookmark next time.\n");
         }
