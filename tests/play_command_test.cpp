@@ -147,6 +147,11 @@ TEST_F(PlayCommand, ALessonRunsThroughPromptsALaunchAQuestionAMenuAndAQuit) {
     EXPECT_EQ(thanks["program"], "driver");
     EXPECT_TRUE(std::filesystem::exists(root / "snaps" / "thanks.png"));
     EXPECT_TRUE(std::filesystem::exists(root / "final.png"));
+
+    // The next day the answers are still there, before the lesson reaches its menu again.
+    ASSERT_EQ(play(screenOut()), 0) << output();
+    EXPECT_EQ(screen()["state"]["answerInputs"][3], "425");
+    EXPECT_EQ(screen()["state"]["fillIns"][2], "PRODUCT");
 }
 
 // The bundled demo course plays from its first screen to its end.

@@ -67,6 +67,7 @@ RunResult Host::run(const std::string& first) {
                 program(machine_, state_);
                 return {RunEnd::CourseEnded, {}};
             } catch (const ProgramStart& start) {
+                if (onHandOver) onHandOver();
                 fileName = start.fileName();
                 program = resolve(fileName, current_);
             }

@@ -4,6 +4,7 @@
 // course used to a built-in program and runs it with the same machine and
 // course state block.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ public:
     // Runs from `first` (a registered program name) until the course ends, the
     // keys run out, or a course error.
     RunResult run(const std::string& first = "driver");
+
+    // Called at every hand-over, before the next program starts.
+    std::function<void()> onHandOver;
 
     // The program that ran last.
     const std::string& currentProgram() const { return current_; }

@@ -17,6 +17,7 @@
 #include "platform/course_error.hpp"
 #include "state/course_settings.hpp"
 #include "state/course_startup.hpp"
+#include "state/results_file.hpp"
 #include "state/settings_reader.hpp"
 
 #ifndef SALESCOURSE_DEMO_COURSE
@@ -162,13 +163,22 @@ int run(const PlayOptions& o) {
         machine->keyboard.setSource(&source);
     }
 
+    // The learner's results are saved at every hand-over and when the run ends.
+    bool started = false;
+    auto saveResultsNow = [&] {
+        std::string problem;
+        if (started && !saveResults(resultsPath(stateDir), *state, &problem)) machine->log.warning(problem);
+    };
+    host.onHandOver = saveResultsNow;
     RunResult result;
     try {
         startCourse(*machine, *state, course, learner, stateDir, o.restart);
+        started = true;
         result = host.run("driver");
     } catch (const CourseError& e) {
         result = {RunEnd::CourseError, e.what()};
     }
+    saveResultsNow();
     if (terminal || window) {
         if (terminal) terminal->present();
         if (window) window->present();

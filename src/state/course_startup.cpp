@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/course_error.hpp"
+#include "state/results_file.hpp"
 
 namespace sc {
 namespace {
@@ -96,9 +97,21 @@ std::filesystem::path prepareScriptCopy(const std::filesystem::path& courseScrip
     return copy;
 }
 
+std::filesystem::path resultsPath(const std::filesystem::path& stateDir) { return stateDir / "results.json"; }
+
 void startCourse(Machine& machine, CourseState& state, const CourseSettings& course, const LearnerSettings& learner,
                  const std::filesystem::path& stateDir, bool restart) {
     fillFixedFields(state, course, learner);
+    std::error_code ec;
+    if (restart) {
+        std::filesystem::remove(resultsPath(stateDir), ec);
+    } else {
+        std::string problem;
+        if (!restoreResults(resultsPath(stateDir), state, &problem)) machine.log.warning(problem);
+        // The settings' own fields win over what the last run left.
+        state.fillIns[1] = learner.offeringKind;
+        state.answers[kOutputMode] = static_cast<Number>(learner.outputMode);
+    }
     const auto script = machine.folder.require(course.scriptFile);
     const auto copy = prepareScriptCopy(script, stateDir, restart, machine.log);
     machine.files.open(kScriptFile, copy, course.scriptFile, kScriptRecordLength, true);

@@ -29,7 +29,11 @@ void fillFixedFields(CourseState& state, const CourseSettings& course, const Lea
 std::filesystem::path prepareScriptCopy(const std::filesystem::path& courseScript,
                                         const std::filesystem::path& stateDir, bool restart, CourseLog& log);
 
-// The whole start-up: fields filled, the learner's script copy opened as file 2.
+// Where the learner's results are kept between runs.
+std::filesystem::path resultsPath(const std::filesystem::path& stateDir);
+
+// The whole start-up: fields filled, the results of the last run restored
+// (dropped with `restart`), the learner's script copy opened as file 2.
 void startCourse(Machine& machine, CourseState& state, const CourseSettings& course,
                  const LearnerSettings& learner, const std::filesystem::path& stateDir, bool restart);
 

@@ -1,0 +1,144 @@
+#include "state/results_file.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <nlohmann/json.hpp>
+
+namespace sc {
+namespace {
+
+// Texts are stored byte for byte: byte b is the character U+00bb, so every
+// code page 437 byte survives (and plain text stays readable).
+std::string bytesToJsonText(const std::string& bytes) {
+    std::string out;
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (b >> 6));
+            out += static_cast<char>(0x80 | (b & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool jsonTextToBytes(const std::string& text, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            out += text[i];
+        } else if ((b == 0xC2 || b == 0xC3) && i + 1 < text.size()) {
+            out += static_cast<char>(((b & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class Array>
+nlohmann::json texts(const Array& a) {
+    auto out = nlohmann::json::array();
+    for (const auto& t : a) out.push_back(bytesToJsonText(t));
+    return out;
+}
+
+template <class Array>
+nlohmann::json numbers(const Array& a) {
+    auto out = nlohmann::json::array();
+    for (const auto& n : a) out.push_back(n);
+    return out;
+}
+
+template <class Array>
+void restoreTexts(const nlohmann::json& j, Array& a) {
+    if (!j.is_array() || j.size() != a.size()) throw std::runtime_error("an array of the wrong size");
+    long i = 0;
+    for (const auto& e : j) {
+        std::string bytes;
+        if (!e.is_string() || !jsonTextToBytes(e.get<std::string>(), bytes)) throw std::runtime_error("not a text");
+        a[i++] = bytes;
+    }
+}
+
+template <class Array>
+void restoreNumbers(const nlohmann::json& j, Array& a) {
+    if (!j.is_array() || j.size() != a.size()) throw std::runtime_error("an array of the wrong size");
+    long i = 0;
+    for (const auto& e : j) a[i++] = e.get<Number>();
+}
+
+bool fail(std::string* error, std::string reason) {
+    if (error) *error = std::move(reason);
+    return false;
+}
+
+}  // namespace
+
+bool saveResults(const std::filesystem::path& path, const CourseState& s, std::string* error) {
+    nlohmann::json j;
+    j["fillIns"] = texts(s.fillIns);
+    j["answers"] = numbers(s.answers);
+    j["answerInputs"] = texts(s.answerInputs);
+    j["chartObjectives"] = texts(s.chartObjectives);
+    j["chartBenefits"] = texts(s.chartBenefits);
+    j["chartFeatures"] = texts(s.chartFeatures);
+    j["chartRowCount"] = s.chartRowCount;
+    const std::string bytes = j.dump(1) + "\n";
+
+    const std::string temp = path.string() + ".new";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return fail(error, "cannot write " + temp + ": " + std::strerror(errno));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const std::string reason = std::strerror(errno);
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return fail(error, "cannot write " + temp + ": " + reason);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        ::unlink(temp.c_str());
+        return fail(error, "cannot write " + temp + ": " + std::strerror(errno));
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        return fail(error, "cannot replace " + path.string() + ": " + std::strerror(errno));
+    }
+    return true;
+}
+
+bool restoreResults(const std::filesystem::path& path, CourseState& s, std::string* error) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return true;
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    try {
+        const auto j = nlohmann::json::parse(text);
+        CourseState restored = s;
+        restoreTexts(j.at("fillIns"), restored.fillIns);
+        restoreNumbers(j.at("answers"), restored.answers);
+        restoreTexts(j.at("answerInputs"), restored.answerInputs);
+        restoreTexts(j.at("chartObjectives"), restored.chartObjectives);
+        restoreTexts(j.at("chartBenefits"), restored.chartBenefits);
+        restoreTexts(j.at("chartFeatures"), restored.chartFeatures);
+        restored.chartRowCount = j.at("chartRowCount").get<Number>();
+        s = restored;
+    } catch (const std::exception& e) {
+        return fail(error, path.string() + ": the saved results cannot be read (" + e.what() + ")");
+    }
+    return true;
+}
+
+}  // namespace sc
