@@ -3,7 +3,11 @@ BUILD_DIR ?= build
 COURSE ?=
 PLAY_ARGS ?=
 
-.PHONY: setup build test play clean
+.PHONY: setup build test play clean fuzz sanitize
+FUZZ_SECONDS ?= 60
+FUZZ_DIR ?= build-fuzz
+SANITIZE_DIR ?= build-sanitize
+SANITIZERS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 
 setup:
 	./scripts/setup.sh
@@ -20,3 +24,22 @@ play: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Each fuzz target runs FUZZ_SECONDS seconds under AddressSanitizer and
+# UndefinedBehaviorSanitizer, from a seed corpus of the demo course.
+fuzz: setup
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DSALESCOURSE_FUZZ=ON \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZERS) -fsanitize=fuzzer-no-link"
+	cmake --build $(FUZZ_DIR) --target fuzz_lesson fuzz_loaders
+	./scripts/fuzz-seeds.sh $(FUZZ_DIR)/seeds
+	$(FUZZ_DIR)/fuzz_lesson -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	  $(FUZZ_DIR)/corpus-lesson $(FUZZ_DIR)/seeds/lesson
+	$(FUZZ_DIR)/fuzz_loaders -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	  $(FUZZ_DIR)/corpus-loaders $(FUZZ_DIR)/seeds/loaders
+
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: setup
+	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZERS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZERS)"
+	cmake --build $(SANITIZE_DIR)
+	ctest --test-dir $(SANITIZE_DIR) --output-on-failure

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Seed corpora for the fuzz targets, made from the demo course and a few settings.
+set -euo pipefail
+out=$1
+root=$(cd "$(dirname "$0")/.." && pwd)
+mkdir -p "$out/lesson" "$out/loaders" "$(dirname "$out")/corpus-lesson" "$(dirname "$out")/corpus-loaders"
+demo="$root/courses/demo"
+script=$(find "$demo" "$root/build/courses/demo" -maxdepth 1 -iname 'LESSON.SCR' 2>/dev/null | head -n 1 || true)
+text=$(find "$demo" "$root/build/courses/demo" -maxdepth 1 -iname '*.DAT' 2>/dev/null | head -n 1 || true)
+if [ -n "$script" ] && [ -n "$text" ]; then
+  # Two length bytes, the script without its three header records, the text, some keys.
+  body=$(mktemp)
+  tail -c +58 "$script" > "$body"
+  length=$(stat -c %s "$body")
+  length=$((length % 4096))
+  { printf "\\x$(printf %02x $((length & 255)))\\x$(printf %02x $((length >> 8)))"; head -c "$length" "$body"; cat "$text"; printf '  b 4\r2\r5\r  '; } > "$out/lesson/demo"
+  rm -f "$body"
+fi
+printf '\x01scriptFile = "LESSON.SCR"\n[learner]\noutputMode = 2\n' > "$out/loaders/course"
+printf '\x02learnerFirstName = "Ann"\nprinter = "fail:3"\n' > "$out/loaders/learner"
+printf '\x03ab{Enter}{F1}{snap:x}{{' > "$out/loaders/keys"
+printf '\x00\xfd\x00\xb8\x00\x00\x06\x00\x04\x00\x02\x00\x50\x50' > "$out/loaders/image"
