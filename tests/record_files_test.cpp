@@ -45,8 +45,8 @@ private:
     fs::path path_;
 };
 
-// Three records of four bytes and a short last one, with bytes the course's files hold.
-const std::string kLesson = "AAAA" + std::string("B\0B\xDB", 4) + "C  C" + "DD";
+// Four records of four bytes, with bytes the course's files hold.
+const std::string kLesson = "AAAA" + std::string("B\0B\xDB", 4) + "C  C" + "DD  ";
 
 class RecordFilesTest : public ::testing::Test {
 protected:
@@ -56,7 +56,7 @@ protected:
     RecordFiles files;
 };
 
-TEST_F(RecordFilesTest, ReadsRecordsByNumberPaddingAShortLastRecord) {
+TEST_F(RecordFilesTest, ReadsRecordsByNumber) {
     files.open(1, lesson, "LESN.DAT", 4);
     EXPECT_TRUE(files.isOpen(1));
     EXPECT_EQ(files.name(1), "LESN.DAT");
@@ -102,6 +102,18 @@ TEST_F(RecordFilesTest, ANumberThatIsNotOpenIsACourseErrorNamingItAndTheRecord) 
     EXPECT_THROW((void)files.recordCount(7), CourseError);
 }
 
+TEST_F(RecordFilesTest, AFileThatIsNotWholeRecordsIsACourseErrorNamingIt) {
+    const auto broken = folder.write("BROKEN.DAT", "AAAABBBBCC");
+    try {
+        files.open(1, broken, "BROKEN.DAT", 4);
+        ADD_FAILURE() << "no error";
+    } catch (const CourseError& e) {
+        EXPECT_EQ(e.file(), "BROKEN.DAT");
+        EXPECT_NE(std::string(e.what()).find("10 bytes"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(files.isOpen(1));
+}
+
 TEST_F(RecordFilesTest, ClosingANumberThatIsNotOpenIsNoError) {
     EXPECT_NO_THROW(files.close(3));
     files.open(3, lesson, "LESN.DAT", 4);
@@ -114,14 +126,14 @@ TEST_F(RecordFilesTest, ClosingANumberThatIsNotOpenIsNoError) {
 TEST_F(RecordFilesTest, WritingReplacesExactlyThatRecord) {
     files.open(2, lesson, "LESN.DAT", 4, true);
     files.write(2, 2, "xy");
-    EXPECT_EQ(folder.read("lesn.dat"), std::string("AAAA") + "xy  " + "C  C" + "DD") << "padded with blanks";
+    EXPECT_EQ(folder.read("lesn.dat"), std::string("AAAA") + "xy  " + "C  C" + "DD  ") << "padded with blanks";
     files.write(2, 3, "123456");
-    EXPECT_EQ(folder.read("lesn.dat"), std::string("AAAA") + "xy  " + "1234" + "DD") << "cut to the record length";
+    EXPECT_EQ(folder.read("lesn.dat"), std::string("AAAA") + "xy  " + "1234" + "DD  ") << "cut to the record length";
     files.write(2, 1, std::string("\0\xFF\r\n", 4));
-    EXPECT_EQ(folder.read("lesn.dat"), std::string("\0\xFF\r\n", 4) + "xy  " + "1234" + "DD");
+    EXPECT_EQ(folder.read("lesn.dat"), std::string("\0\xFF\r\n", 4) + "xy  " + "1234" + "DD  ");
     EXPECT_EQ(files.read(2, 1), std::string("\0\xFF\r\n", 4)) << "read back through the same file";
 
-    // The short last record becomes a whole one; one past the end adds a record.
+    // A write replaces the last record; one past the end adds a record.
     files.write(2, 4, "EE");
     files.write(2, 5, "FFFF");
     EXPECT_EQ(folder.read("lesn.dat"), std::string("\0\xFF\r\n", 4) + "xy  " + "1234" + "EE  " + "FFFF");
@@ -167,7 +179,7 @@ TEST_F(RecordFilesTest, FilesAreIndependentPerNumber) {
     files.open(2, lesson, "AGAIN.DAT", 2);
     EXPECT_EQ(files.name(2), "AGAIN.DAT");
     EXPECT_EQ(files.read(2, 1), "zz");
-    EXPECT_EQ(files.recordCount(2), 7);
+    EXPECT_EQ(files.recordCount(2), 8);
 }
 
 TEST_F(RecordFilesTest, OpeningWhatCannotBeOpenedIsACourseErrorNamingTheFile) {

@@ -24,6 +24,13 @@ void RecordFiles::open(int number, const std::filesystem::path& path, std::strin
     close(number);
     const int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (fd < 0) throw CourseError("cannot open " + path.string() + ": " + systemError(), name);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size % recordLength != 0) {
+        const std::string problem = "the file is " + std::to_string(st.st_size) + " bytes, not a whole number of " +
+                                    std::to_string(recordLength) + "-character records";
+        ::close(fd);
+        throw CourseError(problem, name);
+    }
     files_[number] = OpenFile{fd, std::move(name), recordLength, writable};
 }
 
@@ -72,7 +79,7 @@ std::string RecordFiles::read(int number, long record) const {
         const ssize_t n = ::pread(f.fd, data.data() + got, data.size() - got, offset + static_cast<off_t>(got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw CourseError("cannot read: " + systemError(), f.name, record);
-        if (n == 0) break;  // a short last record keeps its blank padding
+        if (n == 0) break;  // the file shrank since it was opened: the rest stays blank
         got += static_cast<std::size_t>(n);
     }
     return data;

@@ -20,7 +20,8 @@ public:
 
     // Opens `path` as file `number` (closing what was open under it). `name` is
     // the name the course knows the file by, used in error reports. Only a
-    // writable file accepts record writes.
+    // writable file accepts record writes. A file that is not a whole number of
+    // records is a course error: it was not made for this record length.
     void open(int number, const std::filesystem::path& path, std::string name, int recordLength,
               bool writable = false);
 
@@ -29,8 +30,7 @@ public:
     void closeAll();
     bool isOpen(int number) const { return files_.count(number) != 0; }
 
-    // Record n (from 1) of file `number`, exactly one record long; a short last
-    // record is padded with blanks. Reading a file that is not open or a record
+    // Record n (from 1) of file `number`, exactly one record long. Reading a file that is not open or a record
     // outside the file is a course error naming the file and the record.
     std::string read(int number, long record) const;
 
