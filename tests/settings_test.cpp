@@ -103,6 +103,7 @@ TEST_F(Settings, BadSettingsNameTheFileTheKeyAndWhatWasExpected) {
         const char* toml;
         const char* needle;
     };
+    const std::string tooLong = "[learner]\ncustomerName = \"" + std::string(256, 'x') + "\"";
     const Case cases[] = {
         {"scriptFle = \"X\"", "unknown key 'scriptFle'"},
         {"scriptFile = 3", "key 'scriptFile': expected a text"},
@@ -118,6 +119,7 @@ TEST_F(Settings, BadSettingsNameTheFileTheKeyAndWhatWasExpected) {
         {"[learner]\nprinter = \"lpt1\"", "key 'learner.printer'"},
         {"pressKeyText = \"\u4e2d\"", "U+4E2D"},
         {"scriptFile = ", "line 1"},
+        {tooLong.c_str(), "at most 255 characters"},
     };
     for (const Case& c : cases) {
         writeFile(courseDir / "course.toml", c.toml);

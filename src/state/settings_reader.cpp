@@ -31,6 +31,8 @@ const toml::node* SettingsReader::node(const std::string& key) {
 }
 
 std::string SettingsReader::toCp437(const std::string& key, const std::string& utf8) const {
+    // The course's texts are at most 255 characters long.
+    static constexpr std::size_t kLongestText = 255;
     char32_t bad = 0;
     auto bytes = cp437::fromUtf8(utf8, &bad);
     if (!bytes) {
@@ -39,6 +41,7 @@ std::string SettingsReader::toCp437(const std::string& key, const std::string& u
             << " has none)";
         fail(key, msg.str());
     }
+    if (bytes->size() > kLongestText) fail(key, "a text of at most 255 characters");
     return *bytes;
 }
 
