@@ -1,9 +1,94 @@
-#include "display/display_programs.hpp"
+// worksheet: announces a worksheet of the Program Guide on the graphics screen -
+// a background picture, "WORKSHEET" and the worksheet's name in large letters
+// from the course's own font, and a few lines of the lesson text; then back to
+// the driver.
+#include <string>
+#include <string_view>
 
-#include "platform/course_error.hpp"
+#include "display/display_programs.hpp"
+#include "display/graphics_page.hpp"
+#include "display/text_row.hpp"
+#include "frame/frame.hpp"
+#include "state/course_startup.hpp"
 
 namespace sc {
+namespace {
 
-void runWorksheet(Machine&, CourseState&) { throw CourseError("the program worksheet is not built yet"); }
+constexpr std::size_t kFontWords = 601;
+constexpr std::size_t kPictureWords = 2051;
+constexpr std::size_t kGlyphWords = 6;
+constexpr unsigned kFirstGlyph = 32;
+constexpr unsigned kLastGlyph = 131;
+// Letters with a descender sit one pixel lower.
+constexpr std::string_view kDescenders = ",gjpqy;";
+constexpr int kLetterWidth = 5;
+constexpr int kLetterHeight = 8;
+constexpr int kFirstTextRow = 8;
+constexpr int kTextColumn = 19;
+// Characters 2 to 20 of a record are shown; those above 128 as blanks.
+constexpr long kFirstShown = 2;
+constexpr long kLastShown = 20;
+constexpr unsigned char kLastShownCode = 128;
+
+struct WorksheetBanner {
+    Machine& machine;
+    CourseState& state;
+    Display& d = machine.display;
+    GraphicsScreen& g = d.graphics();
+    WordArray font{kFontWords};
+    WordArray picture{kPictureWords};
+    int letterColumn = 7;
+    int letterRow = 5;
+
+    void run() {
+        font.load(machine, state, "CFNT.SCR");
+        picture.load(machine, state, "CALC.SCR");
+        Frame frame(machine, state);
+        frame.promptWaitOrQuit();
+
+        d.clear();
+        enterGraphicsScreen(d);
+        // The single colour value 16: the adapter keeps four bits of it, black.
+        g.setBackground(16 & 15);
+        g.put(11, 21, picture.bytes(), kPutReplace);
+
+        drawLetters("WORKSHEET");
+        ++letterColumn;
+        drawLetters(state.params[1]);
+
+        int row = kFirstTextRow;
+        for (long r = whole(state.textFirstRecord); r <= whole(state.textLastRecord); ++r, ++row) {
+            const std::string record = machine.files.read(kTextFile, r);
+            d.locate(checkedRow(machine, row, r), kTextColumn);
+            for (long i = kFirstShown; i <= kLastShown; ++i) {
+                const char c = record[static_cast<std::size_t>(i - 1)];
+                d.print(std::string(1, static_cast<unsigned char>(c) > kLastShownCode ? ' ' : c));
+            }
+        }
+
+        frame.handBack("2539", state.endPromptKey);
+    }
+
+    void drawLetters(std::string_view text) {
+        for (char c : text) {
+            drawLetter(c);
+            ++letterColumn;
+        }
+    }
+
+    // A character the font has no glyph for is drawn as the font's blank.
+    void drawLetter(char c) {
+        unsigned code = static_cast<unsigned char>(c);
+        if (code < kFirstGlyph || code > kLastGlyph) code = ' ';
+        const int x = kLetterWidth * letterColumn;
+        int y = kLetterHeight * letterRow - kLetterHeight;
+        if (kDescenders.find(c) != std::string_view::npos) ++y;
+        g.put(x, y, font.words(kGlyphWords * (code - kFirstGlyph), kGlyphWords), kPutOver);
+    }
+};
+
+}  // namespace
+
+void runWorksheet(Machine& machine, CourseState& state) { WorksheetBanner{machine, state}.run(); }
 
 }  // namespace sc
