@@ -4,31 +4,14 @@
 // graphics screen, and one full-block column (two on 80 columns) and one
 // full-block row of black on a text screen.
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include "frontends/headless/png_writer.hpp"
-#include "frontends/headless/screen_image.hpp"
+#include "display_images.hpp"
 #include "screen_script.hpp"
 
 namespace sc {
 namespace {
 
 using namespace sc::test;
-
-const std::filesystem::path kGoldenDir = std::filesystem::path(SALESCOURSE_SOURCE_DIR) / "tests" / "golden";
-
-RgbImage readPng(const std::filesystem::path& path) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    RgbImage image;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
-    png.format = PNG_FORMAT_RGB;
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) image = {};
-    return image;
-}
 
 class GoldenScreens : public CourseFixture {
 protected:
@@ -41,22 +24,7 @@ protected:
         const RunResult r = run();
         ASSERT_NE(r.error.find("record 9999"), std::string::npos) << r.error;
     }
-    // Compares the screen with the golden picture; a missing golden is written
-    // next to it for review and the test fails.
-    void expectGolden(const std::string& name) {
-        const RgbImage shown = renderScreen(machine->display);
-        const RgbImage golden = readPng(kGoldenDir / name);
-        if (golden.rgb.empty()) {
-            writePng(kGoldenDir / ("new-" + name), shown);
-            FAIL() << "no golden " << name << "; wrote new-" << name << " to look at";
-        }
-        EXPECT_EQ(shown.width, golden.width);
-        EXPECT_EQ(shown.height, golden.height);
-        if (shown.rgb != golden.rgb) {
-            writePng(kGoldenDir / ("new-" + name), shown);
-            ADD_FAILURE() << "the screen differs from " << name << "; wrote new-" << name;
-        }
-    }
+    void expectGolden(const std::string& name) { expectGoldenScreen(machine->display, name); }
     std::uint32_t rgbAt(int x, int y) const { return machine->display.graphics().rgb(machine->display.graphics().pixel(x, y)); }
 };
 
