@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include "app/builtin_programs.hpp"
 #include "app/host.hpp"
@@ -120,7 +121,8 @@ int run(const PlayOptions& o) {
     std::vector<ScriptItem> keys = loadKeys(o);
     const fs::path stateDir = o.stateDir.empty() ? defaultStateDir(courseDir) : fs::path(o.stateDir);
 
-    auto machine = std::make_unique<Machine>(/*virtualClock=*/headless);
+    // Scripted runs, in a window too, keep virtual time: pauses take no real time.
+    auto machine = std::make_unique<Machine>(/*virtualClock=*/headless || scripted);
     auto state = std::make_unique<CourseState>();
     machine->folder = CourseFolder(courseDir, course.courseDir);
     // A script that loops without a key wait would hang the run: no key is read,
@@ -156,6 +158,7 @@ int run(const PlayOptions& o) {
     } else if (frontend == "window") {
         WindowOptions options;
         options.textFontHeight = fontHeight;
+        if (scripted) options.scriptedKeys = &source;
         window = std::make_unique<WindowFrontend>(*machine, options);
         machine->keyboard.setSource(window.get());
         machine->clock.setPresenter([w = window.get()] { w->present(); });
@@ -179,9 +182,19 @@ int run(const PlayOptions& o) {
         result = {RunEnd::CourseError, e.what()};
     }
     saveResultsNow();
+    std::optional<RgbImage> windowPicture;  // --png-out of a window run: the window's own pixels
     if (terminal || window) {
         if (terminal) terminal->present();
-        if (window) window->present();
+        if (window) {
+            window->present();
+            if (!o.pngOut.empty()) {
+                try {
+                    windowPicture = window->picture();
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "salescourse: %s\n", printable(e.what()).c_str());
+                }
+            }
+        }
         machine->clock.setPresenter(nullptr);
         machine->keyboard.setSource(nullptr);
         terminal.reset();  // the terminal is restored before anything is printed
@@ -195,9 +208,9 @@ int run(const PlayOptions& o) {
         const auto snap = makeSnapshot(machine->display, *state, host.currentProgram(), result.end, result.error);
         if (!writeJsonFile(o.screenOut, snap)) std::fprintf(stderr, "salescourse: cannot write %s\n", o.screenOut.c_str());
     }
-    if (!o.pngOut.empty()) {
+    if (!o.pngOut.empty() && (frontend != "window" || windowPicture)) {
         try {
-            writePng(o.pngOut, renderScreen(machine->display, fontHeight));
+            writePng(o.pngOut, windowPicture ? *windowPicture : renderScreen(machine->display, fontHeight));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "salescourse: %s\n", printable(e.what()).c_str());
         }

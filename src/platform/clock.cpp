@@ -1,5 +1,6 @@
 #include "platform/clock.hpp"
 
+#include <algorithm>
 #include <thread>
 
 namespace sc {
@@ -7,8 +8,19 @@ namespace sc {
 void Clock::sleep(Duration d) {
     if (d <= Duration::zero()) return;
     elapsed_ += d;
-    if (presenter_) presenter_();
-    if (!virtual_) std::this_thread::sleep_for(d);
+    if (virtual_) {
+        if (presenter_) presenter_();
+        return;
+    }
+    // A long pause goes in frame-sized slices, so the frontend keeps showing the
+    // screen and taking its events (a window that does not answer for seconds
+    // looks hung to the desktop).
+    while (d > Duration::zero()) {
+        if (presenter_) presenter_();
+        const Duration slice = std::min(d, kFrame);
+        std::this_thread::sleep_for(slice);
+        d -= slice;
+    }
 }
 
 void Clock::pauseSteps(long steps) {

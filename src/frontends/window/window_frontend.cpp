@@ -1,21 +1,381 @@
 #include "frontends/window/window_frontend.hpp"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 
+#include "frontends/window/window_beep.hpp"
+#include "frontends/window/window_geometry.hpp"
+#include "frontends/window/window_keys.hpp"
+#include "frontends/window/window_screenshot.hpp"
+#include "platform/cga_colours.hpp"
+#include "platform/course_error.hpp"
+
 namespace sc {
+namespace {
 
-bool WindowFrontend::available() { return false; }
+constexpr const char* kTitle = "salescourse";
+// The longest wait for the window's events before the caller polls the keyboard again: one frame.
+constexpr int kFrameWaitMs = 16;
+// The cursor is lit for 8 of the adapter's 60 frames a second and dark for the next 8.
+constexpr std::uint32_t kCursorBlinkMs = 133;
+// How long after a keypad key its text may come: an input method (IBus) sends it a little later.
+constexpr std::uint32_t kKeypadTextMs = 100;
+// How long the title bar tells where a screenshot went.
+constexpr std::uint32_t kTitleMessageMs = 4000;
 
-WindowFrontend::WindowFrontend(Machine& machine, WindowOptions options)
-    : machine_(machine), options_(std::move(options)) {
-    throw std::runtime_error("the window frontend is not built yet");
+bool set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
 }
 
-WindowFrontend::~WindowFrontend() = default;
+std::string environment(const char* name) { return set(name) ? std::getenv(name) : ""; }
 
-void WindowFrontend::awaitKey(Keyboard&) {}
+// Where no display answers, SDL falls back to drivers whose windows nobody sees. Such a
+// window is taken only when asked for by name (SDL_VIDEODRIVER, as tests and CI machines do).
+bool unseenFallback() {
+    if (set("SDL_VIDEODRIVER")) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    return name == "offscreen" || name == "dummy" || name == "evdev";
+}
 
-void WindowFrontend::present() {}
+bool displayNamed() { return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER"); }
+
+// SDL tries only the desktops the environment names (X11 before Wayland, as SDL orders them), so a
+// display that does not answer is an error, not a fallback; SDL_VIDEODRIVER still overrides.
+void preferNamedDisplays() {
+    if (set("SDL_VIDEODRIVER")) return;
+    const bool x11 = set("DISPLAY");
+    const bool wayland = set("WAYLAND_DISPLAY");
+    if (x11 || wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+}
+
+// Ends SDL once nothing of it is in use any more.
+void quitSdlIfUnused() {
+    if (SDL_WasInit(0) == 0) SDL_Quit();
+}
+
+void setDrawColour(SDL_Renderer* renderer, std::uint32_t rgb) {
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                           static_cast<Uint8>(rgb), 255);
+}
+
+SDL_Rect sdlRect(const WindowRect& r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
+
+}  // namespace
+
+bool WindowFrontend::available() {
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    preferNamedDisplays();
+    bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (ok) {
+        ok = !unseenFallback();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    quitSdlIfUnused();
+    return ok;
+}
+
+WindowFrontend::WindowFrontend(Machine& machine, WindowOptions options)
+    : machine_(machine), options_(std::move(options)), beep_(std::make_unique<WindowBeep>()) {
+    // A course is read, not watched: the desktop's screen saver still works.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kTitle);
+    if (!displayNamed()) {
+        throw std::runtime_error("the window frontend needs an X11 or Wayland display, and neither DISPLAY nor "
+                                 "WAYLAND_DISPLAY is set");
+    }
+    preferNamedDisplays();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || unseenFallback()) {
+        const std::string why =
+            SDL_WasInit(SDL_INIT_VIDEO) ? std::string("SDL offers only a window off the screen") : SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        quitSdlIfUnused();
+        std::string where;
+        if (set("DISPLAY")) where += " DISPLAY=" + environment("DISPLAY");
+        if (set("WAYLAND_DISPLAY")) where += " WAYLAND_DISPLAY=" + environment("WAYLAND_DISPLAY");
+        if (set("SDL_VIDEODRIVER")) where += " SDL_VIDEODRIVER=" + environment("SDL_VIDEODRIVER");
+        throw std::runtime_error("the window frontend cannot open a window: no X11 or Wayland display answers at" +
+                                 where + " (" + why + ")");
+    }
+    try {
+        int width = options_.windowWidth;
+        int height = options_.windowHeight;
+        if (width <= 0 || height <= 0) {
+            SDL_Rect desktop{0, 0, 0, 0};
+            if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = {};
+            // Room for the window's own frame and title bar.
+            const WindowRect size = defaultWindowSize(desktop.w * 9 / 10, desktop.h * 9 / 10);
+            width = size.w;
+            height = size.h;
+        }
+        window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            throw std::runtime_error(std::string("the window frontend cannot open a window: ") + SDL_GetError());
+        }
+        SDL_SetWindowMinimumSize(window_, 320, 240);
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            throw std::runtime_error(std::string("the window frontend cannot draw in its window: ") + SDL_GetError());
+        }
+    } catch (...) {
+        release();
+        throw;
+    }
+    title_ = kTitle;
+    SDL_StartTextInput();
+    beepsSounded_ = machine_.keyboard.beepCount();
+    present();
+}
+
+WindowFrontend::~WindowFrontend() { release(); }
+
+void WindowFrontend::release() {
+    beep_.reset();
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    quitSdlIfUnused();
+}
+
+void WindowFrontend::awaitKey(Keyboard& keyboard) {
+    if (interrupted_) throw CourseInterrupted();
+    refresh();
+    // A script types at once; the learner is given a frame's time to type.
+    pumpEvents(keyboard, options_.scriptedKeys ? 0 : kFrameWaitMs);
+    if (interrupted_) throw CourseInterrupted();
+    if (options_.scriptedKeys) options_.scriptedKeys->awaitKey(keyboard);
+}
+
+void WindowFrontend::present() {
+    pumpEvents(machine_.keyboard, 0);
+    refresh();
+}
+
+void WindowFrontend::pumpEvents(Keyboard& keyboard, int waitMs) {
+    SDL_Event event;
+    bool got = waitMs > 0 ? SDL_WaitEventTimeout(&event, waitMs) != 0 : SDL_PollEvent(&event) != 0;
+    while (got) {
+        handle(event, keyboard);
+        got = SDL_PollEvent(&event) != 0;
+    }
+}
+
+void WindowFrontend::handle(const SDL_Event& event, Keyboard& keyboard) {
+    const bool learnerTypes = options_.scriptedKeys == nullptr;
+    switch (event.type) {
+        case SDL_QUIT:
+            interrupted_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) interrupted_ = true;
+            frameDirty_ = true;  // shown, exposed, resized, restored: draw the frame anew
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            // The renderer lost its textures: the screen's is made again.
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = nullptr;
+            textureCurrent_ = false;
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+            frameDirty_ = true;
+            break;
+        case SDL_KEYDOWN: {
+            const WindowKey key = windowKeyDown(event.key.keysym, keyboard.numLock());
+            if (key.keypadText != 0) {
+                takeKeypadText("", event.key.timestamp);  // forgets the text that never came
+                if (keypadTexts_.size() < 16) {
+                    keypadTexts_.push_back({key.keypadText, event.key.timestamp + kKeypadTextMs});
+                }
+            }
+            switch (key.kind) {
+                case WindowKey::Kind::Key:
+                    if (learnerTypes) keyboard.press(key.key);
+                    break;
+                case WindowKey::Kind::Interrupt:
+                    interrupted_ = true;
+                    break;
+                case WindowKey::Kind::ToggleFullScreen:
+                    if (!event.key.repeat) toggleFullScreen();
+                    break;
+                case WindowKey::Kind::Screenshot:
+                    if (!event.key.repeat) saveScreenshot();
+                    break;
+                case WindowKey::Kind::None:
+                    break;
+            }
+            break;
+        }
+        case SDL_TEXTINPUT:
+            if (takeKeypadText(event.text.text, event.text.timestamp) || !learnerTypes) break;
+            for (const Key& k : textKeys(event.text.text)) keyboard.press(k);
+            break;
+        default:
+            break;
+    }
+}
+
+bool WindowFrontend::takeKeypadText(const char* text, std::uint32_t timestamp) {
+    std::erase_if(keypadTexts_, [&](const KeypadText& k) { return SDL_TICKS_PASSED(timestamp, k.until); });
+    if (text[0] == '\0' || text[1] != '\0') return false;
+    // The keypad's decimal point types a comma on some layouts.
+    const auto match = std::find_if(keypadTexts_.begin(), keypadTexts_.end(), [&](const KeypadText& k) {
+        return k.ch == text[0] || (k.ch == '.' && text[0] == ',');
+    });
+    if (match == keypadTexts_.end()) return false;
+    keypadTexts_.erase(match);
+    return true;
+}
+
+void WindowFrontend::refresh() {
+    if (!textureCurrent_ || machine_.display.changeCount() != shownChanges_) {
+        updateTexture();
+        frameDirty_ = true;
+    }
+    const bool lit = cursorLit();
+    if (lit != cursorShown_) frameDirty_ = true;
+    if (titleUntil_ != 0 && SDL_TICKS_PASSED(SDL_GetTicks(), titleUntil_)) setTitle(kTitle);
+    if (frameDirty_) {
+        draw(lit);
+        SDL_RenderPresent(renderer_);
+        cursorShown_ = lit;
+        frameDirty_ = false;
+    }
+    const std::uint64_t beeps = machine_.keyboard.beepCount();
+    if (beeps != beepsSounded_) {
+        beepsSounded_ = beeps;
+        beep_->beep();
+    }
+}
+
+void WindowFrontend::updateTexture() {
+    const RgbImage image = renderScreen(machine_.display, options_.textFontHeight);
+    shownChanges_ = machine_.display.changeCount();
+    if (!texture_ || image.width != textureWidth_ || image.height != textureHeight_) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, image.width,
+                                     image.height);
+        textureWidth_ = image.width;
+        textureHeight_ = image.height;
+    }
+    textureCurrent_ = texture_ && SDL_UpdateTexture(texture_, nullptr, image.rgb.data(), image.width * 3) == 0;
+}
+
+bool WindowFrontend::cursorLit() const {
+    const Display& d = machine_.display;
+    if (d.mode() == ScreenMode::Graphics || !d.cursorVisible()) return false;
+    return (SDL_GetTicks() / kCursorBlinkMs) % 2 == 0;
+}
+
+void WindowFrontend::draw(bool withCursor) {
+    const Display& d = machine_.display;
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    const WindowLayout layout = layoutWindow(outputWidth, outputHeight, textureWidth_, textureHeight_,
+                                             {options_.aspectCorrection, options_.integerScaling});
+    setDrawColour(renderer_, 0x000000);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect screen = sdlRect(layout.screen);
+    const SDL_Rect picture = sdlRect(layout.picture);
+    setDrawColour(renderer_, cgaColour(d.border()));
+    SDL_RenderFillRect(renderer_, &screen);
+    if (!texture_ || !textureCurrent_) return;
+    // Whole pixels while the picture is enlarged; a smoothed picture where the window is too small for every pixel.
+    const bool enlarged = picture.w >= textureWidth_ && picture.h >= textureHeight_;
+    SDL_SetTextureScaleMode(texture_, enlarged ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+
+    if (!withCursor) return;
+    // The PC's underline cursor in the cell's foreground colour: lines 6-7 of an 8-line
+    // cell as on the colour adapter, lines 13-14 of a 16-line one.
+    const int cellHeight = textureHeight_ / Display::kRows;
+    const int row = std::clamp(d.cursorRow(), 1, Display::kRows) - 1;
+    const int column = std::clamp(d.cursorColumn(), 1, d.columns()) - 1;
+    const Cell cell = d.page(d.visiblePage())[static_cast<std::size_t>(row * Display::kMaxColumns + column)];
+    const int top = row * cellHeight + (cellHeight == 8 ? 6 : 13);
+    const int left = column * Font::kWidth;
+    const auto x = [&](int source) { return picture.x + source * picture.w / textureWidth_; };
+    const auto y = [&](int source) { return picture.y + source * picture.h / textureHeight_; };
+    const SDL_Rect cursor{x(left), y(top), x(left + Font::kWidth) - x(left), y(top + 2) - y(top)};
+    setDrawColour(renderer_, cgaColour(cell.attr & 15));
+    SDL_RenderFillRect(renderer_, &cursor);
+}
+
+RgbImage WindowFrontend::windowPixels(bool withCursor) {
+    refresh();
+    const Display& d = machine_.display;
+    draw(withCursor && d.mode() != ScreenMode::Graphics && d.cursorVisible());
+    // The next frame is drawn anew, with the cursor as it blinks.
+    frameDirty_ = true;
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    RgbImage image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3)};
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, image.rgb.data(), width * 3) != 0) {
+        throw std::runtime_error(std::string("cannot read the window's pixels: ") + SDL_GetError());
+    }
+    return image;
+}
+
+RgbImage WindowFrontend::picture() {
+    const RgbImage shown = windowPixels();
+    const WindowRect at = layoutWindow(shown.width, shown.height, textureWidth_, textureHeight_,
+                                       {options_.aspectCorrection, options_.integerScaling})
+                              .picture;
+    RgbImage image{textureWidth_, textureHeight_,
+                   std::vector<std::uint8_t>(static_cast<std::size_t>(textureWidth_) * textureHeight_ * 3)};
+    for (int y = 0; y < textureHeight_; ++y) {
+        const int wy = std::clamp(at.y + (2 * y + 1) * at.h / (2 * textureHeight_), 0, shown.height - 1);
+        for (int x = 0; x < textureWidth_; ++x) {
+            const int wx = std::clamp(at.x + (2 * x + 1) * at.w / (2 * textureWidth_), 0, shown.width - 1);
+            const auto* from = shown.rgb.data() + (static_cast<std::size_t>(wy) * shown.width + wx) * 3;
+            auto* to = image.rgb.data() + (static_cast<std::size_t>(y) * textureWidth_ + x) * 3;
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
+    }
+    return image;
+}
+
+void WindowFrontend::toggleFullScreen() {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // The mouse has nothing to do in the course; in full screen its pointer is hidden.
+    SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+    frameDirty_ = true;
+}
+
+void WindowFrontend::saveScreenshot() {
+    try {
+        const std::filesystem::path folder =
+            options_.screenshotDir.empty() ? picturesFolder() : std::filesystem::path(options_.screenshotDir);
+        const std::filesystem::path file =
+            writeScreenshot(renderScreen(machine_.display, options_.textFontHeight), folder, std::time(nullptr));
+        setTitle(std::string(kTitle) + ": screenshot saved to " + file.string(), kTitleMessageMs);
+    } catch (const std::exception& e) {
+        setTitle(std::string(kTitle) + ": no screenshot: " + e.what(), kTitleMessageMs);
+    }
+}
+
+void WindowFrontend::setTitle(const std::string& text, std::uint32_t forMs) {
+    title_ = text;
+    SDL_SetWindowTitle(window_, title_.c_str());
+    // 0 means no message to take back; a tick count that happens to be 0 is moved on by one.
+    titleUntil_ = forMs == 0 ? 0 : std::max<std::uint32_t>(SDL_GetTicks() + forMs, 1);
+}
 
 }  // namespace sc

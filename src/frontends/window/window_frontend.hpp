@@ -1,19 +1,45 @@
 #pragma once
 // The window frontend: the course's screen pixel for pixel in an SDL2 window,
 // the window's keys as the PC keyboard's, the beep as a tone.
+//
+// The picture is the one the PNG output draws (80 columns 640x400 with the 8x16
+// font or 640x200 with the 8x8 one, 40 columns 320x400 or 320x200, graphics
+// 320x200), scaled to a 4:3 picture inside a frame of the border colour; the
+// window can be resized, Alt+Enter makes it full screen, F12 saves a screenshot.
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "frontends/headless/screen_image.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
 
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
 namespace sc {
+
+class WindowBeep;
 
 struct WindowOptions {
     int textFontHeight = 16;     // 8x16 (640x400) or 8x8 (640x200) text
     bool aspectCorrection = true;  // a 4:3 picture
     bool integerScaling = false;
     std::string screenshotDir;   // where F12 writes its PNG; empty: the learner's pictures folder
+    // Keys typed by a script instead of the learner (--keys): asked for a key whenever
+    // a program waits, as the headless frontend asks it, so it types only when none is
+    // waiting and ends the run when it runs out. The learner's keys then type nothing;
+    // closing the window, Ctrl-C, F12 and Alt+Enter still work. Not owned: it outlives
+    // the frontend.
+    KeySource* scriptedKeys = nullptr;
+    // The window's first size in pixels; 0: a 4:3 picture 600 rows high, smaller
+    // where the desktop is.
+    int windowWidth = 0;
+    int windowHeight = 0;
 };
 
 class WindowFrontend : public KeySource {
@@ -21,6 +47,8 @@ public:
     // Whether a display (X11 or Wayland) is there to open a window on.
     static bool available();
 
+    // Opens the window. No display to open it on (or no renderer) is
+    // std::runtime_error saying so.
     WindowFrontend(Machine& machine, WindowOptions options);
     ~WindowFrontend() override;
     WindowFrontend(const WindowFrontend&) = delete;
@@ -31,12 +59,61 @@ public:
     // throws CourseInterrupted.
     void awaitKey(Keyboard& keyboard) override;
 
-    // Shows the screen when it changed (and sounds a beep).
+    // Shows the screen when it changed (and sounds a beep). Keys typed meanwhile
+    // are kept as typeahead; a close or Ctrl-C is answered at the next key wait,
+    // so this never throws.
     void present();
 
+    // The window's own pixels as the renderer draws the screen now: the cursor
+    // (which blinks) left out, or drawn lit.
+    RgbImage windowPixels(bool withCursor = false);
+    // The screen read back from the window's pixels at the picture's own size,
+    // each pixel taken from the middle of where the window drew it: the same
+    // picture as the screen's PNG whenever the window shows every pixel.
+    RgbImage picture();
+
+    // What the title bar says now.
+    std::string title() const { return title_; }
+
 private:
+    void release();
+    // Handles the window's events: waits up to `waitMs` for the first, then takes all that came.
+    void pumpEvents(Keyboard& keyboard, int waitMs);
+    void handle(const SDL_Event& event, Keyboard& keyboard);
+    // Whether text input is the text of a keypad key pressed just before.
+    bool takeKeypadText(const char* text, std::uint32_t timestamp);
+    // Brings the window up to date: the texture when the Display changed, the frame when
+    // anything shown changed, the title, the beep.
+    void refresh();
+    void updateTexture();
+    void draw(bool withCursor);
+    bool cursorLit() const;
+    void toggleFullScreen();
+    void saveScreenshot();
+    void setTitle(const std::string& text, std::uint32_t forMs = 0);
+
     Machine& machine_;
     WindowOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+    bool textureCurrent_ = false;
+    std::uint64_t shownChanges_ = 0;
+    bool frameDirty_ = true;
+    bool cursorShown_ = false;
+    std::unique_ptr<WindowBeep> beep_;
+    std::uint64_t beepsSounded_ = 0;
+    bool interrupted_ = false;
+    // The text the desktop may still type for keypad keys already pressed, and until when.
+    struct KeypadText {
+        char ch;
+        std::uint32_t until;
+    };
+    std::vector<KeypadText> keypadTexts_;
+    std::string title_;
+    std::uint32_t titleUntil_ = 0;
 };
 
 }  // namespace sc
