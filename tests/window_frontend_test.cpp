@@ -35,8 +35,11 @@ using namespace sc::test;
 namespace fs = std::filesystem;
 
 const fs::path kGoldenDir = fs::path(SALESCOURSE_SOURCE_DIR) / "tests" / "golden";
-// The bundled demo course, as built from its sources beside the binary.
-const fs::path kDemoCourse = fs::path(SALESCOURSE_BINARY).parent_path() / "courses" / "demo";
+// The bundled demo course, as built from its sources beside the binary (or, in a
+// tree whose demo is kept as record files, the folder itself).
+const fs::path kDemoCourse = fs::exists(fs::path(SALESCOURSE_BINARY).parent_path() / "courses" / "demo")
+                                 ? fs::path(SALESCOURSE_BINARY).parent_path() / "courses" / "demo"
+                                 : fs::path(SALESCOURSE_SOURCE_DIR) / "courses" / "demo";
 
 // ---------------------------------------------------------------------------
 // The layout of the picture in the window.
