@@ -120,8 +120,9 @@ protected:
         SetUp();
     }
 
-    // Runs obfprod with the keys; {snap:NAME} keeps the screen in snaps[NAME].
-    HandBack run(const std::string& keys) {
+    // Runs obfprod (or another chart program) with the keys; {snap:NAME} keeps the
+    // screen in snaps[NAME].
+    HandBack run(const std::string& keys, ProgramFunction program = &runObfprod) {
         snaps.clear();
         keySource = std::make_unique<HeadlessKeys>(parseKeyScript(keys), [this](const std::string& name) {
             const Display& d = machine->display;
@@ -131,7 +132,7 @@ protected:
         machine->keyboard.setSource(keySource.get());
         HandBack result;
         try {
-            runObfprod(*machine, state);
+            program(*machine, state);
         } catch (const ProgramStart& start) {
             result.handedBack = true;
             result.startedFile = start.fileName();

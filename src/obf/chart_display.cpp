@@ -11,11 +11,6 @@ namespace {
 
 constexpr int kPairsShown = 8;  // two objectives of four line pairs
 
-// Odd objectives are shown on palette5, even ones on palette2.
-int objectiveColour(const CourseState& s, int objective) {
-    return ChartContext::colour(objective % 2 == 1 ? s.palette5 : s.palette2);
-}
-
 }  // namespace
 
 void chartDisplay(ChartContext& ctx, const ChartLineTable& table) {

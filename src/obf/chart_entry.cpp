@@ -9,7 +9,6 @@ namespace sc {
 namespace {
 
 constexpr std::string_view kBypassNotice = "To by-pass an entry sequence, press ENTER.";
-constexpr int kObjectiveColumn = 5, kBenefitColumn = 31, kFeatureColumn = 57;
 
 // Rows 23 and 24 blanked, the entry prompt on row 23 and the key line on row 24.
 void showEntryPrompt(ChartContext& ctx, const std::string& prompt) {

@@ -28,6 +28,22 @@ void resetChart(CourseState& state) {
     for (auto& e : state.chartFeatures) e.clear();
 }
 
+int deleteObjective(CourseState& state, int s, int count) {
+    for (int m = s + 1; m <= count; ++m) {
+        state.chartObjectives[m - 1] = state.chartObjectives[m];
+        for (int j = 1; j <= kBenefitsPerObjective; ++j) {
+            state.chartBenefits[benefitIndex(m - 1, j)] = state.chartBenefits[benefitIndex(m, j)];
+        }
+        for (int j = 1; j <= kFeaturesPerObjective; ++j) {
+            state.chartFeatures[featureIndex(m - 1, j)] = state.chartFeatures[featureIndex(m, j)];
+        }
+    }
+    state.chartObjectives[count].clear();
+    for (int j = 1; j <= kBenefitsPerObjective; ++j) state.chartBenefits[benefitIndex(count, j)].clear();
+    for (int j = 1; j <= kFeaturesPerObjective; ++j) state.chartFeatures[featureIndex(count, j)].clear();
+    return count - 1;
+}
+
 std::string chartEntry(std::string_view line1, std::string_view line2) {
     std::string entry = padded(line1) + padded(line2);
     if (entry.find_first_not_of(' ') == std::string::npos) return {};

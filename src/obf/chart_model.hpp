@@ -25,6 +25,11 @@ inline int featureIndex(int objective, int j) { return kFeaturesPerObjective * (
 // Empties every objective, benefit and feature of the chart.
 void resetChart(CourseState& state);
 
+// Deletes objective s of the `count` objectives still in the chart: the objectives
+// after it move up one place with their benefits and features, and the last place
+// is emptied. Returns the new count; `chartRowCount` is left to the caller.
+int deleteObjective(CourseState& state, int s, int count);
+
 // An entry from its two typed lines: each padded with blanks to 20 characters,
 // or the empty string when both hold only blanks.
 std::string chartEntry(std::string_view line1, std::string_view line2);

@@ -47,6 +47,10 @@ constexpr int kLowerBlockPaint = 9 - kUpperBlockPaint;
 
 }  // namespace
 
+int objectiveColour(const CourseState& state, int objective) {
+    return ChartContext::colour(objective % 2 == 1 ? state.palette5 : state.palette2);
+}
+
 void prepareChartScreen(ChartContext& ctx) {
     Display& d = ctx.display();
     CourseState& s = ctx.state;

@@ -10,6 +10,12 @@ namespace sc {
 inline constexpr std::uint8_t kMarker = 16;
 // The chart body: rows 6..21 inside the frame's outer borders.
 inline constexpr int kBodyTop = 6, kBodyLeft = 2, kBodyBottom = 21, kBodyRight = 78;
+// The columns of a block's fields: the objective, the benefits, the features.
+inline constexpr int kObjectiveColumn = 5, kBenefitColumn = 31, kFeatureColumn = 57;
+
+// The colour of objective n's block on the screen: `palette5` for odd objectives,
+// `palette2` for even ones.
+int objectiveColour(const CourseState& state, int objective);
 
 // After the start-up wait: the 80-column screen on display page 0, the entry
 // prompts stored, the whole screen black.
