@@ -214,6 +214,27 @@ TEST_F(Callsheet, AFaultLaterInTheSheetDropsTheRestOfIt) {
     EXPECT_EQ(text(8, 18, 27), "  The printer is not ready.");
 }
 
+// A printer that fails at any line of the sheet: the notice and the three pages
+// follow (a space bar each), and the program hands back normally.
+TEST_F(Callsheet, AFaultAtEveryLineOfTheSheetGivesTheFallbackAndTheHandBack) {
+    openPagedSheet();
+    printToFile();
+    ASSERT_TRUE(run("").handedBack);
+    const std::string sheet = printed();
+    long lines = 0;
+    for (auto at = sheet.find("\r\n"); at != std::string::npos; at = sheet.find("\r\n", at + 2)) ++lines;
+    ASSERT_GT(lines, 40);
+    for (long n = 1; n <= lines; ++n) {
+        SCOPED_TRACE("fault at line " + std::to_string(n));
+        failAt(n);
+        const auto r = run("    ");
+        ASSERT_TRUE(r.handedBack) << r.error;
+        EXPECT_EQ(text(1, 17, 26), "       CALL PLANNING SHEET") << "the last page of the fallback";
+        EXPECT_EQ(r.startedFile, "DRIV");
+        EXPECT_EQ(state.promptCode, 0);
+    }
+}
+
 TEST_F(Callsheet, AQuitPrintsNothing) {
     openPagedSheet();
     printToFile();
