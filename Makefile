@@ -42,4 +42,16 @@ sanitize: setup
 	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZERS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZERS)"
 	cmake --build $(SANITIZE_DIR)
-	ctest --test-dir $(SANITIZE_DIR) --output-on-failure
+	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -E '^Window'
+	# The window tests' X11, D-Bus and driver libraries keep memory to the end: no leak check there.
+	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(SANITIZE_DIR) --output-on-failure -R '^Window'
+
+# The benchmarks (bench/) in a Release build of their own, with repetitions and
+# their medians, as docs/performance.md reports them.
+.PHONY: bench
+BENCH_DIR ?= build-bench
+BENCH_ARGS ?= --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+bench: setup
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_DIR) --target salescourse_bench
+	$(BENCH_DIR)/salescourse_bench $(BENCH_ARGS)

@@ -5,11 +5,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libncurses-dev
   libtomlplusplus-dev libcli11-dev nlohmann-json3-dev
   zlib1g-dev libpng-dev libsdl2-dev libcairo2-dev libcups2-dev fonts-dejavu-core
   console-data
-  tmux xvfb
+  tmux xvfb clang libclang-rt-14-dev
+  poppler-utils cups cups-client printer-driver-cups-pdf
 )
 
 missing=()

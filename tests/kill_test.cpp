@@ -21,7 +21,9 @@ namespace {
 using test::makeTempDir;
 using test::readFile;
 
-const std::string kDemo = std::string(SALESCOURSE_SOURCE_DIR) + "/courses/demo";
+// The demo course as the build made it from its sources.
+const std::string kDemo =
+    (std::filesystem::path(SALESCOURSE_BINARY).parent_path() / "courses" / "demo").string();
 const std::string kWalkthrough = "  b  4{Enter}2{Enter}5{Enter} ";
 
 // Starts a headless walkthrough of the demo course; its pid.
@@ -53,6 +55,7 @@ TEST(KilledRuns, LeaveAStateTheNextRunLoads) {
         SCOPED_TRACE("run " + std::to_string(run));
         const auto stateDir = root / std::to_string(run);
         const pid_t pid = startWalkthrough(stateDir, kWalkthrough);
+        ASSERT_GT(pid, 0);
         ::usleep(static_cast<useconds_t>(moment(random)));
         ::kill(pid, SIGKILL);
         const int status = waitFor(pid);

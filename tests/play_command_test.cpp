@@ -154,9 +154,9 @@ TEST_F(PlayCommand, ALessonRunsThroughPromptsALaunchAQuestionAMenuAndAQuit) {
     EXPECT_EQ(screen()["state"]["fillIns"][2], "PRODUCT");
 }
 
-// The bundled demo course plays from its first screen to its end.
+// The bundled demo course (built from its sources beside the binary) plays from its first screen to its end.
 TEST_F(PlayCommand, TheDemoCoursePlaysToItsEnd) {
-    courseDir = std::filesystem::path(SALESCOURSE_SOURCE_DIR) / "courses" / "demo";
+    courseDir = std::filesystem::path(SALESCOURSE_BINARY).parent_path() / "courses" / "demo";
     ASSERT_EQ(play("--keys '  b  4{Enter}2{Enter}5{Enter} ' " + screenOut()), 0) << output();
     const auto s = screen();
     EXPECT_EQ(s["ended"], "course-ended");

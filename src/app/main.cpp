@@ -1,6 +1,7 @@
 // salescourse: plays a sales-training course and gives its authors their tools.
 #include <CLI/CLI.hpp>
 
+#include "app/authoring_commands.hpp"
 #include "app/play.hpp"
 
 int main(int argc, char** argv) {
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     playCommand->add_flag("--restart", play.restart, "start the lesson from the beginning");
     playCommand->add_option("--frontend", play.frontend, "terminal, window or headless")
         ->check(CLI::IsMember({"terminal", "window", "headless"}));
-    playCommand->add_option("--printer", play.printer, "file:PATH, pdf:PATH, lp, lp:QUEUE, none, fail:N[:PATH]");
+    playCommand->add_option("--printer", play.printer, "file:PATH, pdf:PATH, pdf-dir:FOLDER, lp, lp:QUEUE, none, fail:N[:PATH]");
     auto* keys = playCommand->add_option("--keys", play.keys, "key script typed into the course (headless)");
     auto* keysFile = playCommand->add_option("--keys-file", play.keysFile, "file holding a key script");
     keys->excludes(keysFile);
@@ -26,6 +27,30 @@ int main(int argc, char** argv) {
     playCommand->add_option("--snap-dir", play.snapDir, "folder for the key script's {snap:NAME} snapshots");
     playCommand->add_option("--log", play.logFile, "write the course log");
 
+    std::string checkDir;
+    CLI::App* checkCommand = app.add_subcommand("check", "lint a course: what would stop it or show a broken screen");
+    checkCommand->add_option("COURSE_DIR", checkDir, "the course folder")->required();
+
+    std::string buildSources, buildOut;
+    CLI::App* buildCommand = app.add_subcommand("build", "build a course folder from its readable sources");
+    buildCommand->add_option("SRC_DIR", buildSources, "the folder of sources")->required();
+    buildCommand->add_option("-o", buildOut, "the course folder to make")->required();
+
+    std::string dumpCourse, dumpOut;
+    CLI::App* dumpCommand = app.add_subcommand("dump", "turn a course folder back into readable sources");
+    dumpCommand->add_option("COURSE_DIR", dumpCourse, "the course folder")->required();
+    dumpCommand->add_option("-o", dumpOut, "a new or empty folder for the sources")->required();
+
+    std::string imageIn, imageOut;
+    CLI::App* imageCommand = app.add_subcommand("image", "convert a PNG into a .SCR screen image or back");
+    imageCommand->add_option("IN", imageIn, "a .png or .scr file")->required();
+    imageCommand->add_option("OUT", imageOut, "a .scr or .png file")->required();
+
+    std::string helpIn, helpOut;
+    CLI::App* helpboxCommand = app.add_subcommand("helpbox", "convert help-box text art into a .HLP file or back");
+    helpboxCommand->add_option("IN", helpIn, "a .help (or .txt) or .hlp file")->required();
+    helpboxCommand->add_option("OUT", helpOut, "a .hlp or .help (or .txt) file")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -33,5 +58,10 @@ int main(int argc, char** argv) {
         return status == 0 ? 0 : 1;
     }
     if (*playCommand) return sc::play(play);
+    if (*checkCommand) return sc::checkCommand(checkDir);
+    if (*buildCommand) return sc::buildCommand(buildSources, buildOut);
+    if (*dumpCommand) return sc::dumpCommand(dumpCourse, dumpOut);
+    if (*imageCommand) return sc::imageCommand(imageIn, imageOut);
+    if (*helpboxCommand) return sc::helpboxCommand(helpIn, helpOut);
     return 1;
 }

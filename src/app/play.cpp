@@ -115,7 +115,10 @@ int run(const PlayOptions& o) {
         throw UsageError(e.what());
     }
     checkProgramTable(course, courseDir);
-    const std::string printerTarget = o.printer.empty() ? learner.printer : o.printer;
+    std::string printerTarget = !o.printer.empty() ? o.printer : learner.printer;
+    // No printer named: a learner who prints gets a PDF of each sheet in the
+    // documents folder; tests and automation never write there.
+    if (printerTarget.empty()) printerTarget = headless ? "none" : defaultPrinterTarget(learner.outputMode);
     if (auto problem = printerTargetProblem(printerTarget); !problem.empty()) throw UsageError(problem);
 
     std::vector<ScriptItem> keys = loadKeys(o);
@@ -215,11 +218,14 @@ int run(const PlayOptions& o) {
             std::fprintf(stderr, "salescourse: %s\n", printable(e.what()).c_str());
         }
     }
-    if (result.end == RunEnd::CourseError) {
-        std::fprintf(stderr, "salescourse: course error: %s\n", printable(result.error).c_str());
-        return 2;
+    const int status = result.end == RunEnd::CourseError ? 2 : 0;
+    if (status == 2) std::fprintf(stderr, "salescourse: course error: %s\n", printable(result.error).c_str());
+    if (const auto files = machine->printer->sheetFiles(); !files.empty()) {
+        std::string where;
+        for (const auto& f : files) where += (where.empty() ? "" : ", ") + f.string();
+        std::fprintf(stderr, "salescourse: the printed sheets are in %s\n", printable(where).c_str());
     }
-    return 0;
+    return status;
 }
 
 }  // namespace

@@ -1,30 +1,90 @@
 #include "platform/printer.hpp"
 
-#include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/cups_printer.hpp"
+#include "platform/pdf_printer.hpp"
 
 namespace sc {
+namespace fs = std::filesystem;
 
-FilePrinter::FilePrinter(std::string path) : path_(std::move(path)) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) openError_ = "cannot open the printer file " + path_ + ": " + std::strerror(errno);
+// ---- sheets ----
+
+namespace {
+
+// Bytes that put nothing on paper: the blank, the glyph-less 0 and 255, and the
+// course's cursor-right (28), which moves on without writing.
+bool blankByte(unsigned char b) { return b == ' ' || b == 0 || b == 255 || b == 28; }
+
+}  // namespace
+
+std::string sheetTitle(std::string_view sheet) {
+    std::size_t start = 0;
+    while (start < sheet.size()) {
+        std::size_t end = sheet.find_first_of("\r\n\f", start);
+        if (end == std::string_view::npos) end = sheet.size();
+        std::string_view line = sheet.substr(start, end - start);
+        while (!line.empty() && blankByte(static_cast<unsigned char>(line.front()))) line.remove_prefix(1);
+        while (!line.empty() && blankByte(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
+        if (!line.empty()) {
+            std::string title(line);
+            for (char& c : title) {
+                if (blankByte(static_cast<unsigned char>(c))) c = ' ';
+            }
+            return title;
+        }
+        start = end + 1;
+    }
+    return {};
 }
 
-FilePrinter::~FilePrinter() {
-    if (fd_ >= 0) ::close(fd_);
+void SheetPrinter::beginSheet() { sheet_.clear(); }
+
+void SheetPrinter::line(std::string_view bytes) {
+    sheet_ += bytes;
+    sheet_ += "\r\n";
+}
+
+void SheetPrinter::formFeed() { sheet_ += '\f'; }
+
+void SheetPrinter::endSheet() {
+    const std::string sheet = std::move(sheet_);
+    sheet_.clear();
+    deliver(sheet);
+}
+
+// ---- file: ----
+
+FilePrinter::FilePrinter(std::string path) : path_(std::move(path)) {
+    // Made anew for the run. A file that cannot be made here is reported, with
+    // its reason, at the first line sent to it.
+    try {
+        CheckedFile(path_, CheckedFile::Open::Truncate).close();
+    } catch (const FileWriteError&) {
+    }
+}
+
+void FilePrinter::open() {
+    if (file_.isOpen()) return;
+    try {
+        file_ = CheckedFile(path_, CheckedFile::Open::Append);
+    } catch (const FileWriteError& e) {
+        throw PrinterFault(e.what());
+    }
 }
 
 void FilePrinter::send(std::string_view bytes) {
-    if (fd_ < 0) throw PrinterFault(openError_);
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw PrinterFault("cannot write the printer file " + path_ + ": " + std::strerror(errno));
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+    open();
+    try {
+        file_.write(bytes);
+    } catch (const FileWriteError& e) {
+        file_.abandon();
+        throw PrinterFault(e.what());
     }
 }
 
@@ -37,9 +97,23 @@ void FilePrinter::line(std::string_view bytes) {
 void FilePrinter::formFeed() { send("\f"); }
 
 void FilePrinter::endSheet() {
-    if (fd_ < 0) throw PrinterFault(openError_);
-    if (::fsync(fd_) != 0) throw PrinterFault("cannot write the printer file " + path_ + ": " + std::strerror(errno));
+    open();
+    try {
+        file_.sync();
+        file_.close();
+    } catch (const FileWriteError& e) {
+        file_.abandon();
+        throw PrinterFault(e.what());
+    }
+    sheetDone_ = true;
 }
+
+std::vector<fs::path> FilePrinter::sheetFiles() const {
+    if (!sheetDone_) return {};
+    return {path_};
+}
+
+// ---- none, fail: ----
 
 void NoPrinter::line(std::string_view) { throw PrinterFault("no printer is attached"); }
 void NoPrinter::formFeed() { throw PrinterFault("no printer is attached"); }
@@ -62,6 +136,8 @@ void FailingPrinter::endSheet() {
     if (file_) file_->endSheet();
 }
 
+// ---- targets ----
+
 namespace {
 
 struct FailTarget {
@@ -82,23 +158,106 @@ std::optional<FailTarget> parseFailTarget(std::string_view rest) {
     return t;
 }
 
+// A CUPS queue name, as lpadmin allows it: up to 127 bytes, no blanks or control
+// characters, none of / \ ? ' " #; "NAME/INSTANCE" names an instance of the queue.
+bool queueNamePart(std::string_view part) {
+    if (part.empty() || part.size() > 127) return false;
+    for (char c : part) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b <= ' ' || b == 127 || c == '/' || c == '\\' || c == '?' || c == '\'' || c == '"' || c == '#') return false;
+    }
+    return true;
+}
+
+bool queueName(std::string_view name) {
+    const auto slash = name.find('/');
+    if (slash == std::string_view::npos) return queueNamePart(name);
+    return queueNamePart(name.substr(0, slash)) && queueNamePart(name.substr(slash + 1));
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
 }  // namespace
 
 std::string printerTargetProblem(std::string_view target) {
-    if (target == "none") return {};
-    if (target.substr(0, 5) == "file:") return target.size() > 5 ? "" : "file: needs a path (file:PATH)";
-    if (target.substr(0, 5) == "fail:") {
+    if (target == "none" || target == "lp") return {};
+    if (startsWith(target, "file:")) return target.size() > 5 ? "" : "file: needs a path (file:PATH)";
+    if (startsWith(target, "pdf:")) return target.size() > 4 ? "" : "pdf: needs a path (pdf:PATH)";
+    if (startsWith(target, "pdf-dir:")) return target.size() > 8 ? "" : "pdf-dir: needs a folder (pdf-dir:FOLDER)";
+    if (startsWith(target, "lp:")) {
+        if (queueName(target.substr(3))) return {};
+        return "lp: needs the name of a CUPS queue (lp:QUEUE or lp:QUEUE/INSTANCE; no blanks or / \\ ? ' \" #), "
+               "or plain lp for the default queue";
+    }
+    if (startsWith(target, "fail:")) {
         return parseFailTarget(target.substr(5)) ? "" : "fail: needs a line number from 1 (fail:N or fail:N:PATH)";
     }
-    return "unknown printer target \"" + std::string(target) + "\" (expected file:PATH, none, fail:N or fail:N:PATH)";
+    return "unknown printer target \"" + std::string(target) +
+           "\" (expected file:PATH, pdf:PATH, pdf-dir:FOLDER, lp, lp:QUEUE, none, fail:N or fail:N:PATH)";
 }
 
 std::unique_ptr<Printer> makePrinter(std::string_view target) {
     if (auto problem = printerTargetProblem(target); !problem.empty()) throw std::invalid_argument(problem);
     if (target == "none") return std::make_unique<NoPrinter>();
-    if (target.substr(0, 5) == "file:") return std::make_unique<FilePrinter>(std::string(target.substr(5)));
+    if (target == "lp") return std::make_unique<CupsPrinter>();
+    if (startsWith(target, "lp:")) return std::make_unique<CupsPrinter>(std::string(target.substr(3)));
+    if (startsWith(target, "file:")) return std::make_unique<FilePrinter>(std::string(target.substr(5)));
+    if (startsWith(target, "pdf:")) return std::make_unique<PdfPrinter>(fs::path(target.substr(4)));
+    if (startsWith(target, "pdf-dir:")) return std::make_unique<PdfFolderPrinter>(fs::path(target.substr(8)));
     auto fail = parseFailTarget(target.substr(5));
     return std::make_unique<FailingPrinter>(fail->line, fail->path);
+}
+
+// ---- the learner's default ----
+
+namespace {
+
+fs::path homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && *user->pw_dir) return user->pw_dir;
+    return {};
+}
+
+// XDG_DOCUMENTS_DIR="$HOME/Documents" from user-dirs.dirs, the file xdg-user-dirs keeps.
+std::optional<fs::path> userDirsDocuments(const fs::path& home) {
+    fs::path config;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+        config = xdg;
+    } else if (!home.empty()) {
+        config = home / ".config";
+    } else {
+        return std::nullopt;
+    }
+    std::ifstream in(config / "user-dirs.dirs");
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string key = "XDG_DOCUMENTS_DIR=\"";
+        if (!startsWith(line, key) || line.size() < key.size() + 1 || line.back() != '"') continue;
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (startsWith(value, "$HOME")) {
+            if (home.empty()) return std::nullopt;
+            value = home.string() + value.substr(5);
+        }
+        if (!value.empty() && value.front() == '/') return fs::path(value);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+fs::path documentsFolder() {
+    if (const char* documents = std::getenv("XDG_DOCUMENTS_DIR"); documents && *documents) return documents;
+    const fs::path home = homeFolder();
+    if (auto documents = userDirsDocuments(home)) return *documents;
+    if (!home.empty()) return home / "Documents";
+    std::error_code ec;
+    const fs::path here = fs::current_path(ec);
+    return (ec ? fs::path(".") : here) / "Documents";
+}
+
+std::string defaultPrinterTarget(long outputMode) {
+    if (outputMode != 2) return "none";
+    return "pdf-dir:" + documentsFolder().string();
 }
 
 }  // namespace sc

@@ -19,7 +19,7 @@ struct LearnerSettings {
     std::string offeringName;
     std::string offeringKind = "product";  // lower-case letters only
     long outputMode = 1;                   // 1 on the screen with the guide reminder, 2 printed
-    std::string printer = "none";
+    std::string printer;  // a printer target; empty: none named
 };
 
 // Reads the learner keys that the table holds into `into`; unknown keys are left

@@ -1,7 +1,11 @@
 #include "frontends/terminal/terminal_screen.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/cga_colours.hpp"
 #include "platform/cp437.hpp"
@@ -9,31 +13,206 @@
 namespace sc {
 namespace {
 
+constexpr int kColumns = TerminalScreen::kPictureColumns;
+constexpr int kRows = TerminalScreen::kPictureRows;
+static_assert(kColumns == Display::kMaxColumns, "the picture's cells are kept in a Display::Page");
+
 // CGA colour numbers have blue in bit 0 and red in bit 2; ANSI ones the other way round.
 constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-std::string rgbParameters(int colour) {
+// Above this many changed cells, clearing the screen first may be cheaper.
+constexpr int kManyChanges = 160;
+// Up to this many bytes of cells the cursor stays shown while they are drawn: it
+// does not travel far enough to be seen.
+constexpr std::size_t kQuietChange = 32;
+// Below this many changes of colours between the glyphs of a picture, row by
+// row, drawing it by paint is not tried.
+constexpr int kManyColourChanges = 16;
+// Unchanged cells between two changes are written again, rather than moved
+// over, when they are this few or fewer and cost fewer bytes than the move.
+constexpr int kRewriteLimit = 5;
+
+void appendNumber(std::string& out, int n) {
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (count > 0) out += digits[--count];
+}
+
+int numberLength(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4; }
+
+void appendRgb(std::string& out, int colour) {
     const std::uint32_t rgb = cgaColour(colour);
-    return std::to_string((rgb >> 16) & 0xFF) + ";" + std::to_string((rgb >> 8) & 0xFF) + ";" +
-           std::to_string(rgb & 0xFF);
+    appendNumber(out, static_cast<int>((rgb >> 16) & 0xFF));
+    out += ';';
+    appendNumber(out, static_cast<int>((rgb >> 8) & 0xFF));
+    out += ';';
+    appendNumber(out, static_cast<int>(rgb & 0xFF));
 }
 
-std::string foregroundParameters(ColourDepth depth, int colour) {
-    if (depth == ColourDepth::TrueColour) return "38;2;" + rgbParameters(colour);
-    return std::to_string(colour < 8 ? 30 + kAnsiOrder[colour] : 90 + kAnsiOrder[colour - 8]);
+void appendForeground(std::string& out, ColourDepth depth, int colour) {
+    if (depth == ColourDepth::TrueColour) {
+        out += "38;2;";
+        appendRgb(out, colour);
+        return;
+    }
+    appendNumber(out, colour < 8 ? 30 + kAnsiOrder[colour] : 90 + kAnsiOrder[colour - 8]);
 }
 
-std::string backgroundParameters(ColourDepth depth, int colour) {
-    if (depth == ColourDepth::TrueColour) return "48;2;" + rgbParameters(colour);
-    return std::to_string(colour < 8 ? 40 + kAnsiOrder[colour] : 100 + kAnsiOrder[colour - 8]);
+void appendBackground(std::string& out, ColourDepth depth, int colour) {
+    if (depth == ColourDepth::TrueColour) {
+        out += "48;2;";
+        appendRgb(out, colour);
+        return;
+    }
+    appendNumber(out, colour < 8 ? 40 + kAnsiOrder[colour] : 100 + kAnsiOrder[colour - 8]);
 }
 
-// The UTF-8 of the glyph the PC shows for a character byte. Every byte has a
+// The UTF-8 of the glyph the PC shows for each character byte. Every byte has a
 // glyph; the guard keeps any code point that a terminal would obey off the wire.
-void appendGlyph(std::string& out, std::uint8_t ch) {
-    char32_t c = cp437::toUnicode(ch);
-    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) c = U' ';
-    cp437::appendUtf8(out, c);
+struct GlyphTable {
+    std::array<std::array<char, 4>, 256> bytes{};
+    std::array<std::uint8_t, 256> length{};
+    std::array<bool, 256> blank{};
+};
+
+const GlyphTable& glyphs() {
+    static const GlyphTable table = [] {
+        GlyphTable t;
+        for (int b = 0; b < 256; ++b) {
+            char32_t c = cp437::toUnicode(static_cast<std::uint8_t>(b));
+            if (c < 0x20 || (c >= 0x7F && c < 0xA0)) c = U' ';
+            std::string utf8;
+            cp437::appendUtf8(utf8, c);
+            std::copy(utf8.begin(), utf8.end(), t.bytes[static_cast<std::size_t>(b)].begin());
+            t.length[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(utf8.size());
+            t.blank[static_cast<std::size_t>(b)] = c == U' ';
+        }
+        return t;
+    }();
+    return table;
+}
+
+// A cell as the terminal shows it. A blank shows only its background (its
+// foreground and blinking show nowhere), so blanks that differ only there are
+// one and the same; every blank becomes a space.
+Cell shownForm(const GlyphTable& glyph, Cell cell) {
+    return glyph.blank[cell.ch] ? Cell{' ', static_cast<std::uint8_t>(cell.attr & 0x70)} : cell;
+}
+
+// What the terminal holds at a cell when it is not known: no cell shows as this,
+// as byte 0 shows as a blank.
+constexpr Cell kUnknown{0x00, 0x00};
+
+// The 80x25 cells of the terminal picture: a 40-column cell is its glyph and a
+// blank in its colours. The graphics screen is drawn by its own renderer; until
+// then its picture is blank.
+Display::Page terminalPicture(const Display& display, const GlyphTable& glyph) {
+    Display::Page picture;
+    if (display.mode() == ScreenMode::Graphics) {
+        picture.fill(Cell{' ', 0x00});
+        return picture;
+    }
+    const Display::Page& page = display.page(display.visiblePage());
+    if (display.mode() == ScreenMode::Text80) {
+        std::transform(page.begin(), page.end(), picture.begin(), [&](Cell c) { return shownForm(glyph, c); });
+        return picture;
+    }
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < Display::kMaxColumns / 2; ++c) {
+            const Cell cell = shownForm(glyph, page[static_cast<std::size_t>(r * kColumns + c)]);
+            picture[static_cast<std::size_t>(r * kColumns + 2 * c)] = cell;
+            const Cell half{' ', static_cast<std::uint8_t>(cell.attr & 0x70)};
+            picture[static_cast<std::size_t>(r * kColumns + 2 * c + 1)] = half;
+        }
+    }
+    return picture;
+}
+
+// Cells compared without a branch: the comparisons run over whole screens.
+bool same(Cell a, Cell b) { return ((a.ch ^ b.ch) | (a.attr ^ b.attr)) == 0; }
+
+const Cell* rowOf(const Display::Page& page, int row) { return page.data() + static_cast<std::size_t>(row * kColumns); }
+
+bool sameRow(const Cell* a, const Cell* b) { return std::memcmp(a, b, sizeof(Cell) * kColumns) == 0; }
+
+// A row's cells eight bytes at a time: only rows whose hashes agree are compared.
+std::uint64_t rowHash(const Cell* row) {
+    static_assert(sizeof(Cell) * kColumns % sizeof(std::uint64_t) == 0);
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::size_t i = 0; i < sizeof(Cell) * kColumns; i += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, reinterpret_cast<const unsigned char*>(row) + i, sizeof word);
+        h = (h ^ word) * 1099511628211ull;
+    }
+    return h;
+}
+
+// Lines of the picture that moved up or down together, as a scrolled region
+// does: rows `top` to `bottom` (0-based, inclusive) moved by `lines`.
+struct LineShift {
+    int top = 0;
+    int bottom = -1;
+    int lines = 0;
+    bool up = true;
+    int gain = 0;  // rows the move puts right that are wrong now
+};
+
+// The move of lines that puts the most rows of `want` right at once, if any
+// puts two or more right; only rows that match whole are taken as moved.
+LineShift findLineShift(const Display::Page& shown, const Display::Page& want) {
+    std::array<std::uint64_t, kRows> shownHash{}, wantHash{};
+    std::array<bool, kRows> right{};
+    for (int r = 0; r < kRows; ++r) {
+        shownHash[static_cast<std::size_t>(r)] = rowHash(rowOf(shown, r));
+        wantHash[static_cast<std::size_t>(r)] = rowHash(rowOf(want, r));
+        right[static_cast<std::size_t>(r)] = sameRow(rowOf(shown, r), rowOf(want, r));
+    }
+    auto matches = [&](int wantRow, int shownRow) {
+        return wantHash[static_cast<std::size_t>(wantRow)] == shownHash[static_cast<std::size_t>(shownRow)] &&
+               sameRow(rowOf(want, wantRow), rowOf(shown, shownRow));
+    };
+    LineShift best;
+    for (int lines = 1; lines < kRows - 1; ++lines) {
+        for (const bool up : {true, false}) {
+            // Runs of rows r whose wanted line is the shown line `lines` below (up) or above (down).
+            int runStart = -1, gain = 0;
+            for (int r = 0; r <= kRows; ++r) {
+                const int from = up ? r + lines : r - lines;
+                const bool match = r < kRows && from >= 0 && from < kRows && matches(r, from);
+                if (match) {
+                    if (runStart < 0) runStart = r, gain = 0;
+                    if (!right[static_cast<std::size_t>(r)]) ++gain;
+                    continue;
+                }
+                if (runStart >= 0 && gain > best.gain) {
+                    best = up ? LineShift{runStart, r - 1 + lines, lines, true, gain}
+                              : LineShift{runStart - lines, r - 1, lines, false, gain};
+                }
+                runStart = -1;
+            }
+        }
+    }
+    if (best.gain < 2) best = LineShift{};
+    return best;
+}
+
+// What the terminal holds after a line shift: the moved lines in their new
+// rows, and rows that came in blank in colours of the terminal's own choosing.
+void moveLines(Display::Page& page, const LineShift& shift) {
+    auto row = [&](int r) { return page.begin() + r * kColumns; };
+    const int firstNew = shift.up ? shift.bottom - shift.lines + 1 : shift.top;
+    if (shift.up) {
+        for (int r = shift.top; r < firstNew; ++r) std::copy_n(row(r + shift.lines), kColumns, row(r));
+    } else {
+        for (int r = shift.bottom; r >= shift.top + shift.lines; --r) {
+            std::copy_n(row(r - shift.lines), kColumns, row(r));
+        }
+    }
+    for (int r = firstNew; r < firstNew + shift.lines; ++r) std::fill_n(row(r), kColumns, kUnknown);
 }
 
 }  // namespace
@@ -44,6 +223,13 @@ ColourDepth TerminalScreen::depthFor(const char* colorterm) {
     return value == "truecolor" || value == "24bit" ? ColourDepth::TrueColour : ColourDepth::Ansi16;
 }
 
+// A frame sends the cells of the terminal picture that differ from what the
+// terminal shows. When many differ it is the shortest of a few ways: the changed
+// cells as they are; the screen cleared first in the picture's main background
+// (the terminal clears in the current background), then what is not that blank;
+// lines that scrolled moved first with the terminal's scroll region. Each way is
+// drawn row by row, and where colours change often also paint by paint, from the
+// same starting point, and the shortest is kept.
 std::string TerminalScreen::frame(const Display& display, TerminalSize size, bool beep) {
     std::string out;
     if (beep) out += '\a';
@@ -53,57 +239,251 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
     }
 
     std::string body;
-    const bool full = !valid_ || showingRequest_ || !(size == size_) || display.mode() != shownMode_;
+    const bool full = !valid_ || showingRequest_ || !(size == size_);
     if (full) {
         size_ = size;
         showingRequest_ = false;
-        shownMode_ = display.mode();
         top_ = (size.rows - kPictureRows) / 2;
         left_ = (size.columns - kPictureColumns) / 2;
-        // Nothing of the terminal's state is taken on trust: colours, cursor place and
-        // whether it shows are all sent anew.
+        // Nothing of the terminal's state is taken on trust: colours, cursor place,
+        // whether it shows and every cell are all sent anew.
         body += "\x1b[0m";
-        colours_ = {};
+        colours_ = {-1, -1, 0};  // after the reset nothing blinks; the colours are the terminal's own
         cursorRow_ = cursorColumn_ = -1;
         cursorShown_ = -1;
+        shown_.fill(kUnknown);
+        shownBorder_ = -1;
     }
+    shownMode_ = display.mode();
+    const GlyphTable& glyph = glyphs();
+    const Display::Page want = terminalPicture(display, glyph);
     const int border = display.border() & 15;
-    if (full || border != shownBorder_) {
-        drawBorder(body, border);
-        shownBorder_ = border;
-    }
+    const bool doubleWidth = display.mode() == ScreenMode::Text40;
+    const int right = size_.columns - left_ - kPictureColumns;
+    const bool borderShows = left_ > 0 || right > 0 || top_ > 0 || size_.rows > top_ + kPictureRows;
 
-    // The graphics screen is drawn by its own renderer; until then its picture is blank.
-    const bool graphics = display.mode() == ScreenMode::Graphics;
-    const int columns = graphics ? kPictureColumns : display.columns();
-    const int width = display.mode() == ScreenMode::Text40 ? 2 : 1;
-    const Display::Page& page = display.page(display.visiblePage());
-    for (int r = 0; r < kPictureRows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const std::size_t index = static_cast<std::size_t>(r * Display::kMaxColumns + c);
-            const Cell cell = graphics ? Cell{' ', 0x00} : page[index];
-            if (!full && shown_[index] == cell) continue;
-            shown_[index] = cell;
-            moveTo(body, top_ + r, left_ + c * width);
-            setColours(body, cell.attr & 15, (cell.attr >> 4) & 7, (cell.attr & 0x80) != 0);
-            appendGlyph(body, cell.ch);
-            if (width == 2) body += ' ';
-            cursorColumn_ += width;
-            // Past the last column the terminal waits to wrap: where it stands is its own affair.
-            if (cursorColumn_ >= size_.columns) cursorRow_ = cursorColumn_ = -1;
+    // One cell of the picture, in its colours; a blank keeps whatever foreground is set.
+    auto put = [&](std::string& s, int index) {
+        const Cell cell = want[static_cast<std::size_t>(index)];
+        if (cell.ch == ' ') {
+            const int background = (cell.attr >> 4) & 7;
+            if (background != colours_.background) setColours(s, colours_.foreground, background, colours_.blink == 1);
+        } else {
+            setColours(s, cell.attr & 15, (cell.attr >> 4) & 7, (cell.attr & 0x80) != 0);
         }
+        s.append(glyph.bytes[cell.ch].data(), glyph.length[cell.ch]);
+        shown_[static_cast<std::size_t>(index)] = cell;
+        // Past the last column the terminal waits to wrap: where it stands is its own affair.
+        if (++cursorColumn_ >= size_.columns) cursorRow_ = cursorColumn_ = -1;
+    };
+    // The bytes of writing cells from..to-1 of a row again as they are, when that
+    // needs no change of colours.
+    auto rewriteCost = [&](int rowStart, int from, int to) {
+        int bytes = 0;
+        for (int c = from; c < to; ++c) {
+            const Cell cell = want[static_cast<std::size_t>(rowStart + c)];
+            const bool sameBackground = ((cell.attr >> 4) & 7) == colours_.background;
+            const bool sameColours = cell.ch == ' ' ? sameBackground
+                                                    : sameBackground && (cell.attr & 15) == colours_.foreground &&
+                                                          static_cast<int>((cell.attr & 0x80) != 0) == colours_.blink;
+            if (!sameColours) return 1 << 20;
+            bytes += glyph.length[cell.ch];
+        }
+        return bytes;
+    };
+    // Whether cell i is to be drawn: it changed, and it is not the blank half of a
+    // 40-column cell whose glyph changes too (that half goes out with its glyph).
+    auto toDraw = [&](std::size_t i) {
+        if (same(shown_[i], want[i])) return false;
+        return !(doubleWidth && i % 2 == 1 && !same(shown_[i - 1], want[i - 1]));
+    };
+    // Draws cell i (and the blank half of a 40-column cell): unchanged cells since
+    // the cursor are written again when that is cheaper than moving over them.
+    auto drawAt = [&](std::string& s, std::size_t i) {
+        const int r = static_cast<int>(i) / kPictureColumns, c = static_cast<int>(i) % kPictureColumns;
+        const int rowStart = r * kPictureColumns;
+        const int y = top_ + r, x = left_ + c;
+        const int gap = x - cursorColumn_;
+        if (cursorRow_ == y && cursorColumn_ >= left_ && gap > 0 && gap <= kRewriteLimit &&
+            rewriteCost(rowStart, cursorColumn_ - left_, c) < (gap == 1 ? 3 : 3 + numberLength(gap))) {
+            for (int k = cursorColumn_ - left_; k < c; ++k) put(s, rowStart + k);
+        }
+        moveTo(s, y, x);
+        put(s, static_cast<int>(i));
+        if (doubleWidth && c % 2 == 0) put(s, static_cast<int>(i) + 1);
+    };
+    // The changed cells row by row, or paint by paint (a paint is a cell's colours;
+    // a blank goes with the first paint of its background): each paint's cells
+    // then go out together, with one change of colours, at the price of more moves.
+    auto drawChanges = [&](std::string& s, bool byPaint) {
+        if (border != shownBorder_) {
+            if (borderShows) drawBorder(s, border);
+            shownBorder_ = border;
+        }
+        if (!byPaint) {
+            for (int r = 0; r < kPictureRows; ++r) {
+                if (sameRow(rowOf(shown_, r), rowOf(want, r))) continue;
+                for (int c = 0; c < kPictureColumns; ++c) {
+                    const auto i = static_cast<std::size_t>(r * kPictureColumns + c);
+                    if (toDraw(i)) drawAt(s, i);
+                }
+            }
+            return;
+        }
+        // The paints in the order they first come; then every cell to draw, row by
+        // row, into its paint's list, so each list stays in screen order.
+        std::array<int, 256> groupOfPaint;
+        groupOfPaint.fill(-1);
+        std::array<int, 8> groupOfBlank;
+        groupOfBlank.fill(-1);
+        int groupCount = 0;
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            if (!toDraw(i) || want[i].ch == ' ' || groupOfPaint[want[i].attr] >= 0) continue;
+            groupOfPaint[want[i].attr] = groupCount;
+            int& blank = groupOfBlank[static_cast<std::size_t>((want[i].attr >> 4) & 7)];
+            if (blank < 0) blank = groupCount;
+            ++groupCount;
+        }
+        std::vector<std::vector<std::size_t>> groups(static_cast<std::size_t>(groupCount));
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            if (!toDraw(i)) continue;
+            int& group = want[i].ch == ' ' ? groupOfBlank[static_cast<std::size_t>((want[i].attr >> 4) & 7)]
+                                           : groupOfPaint[want[i].attr];
+            if (group < 0) {
+                group = static_cast<int>(groups.size());
+                groups.emplace_back();
+            }
+            groups[static_cast<std::size_t>(group)].push_back(i);
+        }
+        for (const auto& group : groups) {
+            for (const std::size_t i : group) {
+                if (toDraw(i)) drawAt(s, i);  // a rewrite may have drawn it already
+            }
+        }
+    };
+    auto clearScreen = [&](std::string& s, int background) {
+        setColours(s, colours_.foreground >= 0 ? colours_.foreground : 7, background, colours_.blink == 1);
+        s += "\x1b[2J";
+        shown_.fill(Cell{' ', static_cast<std::uint8_t>(background << 4)});
+        if (borderShows) shownBorder_ = background;
+    };
+    // The lines move with the scroll region; the rows that come in are blank in
+    // the terminal's own colours, so they and their border are drawn again.
+    auto shiftLines = [&](std::string& s, const LineShift& shift) {
+        s += "\x1b[";
+        appendNumber(s, top_ + shift.top + 1);
+        s += ';';
+        appendNumber(s, top_ + shift.bottom + 1);
+        s += 'r';
+        cursorRow_ = cursorColumn_ = -1;  // setting the region homes the cursor
+        moveTo(s, top_ + (shift.up ? shift.bottom : shift.top), 0);
+        for (int i = 0; i < shift.lines; ++i) s += shift.up ? "\x1b" "D" : "\x1b" "M";
+        s += "\x1b[r";
+        cursorRow_ = cursorColumn_ = -1;
+        moveLines(shown_, shift);
+        const int firstNew = shift.up ? shift.bottom - shift.lines + 1 : shift.top;
+        for (int r = firstNew; r < firstNew + shift.lines; ++r) {
+            if (shownBorder_ < 0 || (left_ == 0 && right == 0)) continue;
+            setColours(s, colours_.foreground, shownBorder_, colours_.blink == 1);
+            if (left_ > 0) {
+                moveTo(s, top_ + r, 0);
+                putSpaces(s, left_);
+                cursorColumn_ = left_;
+            }
+            if (right > 0) {
+                moveTo(s, top_ + r, left_ + kPictureColumns);
+                putSpaces(s, right);
+                cursorRow_ = cursorColumn_ = -1;
+            }
+        }
+    };
+
+    // What each way would have to draw, in cells; the ways that come near the
+    // least are drawn in full and the shortest kept.
+    int changed = 0;
+    for (int r = 0; r < kPictureRows; ++r) {
+        if (sameRow(rowOf(shown_, r), rowOf(want, r))) continue;
+        for (int c = 0; c < kPictureColumns; ++c) {
+            const auto i = static_cast<std::size_t>(r * kPictureColumns + c);
+            changed += !same(shown_[i], want[i]);
+        }
+    }
+    if (changed < kManyChanges) {
+        drawChanges(body, false);
+    } else {
+        std::array<int, 8> blanks{};  // blank cells of the picture by background
+        for (const Cell& cell : want) {
+            if (cell.ch == ' ') ++blanks[static_cast<std::size_t>((cell.attr >> 4) & 7)];
+        }
+        const auto mostBlank = std::max_element(blanks.begin(), blanks.end());
+        const int background = static_cast<int>(mostBlank - blanks.begin());
+        const int afterClear = static_cast<int>(want.size()) - *mostBlank;
+        const LineShift shift = findLineShift(shown_, want);
+        int afterShift = 1 << 20;
+        if (shift.gain > 0) {
+            Display::Page moved = shown_;
+            moveLines(moved, shift);
+            afterShift = 0;
+            for (std::size_t i = 0; i < want.size(); ++i) afterShift += !same(moved[i], want[i]);
+        }
+        const int least = std::min({changed, afterClear, afterShift});
+        auto near = [least](int cells) { return cells <= least + least / 5; };
+        // Drawing by paint can only pay where row by row changes colours often.
+        int colourChanges = 0;
+        for (std::size_t i = 1, last = 0; i < want.size(); ++i) {
+            if (want[i].ch == ' ') continue;
+            colourChanges += want[i].attr != want[last].attr;
+            last = i;
+        }
+
+        struct Kept {
+            Display::Page cells;
+            Colours colours;
+            int row, column, border;
+        };
+        auto keep = [this] { return Kept{shown_, colours_, cursorRow_, cursorColumn_, shownBorder_}; };
+        auto restore = [this](const Kept& k) {
+            shown_ = k.cells;
+            colours_ = k.colours;
+            cursorRow_ = k.row;
+            cursorColumn_ = k.column;
+            shownBorder_ = k.border;
+        };
+        const Kept start = keep();
+        std::optional<std::string> best;
+        Kept bestEnd = start;
+        auto tryWay = [&](const auto& first, int cells) {
+            if (!near(cells)) return;
+            for (const bool byPaint : {false, true}) {
+                if (byPaint && (cells < kManyChanges || colourChanges < kManyColourChanges)) continue;
+                restore(start);
+                std::string s = body;
+                first(s);
+                drawChanges(s, byPaint);
+                if (!best || s.size() < best->size()) {
+                    best = std::move(s);
+                    bestEnd = keep();
+                }
+            }
+        };
+        tryWay([](std::string&) {}, changed);
+        tryWay([&](std::string& s) { clearScreen(s, background); }, afterClear);
+        tryWay([&](std::string& s) { shiftLines(s, shift); }, afterShift);
+        restore(bestEnd);
+        body = std::move(*best);
     }
     valid_ = true;
 
-    // The cursor is off while cells are drawn, so it never flickers across the screen.
-    if (!body.empty() && cursorShown_ != 0) {
+    // The cursor is off while many cells are drawn, so it is not seen running across the screen.
+    if (body.size() > kQuietChange && cursorShown_ != 0) {
         out += "\x1b[?25l";
         cursorShown_ = 0;
     }
     out += body;
-    if (!graphics && display.cursorVisible()) {
+    if (display.mode() != ScreenMode::Graphics && display.cursorVisible()) {
+        const int width = doubleWidth ? 2 : 1;
         const int row = std::clamp(display.cursorRow(), 1, kPictureRows) - 1;
-        const int column = std::clamp(display.cursorColumn(), 1, columns) - 1;
+        const int column = std::clamp(display.cursorColumn(), 1, display.columns()) - 1;
         moveTo(out, top_ + row, left_ + column * width);
         if (cursorShown_ != 1) {
             out += "\x1b[?25h";
@@ -137,7 +517,7 @@ void TerminalScreen::drawRequest(std::string& out, TerminalSize size) {
 
 // Fills everything around the picture with the border colour.
 void TerminalScreen::drawBorder(std::string& out, int colour) {
-    setColours(out, colours_.foreground < 0 ? 7 : colours_.foreground, colour, colours_.blink > 0);
+    setColours(out, colours_.foreground, colour, colours_.blink > 0);
     const int right = size_.columns - left_ - kPictureColumns;
     for (int y = 0; y < size_.rows; ++y) {
         if (y < top_ || y >= top_ + kPictureRows) {
@@ -162,28 +542,38 @@ void TerminalScreen::drawBorder(std::string& out, int colour) {
 // The cheapest move: none when the cursor is there, forward on the same row, else a full position.
 void TerminalScreen::moveTo(std::string& out, int row, int column) {
     if (row == cursorRow_ && column == cursorColumn_) return;
+    out += "\x1b[";
     if (row == cursorRow_ && cursorColumn_ >= 0 && column > cursorColumn_) {
         const int by = column - cursorColumn_;
-        out += by == 1 ? std::string("\x1b[C") : "\x1b[" + std::to_string(by) + "C";
+        if (by > 1) appendNumber(out, by);
+        out += 'C';
     } else {
-        out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+        appendNumber(out, row + 1);
+        out += ';';
+        appendNumber(out, column + 1);
+        out += 'H';
     }
     cursorRow_ = row;
     cursorColumn_ = column;
 }
 
+// Sends the colours that differ from the terminal's; a foreground of -1 leaves the foreground as it is.
 void TerminalScreen::setColours(std::string& out, int foreground, int background, bool blink) {
-    std::string params;
-    const auto add = [&params](const std::string& p) {
-        if (!params.empty()) params += ';';
-        params += p;
+    const bool newForeground = foreground >= 0 && foreground != colours_.foreground;
+    const bool newBackground = background != colours_.background;
+    const bool newBlink = static_cast<int>(blink) != colours_.blink;
+    if (!newForeground && !newBackground && !newBlink) return;
+    out += "\x1b[";
+    bool first = true;
+    auto separate = [&] {
+        if (!first) out += ';';
+        first = false;
     };
-    if (foreground != colours_.foreground) add(foregroundParameters(depth_, foreground));
-    if (background != colours_.background) add(backgroundParameters(depth_, background));
-    if (static_cast<int>(blink) != colours_.blink) add(blink ? "5" : "25");
-    if (params.empty()) return;
-    out += "\x1b[" + params + "m";
-    colours_ = {foreground, background, blink ? 1 : 0};
+    if (newForeground) separate(), appendForeground(out, depth_, foreground);
+    if (newBackground) separate(), appendBackground(out, depth_, background);
+    if (newBlink) separate(), out += blink ? "5" : "25";
+    out += 'm';
+    colours_ = {foreground >= 0 ? foreground : colours_.foreground, background, blink ? 1 : 0};
 }
 
 void TerminalScreen::putSpaces(std::string& out, int count) {

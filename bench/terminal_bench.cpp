@@ -1,0 +1,137 @@
+// Our terminal renderer beside ncurses and a full repaint, in one run, on the
+// same screens: bytes and CPU a frame for each, and the ratios the goals name.
+// Each renderer starts a phase from the phase's first screen drawn in full (not
+// measured) and then draws its frames one by one into the counting sink; only
+// those frames are timed, on the thread's CPU clock.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_support.hpp"
+#include "screen_phases.hpp"
+#include "terminal_renderers.hpp"
+
+namespace sc::bench {
+namespace {
+
+constexpr double kGoalBytesWalkthrough = 0.8;  // of ncurses, over the whole walkthrough
+constexpr double kGoalBytesAnyPhase = 1.0;     // of ncurses, in every phase
+constexpr double kGoalCpu = 0.5;               // of ncurses, a frame
+
+const std::vector<ScreenPhase>& phases() {
+    static const std::vector<ScreenPhase> all = allPhases();
+    return all;
+}
+
+struct Contestant {
+    std::string name;
+    std::unique_ptr<Renderer> renderer;
+    std::vector<std::vector<std::size_t>> frameBytes;  // a phase, a frame: from the sizing pass
+    StretchTimer timer;
+    std::size_t bytes = 0;
+};
+
+// One pass of the phases: each drawn in full from its start (untimed), then its
+// frames timed, with the pipe drained (untimed) before it could fill.
+void pass(Contestant& c, CountingSink& sink, const std::vector<const ScreenPhase*>& list, bool sizing) {
+    for (std::size_t p = 0; p < list.size(); ++p) {
+        const ScreenPhase& phase = *list[p];
+        c.renderer->redraw(phase.start);
+        sink.drain();
+        if (sizing) {
+            std::vector<std::size_t> sizes;
+            for (const Display& frame : phase.frames) {
+                c.renderer->frame(frame);
+                sizes.push_back(sink.drain());
+            }
+            c.frameBytes.push_back(std::move(sizes));
+            continue;
+        }
+        std::size_t pending = 0;
+        c.timer.start();
+        for (std::size_t f = 0; f < phase.frames.size(); ++f) {
+            if (pending + c.frameBytes[p][f] > sink.capacity() / 2) {
+                c.timer.stop();
+                c.bytes += sink.drain();
+                pending = 0;
+                c.timer.start();
+            }
+            c.renderer->frame(phase.frames[f]);
+            pending += c.frameBytes[p][f];
+        }
+        c.timer.stop();
+        c.bytes += sink.drain();
+    }
+}
+
+void compare(benchmark::State& bm, const std::vector<const ScreenPhase*>& list, double bytesGoal) {
+    CountingSink sink;
+    std::vector<Contestant> contestants;
+    contestants.push_back({"ours", makeOurRenderer(sink), {}, {}, 0});
+    contestants.push_back({"ncurses", makeNcursesRenderer(sink), {}, {}, 0});
+    contestants.push_back({"full", makeFullRepaintRenderer(sink), {}, {}, 0});
+    sink.drain();
+    for (auto& c : contestants) pass(c, sink, list, true);
+
+    for (auto _ : bm) {
+        for (auto& c : contestants) pass(c, sink, list, false);
+    }
+
+    std::size_t framesPerPass = 0;
+    for (const ScreenPhase* phase : list) framesPerPass += phase->frames.size();
+    const double frames = static_cast<double>(framesPerPass) * static_cast<double>(bm.iterations());
+    if (frames == 0) return;
+    // The drains were placed by the sizing pass: every pass must send the same bytes.
+    for (const auto& c : contestants) {
+        std::size_t perPass = 0;
+        for (const auto& phase : c.frameBytes) {
+            for (const std::size_t bytes : phase) perPass += bytes;
+        }
+        if (c.bytes != perPass * static_cast<std::size_t>(bm.iterations())) {
+            bm.SkipWithError((c.name + " sent other bytes than in its sizing pass").c_str());
+            return;
+        }
+    }
+    auto bytesPerFrame = [&](const Contestant& c) { return static_cast<double>(c.bytes) / frames; };
+    auto cpuPerFrame = [&](const Contestant& c) { return c.timer.cpuSeconds() / frames; };
+    const Contestant &ours = contestants[0], &curses = contestants[1], &full = contestants[2];
+    bm.counters["frames"] = static_cast<double>(framesPerPass);
+    for (const auto& c : contestants) {
+        bm.counters[c.name + "_B/frame"] = bytesPerFrame(c);
+        bm.counters[c.name + "_us/frame"] = 1e6 * cpuPerFrame(c);
+    }
+    const double bytesRatio = bytesPerFrame(ours) / bytesPerFrame(curses);
+    const double cpuRatio = cpuPerFrame(ours) / cpuPerFrame(curses);
+    bm.counters["bytes_ours/ncurses"] = bytesRatio;
+    bm.counters["bytes_ours/full"] = bytesPerFrame(ours) / bytesPerFrame(full);
+    bm.counters["cpu_ours/ncurses"] = cpuRatio;
+    bm.counters["cpu_ours/full"] = cpuPerFrame(ours) / cpuPerFrame(full);
+    bm.counters["bytes_vs_goal"] = vsCeiling(bytesRatio, bytesGoal);
+    bm.counters["cpu_vs_goal"] = vsCeiling(cpuRatio, kGoalCpu);
+    char label[160];
+    std::snprintf(label, sizeof label, "goal: bytes <= %.1f x ncurses, CPU <= %.1f x ncurses a frame", bytesGoal,
+                  kGoalCpu);
+    bm.SetLabel(label);
+}
+
+void TerminalPhase(benchmark::State& bm, int index) {
+    const ScreenPhase& phase = phases()[static_cast<std::size_t>(index)];
+    compare(bm, {&phase}, phase.name == "walkthrough" ? kGoalBytesWalkthrough : kGoalBytesAnyPhase);
+}
+
+// Every phase one after the other: the figures a frame pooled over all of them.
+void TerminalAllPhases(benchmark::State& bm) {
+    std::vector<const ScreenPhase*> list;
+    for (const auto& phase : phases()) list.push_back(&phase);
+    compare(bm, list, kGoalBytesAnyPhase);
+}
+
+// The phases in the order allPhases() gives them.
+BENCHMARK_CAPTURE(TerminalPhase, walkthrough, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TerminalPhase, typing, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TerminalPhase, page_flips, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TerminalPhase, chart_scrolls, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(TerminalAllPhases)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace sc::bench

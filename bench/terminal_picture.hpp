@@ -1,0 +1,69 @@
+#pragma once
+// The picture a terminal shows of a Display, cell by cell, as the terminal
+// frontend draws it: 80x25 terminal cells, a 40-column cell as its glyph and a
+// blank in its colours, the graphics screen blank and without a cursor. The two
+// yardsticks of the terminal renderer (ncurses and a full repaint) draw this, so
+// all three renderers show the same thing.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "platform/cp437.hpp"
+#include "platform/display.hpp"
+
+namespace sc::bench {
+
+struct TerminalPicture {
+    static constexpr int kColumns = 80;
+    static constexpr int kRows = 25;
+
+    struct Cell {
+        char32_t glyph = U' ';
+        int foreground = 7;  // CGA colour numbers
+        int background = 0;
+        bool blink = false;
+    };
+    std::array<Cell, kColumns * kRows> cells{};
+    bool cursorVisible = false;
+    int cursorRow = 0;  // 0-based terminal cell
+    int cursorColumn = 0;
+
+    const Cell& at(int row, int column) const { return cells[static_cast<std::size_t>(row * kColumns + column)]; }
+};
+
+// The glyph the PC shows for a character byte, with the terminal frontend's
+// guard against code points a terminal would obey.
+inline char32_t terminalGlyph(std::uint8_t ch) {
+    const char32_t c = cp437::toUnicode(ch);
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) ? U' ' : c;
+}
+
+inline TerminalPicture pictureOf(const Display& display) {
+    TerminalPicture p;
+    if (display.mode() == ScreenMode::Graphics) {
+        for (auto& cell : p.cells) cell = {U' ', 0, 0, false};
+        return p;
+    }
+    const int width = display.mode() == ScreenMode::Text40 ? 2 : 1;
+    const Display::Page& page = display.page(display.visiblePage());
+    for (int r = 0; r < TerminalPicture::kRows; ++r) {
+        for (int c = 0; c < display.columns(); ++c) {
+            const sc::Cell cell = page[static_cast<std::size_t>(r * Display::kMaxColumns + c)];
+            const TerminalPicture::Cell shown{terminalGlyph(cell.ch), cell.attr & 15, (cell.attr >> 4) & 7,
+                                              (cell.attr & 0x80) != 0};
+            p.cells[static_cast<std::size_t>(r * TerminalPicture::kColumns + c * width)] = shown;
+            if (width == 2) {
+                TerminalPicture::Cell blank = shown;
+                blank.glyph = U' ';
+                p.cells[static_cast<std::size_t>(r * TerminalPicture::kColumns + c * width + 1)] = blank;
+            }
+        }
+    }
+    p.cursorVisible = display.cursorVisible();
+    p.cursorRow = std::clamp(display.cursorRow(), 1, TerminalPicture::kRows) - 1;
+    p.cursorColumn = (std::clamp(display.cursorColumn(), 1, display.columns()) - 1) * width;
+    return p;
+}
+
+}  // namespace sc::bench

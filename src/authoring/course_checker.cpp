@@ -1,0 +1,783 @@
+#include "authoring/course_checker.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cctype>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+
+#include "authoring/checked_course.hpp"
+#include "authoring/helpbox_converter.hpp"
+#include "authoring/page_wrap.hpp"
+#include "authoring/program_needs.hpp"
+#include "authoring/script_format.hpp"
+#include "state/record_text.hpp"
+#include "state/settings_reader.hpp"
+
+namespace sc {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr char kSettingsFile[] = "course.toml";
+constexpr long kEntryRecord = 3;
+constexpr long kAnswersLast = 61;
+constexpr long kAnswerSlotsLast = 10;
+constexpr long kMostMenuItems = 20;
+constexpr int kLayoutSlots = 10;
+// Image buffers 0 (the course's picture buffer) to 3, in bytes.
+constexpr std::array<std::size_t, 4> kBufferBytes = {1002, 2002, 4002, 7952};
+constexpr int kScreenWidth = 320, kScreenHeight = 200;
+const std::string kNoText;         // no text file is open
+const std::string kMissing = "?";  // the open-text named a file the course lacks (reported there)
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+std::string range(long first, long last) { return std::to_string(first) + "-" + std::to_string(last); }
+
+struct Command {
+    long record = 0;
+    long count = 0;
+    long code = 0;
+    std::string text;
+};
+
+// What may hold when a command runs, over every way the lesson reaches it.
+struct Flow {
+    bool reached = false;
+    std::set<std::string> texts;                   // the text files that may be open (kNoText: none)
+    std::bitset<kLayoutSlots> slots;               // the layout slots surely defined in this run of the driver
+    bool menuLoaded = false;                       // a menu-load surely ran in this run of the driver
+    std::array<std::set<std::string>, 4> buffers;  // what each image buffer may hold ("" nothing)
+
+    static Flow start() {
+        Flow f;
+        f.reached = true;
+        f.texts = {kNoText};
+        for (auto& b : f.buffers) b = {""};
+        return f;
+    }
+
+    // Joins another way in; true when this changed.
+    bool join(const Flow& o) {
+        if (!reached) {
+            *this = o;
+            return true;
+        }
+        const Flow before = *this;
+        texts.insert(o.texts.begin(), o.texts.end());
+        slots &= o.slots;
+        menuLoaded = menuLoaded && o.menuLoaded;
+        for (std::size_t i = 0; i < buffers.size(); ++i) buffers[i].insert(o.buffers[i].begin(), o.buffers[i].end());
+        return texts != before.texts || slots != before.slots || menuLoaded != before.menuLoaded ||
+               buffers != before.buffers;
+    }
+
+    // The driver starts again after an exercise: its own layouts, menu and buffers 1 to 3 are gone.
+    void driverRestarts() {
+        slots.reset();
+        menuLoaded = false;
+        for (std::size_t i = 1; i < buffers.size(); ++i) buffers[i] = {""};
+    }
+};
+
+class Checker {
+public:
+    Checker(const fs::path& dir, CourseSettings settings, Findings& findings)
+        : dir_(dir), course_(dir, settings, findings), format_(settings), findings_(findings) {
+        script_ = settings.scriptFile;
+    }
+
+    void run() {
+        checkSettings();
+        checkFolderFiles();
+        const auto name = course_.find(script_, kSettingsFile, 0);
+        if (!name) {
+            std::error_code ec;
+            bool sources = false;
+            for (const auto& entry : fs::directory_iterator(dir_, ec))
+                sources = sources || entry.path().extension() == ".script";
+            report(kSettingsFile, 0,
+                   "names the lesson script " + script_ + ", which the course folder does not have" +
+                       (sources ? " (this is a folder of sources: check the course that salescourse build makes of it)"
+                                : ""));
+            return;
+        }
+        script_ = *name;
+        if (!readScript()) return;
+        checkEntry();
+        for (const Command& c : commands_) checkCommand(c);
+        flow();
+        if (chartProgramLaunched_) {
+            const auto& p = course_.settings().palette;
+            if (p[5] != 9 - p[2]) {
+                report(kSettingsFile, 0,
+                       "palette slot 5 is " + std::to_string(p[5]) + ", not 9 - slot 2 (" + std::to_string(9 - p[2]) +
+                           "), as the chart programs' blocks need");
+            }
+        }
+    }
+
+private:
+    void report(const std::string& file, long record, const std::string& message) {
+        findings_.add(file, record, message);
+    }
+    void report(const Command& c, const std::string& message) { findings_.add(script_, c.record, message); }
+
+    // ---- Settings and the folder's files ---------------------------------------------------------------------------
+
+    void checkSettings() {
+        const CourseSettings& s = course_.settings();
+        for (const auto& [launch, program] : s.programs) {
+            if (!isKnownProgram(program))
+                report(kSettingsFile, 0,
+                       "[programs] " + launch + " names \"" + program + "\", which is no course program");
+        }
+        // The hand-back prompt codes the exercises add up (their prompt number is the low four bits).
+        const std::pair<const char*, long> sums[] = {
+            {"endPromptWide + endPromptBase + endPromptKey", s.endPromptWide + s.endPromptBase + s.endPromptKey},
+            {"endPromptNarrow + endPromptBase + endPromptKey", s.endPromptNarrow + s.endPromptBase + s.endPromptKey},
+            {"endPromptKey", s.endPromptKey},
+            {"endPromptWide + endPromptBase + 1", s.endPromptWide + s.endPromptBase + 1}};
+        for (const auto& [what, sum] : sums) {
+            if (sum < 0 || sum > 127) {
+                report(kSettingsFile, 0,
+                       what + std::string(" is ") + std::to_string(sum) + ", not a hand-back prompt code 0-127");
+            } else if ((sum & 15) > 9) {
+                report(kSettingsFile, 0,
+                       what + std::string(" gives prompt number ") + std::to_string(sum & 15) + ", outside 1-9");
+            }
+        }
+    }
+
+    void checkFolderFiles() {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dir_, ec)) {
+            if (!entry.is_regular_file(ec)) continue;
+            const std::string name = entry.path().filename().string();
+            const std::string ext = upper(entry.path().extension().string());
+            if (ext == ".DAT") {
+                const auto size = entry.file_size(ec);
+                if (size % 40 != 0)
+                    report(name, 0,
+                           "is " + std::to_string(size) + " bytes, not a whole number of 40-character records");
+            } else if (ext == ".HLP") {
+                const std::string bytes = readAll(entry.path());
+                const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                                         bytes.size());
+                for (const auto& problem : helpBoxProblems(data)) report(name, 0, problem);
+            }
+        }
+    }
+
+    // ---- The script ------------------------------------------------------------------------------------------------
+
+    bool readScript() {
+        const std::string bytes = readAll(dir_ / script_);
+        if (bytes.size() % kScriptRecord != 0) {
+            report(script_, 0,
+                   "is " + std::to_string(bytes.size()) + " bytes, not a whole number of 19-character records");
+        }
+        for (std::size_t at = 0; at + kScriptRecord <= bytes.size(); at += kScriptRecord)
+            records_.push_back(bytes.substr(at, kScriptRecord));
+        if (records_.size() < static_cast<std::size_t>(kEntryRecord)) {
+            report(script_, 0, "has no entry record (record 3)");
+            return false;
+        }
+        // The commands follow each other from record 4.
+        long n = kEntryRecord + 1;
+        while (n <= count()) {
+            const long records = format_.recordCount(records_[static_cast<std::size_t>(n - 1)]);
+            Command c{n, records, numberAt(records_[static_cast<std::size_t>(n - 1)], 1, 2), {}};
+            if (n + records - 1 > count()) {
+                report(c, "the command needs " + std::to_string(records) + " records, but the script ends at record " +
+                              std::to_string(count()));
+                break;
+            }
+            for (long r = n; r < n + records; ++r) c.text += records_[static_cast<std::size_t>(r - 1)];
+            index_[n] = commands_.size();
+            commands_.push_back(c);
+            n += records;
+        }
+        return true;
+    }
+
+    long count() const { return static_cast<long>(records_.size()); }
+    bool isCommand(long record) const { return index_.count(record) != 0; }
+
+    // A record number the lesson goes on at must be the first record of a command.
+    bool checkTarget(const Command& c, long target, const std::string& what) {
+        if (isCommand(target)) return true;
+        if (target < 1 || target > count()) {
+            report(c, what + " goes to record " + std::to_string(target) + ", outside the script's records 1-" +
+                          std::to_string(count()));
+        } else {
+            report(c,
+                   what + " goes to record " + std::to_string(target) + ", which is not the first record of a command");
+        }
+        return false;
+    }
+
+    void checkEntry() {
+        const long entry = numberAt(records_[kEntryRecord - 1], 15, 4);
+        if (entry == 0) {
+            report(script_, kEntryRecord,
+                   "the entry record names no entry section (the course stops with \"ESECT Not Defined\")");
+            return;
+        }
+        const Command entryCommand{kEntryRecord, 1, -1, records_[kEntryRecord - 1]};
+        if (checkTarget(entryCommand, entry, "the entry section")) entryPoints_.push_back(entry);
+    }
+
+    std::vector<std::string> operands(long code, std::string_view text) const {
+        std::vector<std::string> out(1);
+        const std::string& layout = course_.settings().commandLayouts[static_cast<std::size_t>(code)];
+        long column = numberAt(layout, 1, 2);
+        for (std::size_t i = 2; i + 2 <= layout.size(); i += 2) {
+            const long width = numberAt(layout, static_cast<long>(i) + 1, 2);
+            out.emplace_back(columns(text, column, width));
+            column += width;
+        }
+        out.resize(std::max<std::size_t>(out.size(), 32));
+        return out;
+    }
+
+    // The launch's argument list, as the driver splits it into params 1, 2, ...
+    static std::vector<std::string> launchArguments(std::string_view list) {
+        std::string text;
+        if (!list.empty() && list.front() == '(') {
+            const auto close = list.find(')', 1);
+            text = std::string(list.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        } else {
+            text = std::string(trimBlanksAndColourCodes(list));
+        }
+        std::vector<std::string> arguments;
+        std::size_t start = 0;
+        for (auto comma = text.find(','); comma != std::string::npos; comma = text.find(',', start)) {
+            arguments.push_back(text.substr(start, comma - start));
+            start = comma + 1;
+        }
+        arguments.push_back(text.substr(std::min(start, text.size())));
+        return arguments;
+    }
+
+    std::string programOf(const Command& c) const {
+        const std::string name = upper(columns(c.text, 20, 4));
+        auto it = course_.settings().programs.find(name);
+        return it == course_.settings().programs.end() ? std::string() : it->second;
+    }
+
+    void checkPromptPlace(const Command& c, std::string_view place, const std::string& what) {
+        const long row = numberAt(place, 1, 2), column = numberAt(place, 3, 2);
+        if (row < 1 || row > 25 || column < 1 || column > 80) {
+            report(c, what + " stands at row " + std::to_string(row) + ", column " + std::to_string(column) +
+                          ", off the screen");
+        }
+    }
+
+    void checkScreenKind(const Command& c, const std::string& kind, const std::string& palette, bool drawn) {
+        if (kind != "A" && kind != "B" && kind != "C" && kind != "D") {
+            report(c, "the screen kind \"" + kind + "\" is none of A, B, C, D");
+        } else if (kind == "A" && drawn && palette != "E" && palette != "F" && palette != "G") {
+            report(c, "the graphics screen's palette \"" + palette + "\" is none of E, F, G");
+        }
+    }
+
+    // What a command asks for whatever way it is reached.
+    void checkCommand(const Command& c) {
+        switch (c.code) {
+            case 1: {
+                const std::string program = programOf(c);
+                if (program.empty()) {
+                    report(c, "launches " + std::string(columns(c.text, 20, 4)) +
+                                  ", which is not in the course's program table");
+                } else if (usesChartColours(program)) {
+                    chartProgramLaunched_ = true;
+                }
+                break;
+            }
+            case 2: {
+                const auto p = operands(2, c.text);
+                checkScreenKind(c, p[1], p[2], true);
+                checkPromptPlace(c, p[12], "the question's prompt");
+                std::string keys(columnsFrom(c.text, 61));
+                while (!keys.empty() && keys.back() == ' ') keys.pop_back();
+                const std::size_t k = keys.size() / 5;
+                if (k < 2)
+                    report(c, "the question has " + std::to_string(k) + (k == 1 ? " key" : " keys") +
+                                  "; a question needs at least two");
+                for (std::size_t i = 1; i <= k; ++i) {
+                    checkTarget(c, numberAt(keys, static_cast<long>(k + 4 * i - 3), 4),
+                                "the question's key " + std::string(1, keys[i - 1]));
+                }
+                break;
+            }
+            case 3:
+                checkTarget(c, numberAt(c.text, 5, 4), "the goto");
+                break;
+            case 4: {
+                const long slot = numberAt(c.text, 11, 2);
+                if (slot < 0 || slot > kAnswerSlotsLast)
+                    report(c, "the menu-load's answer slot " + std::to_string(slot) + " is outside 0-10");
+                const long first = numberAt(c.text, 13, 1), last = numberAt(c.text, 15, 1);
+                if (first < 1 || last > 9 || first > last)
+                    report(c, "the menu-load's choices " + range(first, last) + " are not a range within 1-9");
+                break;
+            }
+            case 6: {
+                const auto p = operands(6, c.text);
+                checkScreenKind(c, p[1], p[2], true);
+                const long prompt = readNumber(p[11]);
+                if (prompt < 0 || prompt > 9)
+                    report(c, "the page's prompt number " + std::to_string(prompt) + " is outside 1-9 (0: no prompt)");
+                if (prompt > 0) checkPromptPlace(c, p[12], "the page's prompt");
+                break;
+            }
+            case 7: {
+                const long element = numberAt(c.text, 5, 2);
+                if (element < 0 || element > kAnswersLast)
+                    report(c, "the branch tests answers element " + std::to_string(element) + ", outside 0-61");
+                for (long target : branchTargets(c)) {
+                    if (target != 0) checkTarget(c, target, "the branch");
+                }
+                break;
+            }
+            case 9: {
+                const auto p = operands(9, c.text);
+                course_.image(course_.settings().courseDir + p[1] + ".SCR", kBufferBytes[bufferNumber(p[2])], script_,
+                              c.record);
+                break;
+            }
+            case 12: {
+                const auto p = operands(12, c.text);
+                checkScreenKind(c, p[1], p[2], true);
+                break;
+            }
+            case 13: {
+                const long prompt = numberAt(c.text, 3, 1);
+                if (prompt < 1 || prompt > 9)
+                    report(c, "the set-prompt's prompt number " + std::to_string(prompt) + " is outside 1-9");
+                checkPromptPlace(c, columns(c.text, 4, 5), "the prompt");
+                break;
+            }
+            case 15: {
+                const auto p = operands(15, c.text);
+                checkScreenKind(c, p[1], p[2], true);
+                break;
+            }
+            default:
+                if (c.code < 0 || c.code > 16)
+                    report(c, "command code " + std::to_string(c.code) + " is none of 00-16; the driver skips it");
+                break;
+        }
+    }
+
+    std::vector<long> branchTargets(const Command& c) const {
+        const long length = format_.fixedLength(7) + numberAt(c.text, 3, 2);
+        std::vector<long> out;
+        for (long j = 1; 4 * j <= length - 6; ++j) out.push_back(numberAt(columnsFrom(c.text, 7), 4 * j - 3, 4));
+        return out;
+    }
+
+    static std::size_t bufferNumber(std::string_view operand) {
+        const long b = readNumber(operand);
+        return b >= 1 && b <= 3 ? static_cast<std::size_t>(b) : 0;
+    }
+
+    // ---- The lesson's ways through the script ---------------------------------------------------------------------
+
+    void flow() {
+        for (const Command& c : commands_) {
+            if (c.code == 16 && &c != &commands_.back()) entryPoints_.push_back((&c + 1)->record);
+        }
+        std::vector<Flow> at(commands_.size());
+        std::deque<std::size_t> work;
+        auto reach = [&](long record, const Flow& f) {
+            auto it = index_.find(record);
+            if (it == index_.end()) return;
+            if (at[it->second].join(f)) work.push_back(it->second);
+        };
+        for (long e : entryPoints_) reach(e, Flow::start());
+        while (!work.empty()) {
+            const std::size_t i = work.front();
+            work.pop_front();
+            const Command& c = commands_[i];
+            Flow f = at[i];
+            // Without a text file the course stops at the first command that reads one; the
+            // commands after it are not blamed for the same fault.
+            if (readsTextFile(c) && f.texts.erase(kNoText)) f.texts.insert(kMissing);
+            bool fallsThrough = true;
+            switch (c.code) {
+                case 0:
+                    f.texts = {kNoText};
+                    for (long e : entryPoints_) reach(e, f);
+                    fallsThrough = false;
+                    break;
+                case 1: {
+                    const std::string program = programOf(c);
+                    fallsThrough = !program.empty() && program != "exit";
+                    f.driverRestarts();
+                    break;
+                }
+                case 2: {
+                    std::string keys(columnsFrom(c.text, 61));
+                    while (!keys.empty() && keys.back() == ' ') keys.pop_back();
+                    const std::size_t k = keys.size() / 5;
+                    for (std::size_t key = 1; key <= k; ++key)
+                        reach(numberAt(keys, static_cast<long>(k + 4 * key - 3), 4), f);
+                    fallsThrough = false;
+                    break;
+                }
+                case 3:
+                    reach(numberAt(c.text, 5, 4), f);
+                    fallsThrough = false;
+                    break;
+                case 4:
+                    f.menuLoaded = true;
+                    break;
+                case 7:
+                    for (long target : branchTargets(c)) {
+                        if (target != 0) reach(target, f);
+                    }
+                    break;
+                case 8: {
+                    const std::string name(columns(c.text, 11, 4));
+                    if (name != "xxxx") {
+                        const auto found =
+                            course_.find(course_.settings().courseDir + name + ".DAT", script_, c.record);
+                        f.texts = {found ? *found : kMissing};
+                    }
+                    break;
+                }
+                case 9: {
+                    const auto p = operands(9, c.text);
+                    const CourseImage* image = course_.image(course_.settings().courseDir + p[1] + ".SCR",
+                                                             kBufferBytes[bufferNumber(p[2])], script_, c.record);
+                    f.buffers[bufferNumber(p[2])] = {image ? image->name : kMissing};
+                    break;
+                }
+                case 14: {
+                    const long slot = numberAt(c.text, 3, 1);
+                    if (slot >= 0 && slot < kLayoutSlots) f.slots.set(static_cast<std::size_t>(slot));
+                    break;
+                }
+                default:
+                    break;
+            }
+            if (!fallsThrough) continue;
+            if (i + 1 < commands_.size()) {
+                reach(commands_[i + 1].record, f);
+            } else {
+                report(c, "the script ends after this command: the driver would read past its last record");
+            }
+        }
+        for (std::size_t i = 0; i < commands_.size(); ++i) {
+            if (at[i].reached) checkReached(commands_[i], at[i]);
+        }
+    }
+
+    bool readsTextFile(const Command& c) const {
+        if (c.code == 2 || c.code == 4 || c.code == 6 || c.code == 15)
+            return numberAt(c.text, 3, 4) <= numberAt(c.text, 7, 4);
+        if (c.code == 8) return columns(c.text, 11, 4) == "xxxx";
+        if (c.code == 1) {
+            const std::string program = programOf(c);
+            return !program.empty() && readsText(program);
+        }
+        return false;
+    }
+
+    // ---- What a command needs of the way it is reached
+    // ----------------------------------------------------------------
+
+    void checkReached(const Command& c, const Flow& f) {
+        const long first = numberAt(c.text, 3, 4), last = numberAt(c.text, 7, 4);
+        switch (c.code) {
+            case 1: {
+                const std::string program = programOf(c);
+                if (program.empty()) return;
+                Launch launch{script_, c.record, first, last, std::nullopt, nullptr, false};
+                if (!trimBlanksAndColourCodes(columnsFrom(c.text, 25)).empty())
+                    launch.args = launchArguments(columnsFrom(c.text, 25));
+                launch.logoLoaded = f.buffers[0].size() > 1 || !f.buffers[0].count("");
+                if (!readsText(program)) {
+                    checkProgramNeeds(program, launch, course_);
+                    return;
+                }
+                forEachText(c, f, program + " reads the text file", [&](const CourseText& text) {
+                    launch.text = &text;
+                    checkProgramNeeds(program, launch, course_);
+                });
+                return;
+            }
+            case 2:
+            case 6: {
+                const auto p = operands(c.code, c.text);
+                const std::string& kind = p[1];
+                if (kind != "D" && !recalledSlotDefined(c, p[c.code == 2 ? 11 : 15], f)) return;
+                forEachText(
+                    c, f, c.code == 2 ? "the question reads its text" : "the page reads its text",
+                    [&](const CourseText& text) {
+                        if (checkRange(c, text, first, last, c.code == 2 ? "the question's text" : "the page's text"))
+                            checkPage(c, p, text, first, last);
+                    });
+                return;
+            }
+            case 4:
+                forEachText(c, f, "the menu-load reads its items", [&](const CourseText& text) {
+                    if (checkRange(c, text, first, last, "the menu's items")) checkMenuItems(c, text, first, last);
+                });
+                return;
+            case 8:
+                if (columns(c.text, 11, 4) == "xxxx") {
+                    forEachText(c, f, "the open-text reads its header lines", [&](const CourseText& text) {
+                        for (long r : {first, last}) {
+                            if (!text.has(r))
+                                report(c, "the header line record " + std::to_string(r) + " is outside " + text.name +
+                                              "'s records 1-" + std::to_string(text.count()));
+                        }
+                    });
+                } else {
+                    const std::string name =
+                        course_.settings().courseDir + std::string(columns(c.text, 11, 4)) + ".DAT";
+                    if (!course_.find(name, script_, c.record))
+                        report(c, "opens the text file " + name + ", which the course folder does not have");
+                }
+                return;
+            case 10: {
+                const auto p = operands(10, c.text);
+                checkPut(c, f.buffers[bufferNumber(p[3])], readNumber(p[1]), readNumber(p[2]));
+                return;
+            }
+            case 15: {
+                const auto p = operands(15, c.text);
+                if (!f.menuLoaded)
+                    report(c,
+                           "the menu has no menu-load before it in this run of the driver (a launch in between clears "
+                           "it)");
+                if (p[1] != "B" && p[1] != "C" && (p[23] == "L" || p[23] == "M" || p[23] == "N")) {
+                    checkPut(c, f.buffers[0], numberAt(p[24], 1, 3), numberAt(p[24], 4, 3));
+                }
+                forEachText(c, f, "the menu reads its questions", [&](const CourseText& text) {
+                    if (checkRange(c, text, first, last, "the menu's questions"))
+                        checkMenuQuestions(c, p, text, first, last);
+                });
+                return;
+            }
+            default:
+                return;
+        }
+    }
+
+    template <typename Use>
+    void forEachText(const Command& c, const Flow& f, const std::string& what, Use use) {
+        if (!readsTextFile(c)) return;
+        for (const std::string& name : f.texts) {
+            if (name == kNoText) {
+                report(c, what +
+                              ", but no text file may be open here (after the course starts or resumes at a bookmark, "
+                              "an open-text must come first)");
+            } else if (name != kMissing) {
+                if (const CourseText* text = course_.text(name)) use(*text);
+            }
+        }
+    }
+
+    bool checkRange(const Command& c, const CourseText& text, long first, long last, const std::string& what) {
+        if (first > last || (first >= 1 && last <= text.count())) return true;
+        report(c, what + " is records " + range(first, last) + ", outside " + text.name + "'s records 1-" +
+                      std::to_string(text.count()));
+        return false;
+    }
+
+    bool recalledSlotDefined(const Command& c, std::string_view operand, const Flow& f) {
+        const long slot = readNumber(operand);
+        if (slot < 0 || slot >= kLayoutSlots) {
+            report(c, "recalls layout slot " + std::to_string(slot) + "; the slots are 0-9");
+            return false;
+        }
+        if (!f.slots.test(static_cast<std::size_t>(slot))) {
+            report(c, "recalls layout slot " + std::to_string(slot) +
+                          ", which may be empty: no define-layout fills it "
+                          "since the driver started (layouts do not survive a launch)");
+        }
+        return true;
+    }
+
+    void checkPut(const Command& c, const std::set<std::string>& images, long x, long y) {
+        for (const std::string& name : images) {
+            if (name.empty() || name == kMissing) continue;
+            const CourseImage* image =
+                course_.image(course_.settings().courseDir + name, kBufferBytes[3], script_, c.record);
+            if (!image) continue;
+            if (x < 0 || y < 0 || x + image->width > kScreenWidth || y + image->height > kScreenHeight) {
+                report(c, "puts " + name + " (" + std::to_string(image->width) + "x" + std::to_string(image->height) +
+                              " pixels) at (" + std::to_string(x) + ", " + std::to_string(y) +
+                              "), where it does not fit on the 320x200 screen");
+            }
+        }
+    }
+
+    // ---- Texts in their areas
+    // ------------------------------------------------------------------------------------------
+
+    struct Area {
+        long top = 0, left = 0, bottom = 0, right = 0;
+    };
+
+    static Area areaOf(std::string_view operand) {
+        return {numberAt(operand, 1, 2), numberAt(operand, 3, 2), numberAt(operand, 5, 2), numberAt(operand, 7, 2)};
+    }
+
+    // What keeps lines from showing whole in an area of a screen `screenWidth` wide;
+    // empty when they fit. Rows below the screen and columns past its edge do not count.
+    static std::string fit(const std::vector<std::string>& lines, const Area& a, long screenWidth) {
+        if (lines.empty()) return {};
+        if (a.top < 1 || a.left < 1 || a.top > 25 || a.left > screenWidth || a.bottom < a.top || a.right < a.left) {
+            return "its text area (rows " + range(a.top, a.bottom) + ", columns " + range(a.left, a.right) +
+                   ") is not on the " + std::to_string(screenWidth) + "-column screen";
+        }
+        const long rows = std::min(a.bottom, 25L) - a.top + 1, width = std::min(a.right, screenWidth) - a.left + 1;
+        if (static_cast<long>(lines.size()) > rows) {
+            return "its " + std::to_string(lines.size()) + " lines do not fit the " + std::to_string(rows) +
+                   " rows of its text area";
+        }
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (static_cast<long>(shownWidth(lines[i])) > width) {
+                return "its line " + std::to_string(i + 1) + " is " + std::to_string(shownWidth(lines[i])) +
+                       " characters, wider than the " + std::to_string(width) + " columns of its text area";
+            }
+        }
+        return {};
+    }
+
+    std::string pageFit(std::vector<std::string> lines, const std::vector<std::string>& p, bool wide) const {
+        if (wide) lines = joinPairs(lines);
+        if (p[9] != "H" && p[9] != "I")
+            lines.erase(lines.begin(),
+                        lines.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, lines.size())));
+        const int indent = static_cast<int>(numberAt(p[8], 1, 2)), width = static_cast<int>(numberAt(p[8], 3, 2));
+        if (indent != 0) {
+            if (width < 1) return "its wrap width is 0";
+            lines = wrapPageLines(lines, indent, width, course_.fillIns());
+        }
+        return fit(lines, areaOf(p[7]), wide ? 80 : 40);
+    }
+
+    void checkPage(const Command& c, std::vector<std::string> p, const CourseText& text, long first, long last) {
+        std::vector<std::string> lines;
+        for (long r = first; r <= last; ++r) lines.push_back(text.record(r));
+        const std::string what = (c.code == 2 ? "the question's text (" : "the page's text (") + text.name +
+                                 " records " + range(first, last) + "): ";
+        if (c.code == 2 && !lines.empty() && !lines.back().empty() && lines.back()[0] == '>') {
+            if (lines.back().find('%') == std::string::npos) {
+                report(c, "the question's own prompt (" + text.name + " record " + std::to_string(last) +
+                              ") has no % for the cursor: the course stops with \"NO CURSOR LOCATOR IN PROMPT\"");
+            }
+            lines.pop_back();
+        }
+        // A page on the current screen ("D") is laid out for the screen it finds; it fits when it fits either.
+        std::string problem;
+        if (p[1] == "D") {
+            const std::string narrow = pageFit(lines, p, false), wide = pageFit(lines, p, true);
+            problem = narrow.empty() || wide.empty() ? std::string() : narrow;
+        } else {
+            problem = pageFit(lines, p, p[1] == "C");
+        }
+        if (!problem.empty()) report(c, what + problem);
+    }
+
+    void checkMenuItems(const Command& c, const CourseText& text, long first, long last) {
+        const auto p = operands(4, c.text);
+        const long header = p[1] == "C" ? 6 : 3;
+        long items = 0;
+        for (long r = first + header; r <= last && text.has(r) && text.record(r).find('|') != std::string::npos; ++r)
+            ++items;
+        if (items == 0)
+            report(c, "the menu has no items (records holding |) after its " + std::to_string(header) +
+                          " heading records in " + text.name);
+        if (items > kMostMenuItems) report(c, "the menu has " + std::to_string(items) + " items; it holds at most 20");
+        const long lastChoice = numberAt(c.text, 15, 1);
+        if (items > 0 && lastChoice > items) {
+            report(c, "the menu's choices reach " + std::to_string(lastChoice) + " but it has " +
+                          std::to_string(items) + " items");
+        }
+    }
+
+    void checkMenuQuestions(const Command& c, const std::vector<std::string>& p, const CourseText& text, long first,
+                            long last) {
+        const Area box{readNumber(p[9]) + 1, readNumber(p[10]) + 1, readNumber(p[11]) - 1, readNumber(p[12]) - 1};
+        std::vector<std::string> lines;
+        long start = first, questions = 0;
+        for (long r = first; r <= last; ++r) {
+            const std::string& record = text.record(r);
+            if (record.empty() || record[0] != '>') {
+                lines.push_back(record);
+                continue;
+            }
+            lines.push_back(record.substr(1));
+            ++questions;
+            std::string problem;
+            for (bool wide : {false, true}) {
+                if (p[1] != "D" && wide != (p[1] == "C")) continue;
+                const std::string why =
+                    fit(wrapPageLines(lines, 1, wide ? 80 : 40, course_.fillIns()), box, wide ? 80 : 40);
+                if (why.empty()) {
+                    problem.clear();
+                    break;
+                }
+                if (problem.empty()) problem = why;
+            }
+            if (!problem.empty())
+                report(c, "the menu's question (" + text.name + " records " + range(start, r) + "): " + problem);
+            lines.clear();
+            start = r + 1;
+        }
+        if (questions == 0)
+            report(c, "the menu's text (" + text.name + " records " + range(first, last) +
+                          ") holds no question (a record beginning with >)");
+    }
+
+    fs::path dir_;
+    CheckedCourse course_;
+    ScriptFormat format_;
+    Findings& findings_;
+    std::string script_;
+    std::vector<std::string> records_;
+    std::vector<Command> commands_;
+    std::map<long, std::size_t> index_;  // first record to command
+    std::vector<long> entryPoints_;
+    bool chartProgramLaunched_ = false;
+};
+
+}  // namespace
+
+std::vector<Finding> checkCourse(const fs::path& courseDir) {
+    std::error_code ec;
+    if (!fs::is_directory(courseDir, ec)) throw std::runtime_error("no course folder at " + courseDir.string());
+    Findings findings;
+    CourseSettings settings;
+    try {
+        settings = loadCourseSettings(courseDir);
+    } catch (const SettingsError& e) {
+        findings.add(kSettingsFile, 0, e.what());
+        return findings.sorted(settings.scriptFile);
+    }
+    Checker checker(courseDir, settings, findings);
+    checker.run();
+    return findings.sorted(settings.scriptFile);
+}
+
+}  // namespace sc

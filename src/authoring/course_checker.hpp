@@ -1,0 +1,29 @@
+#pragma once
+// `salescourse check`: reads a course folder as the driver and its programs will
+// and reports, with file and record, what would stop the course or show a broken
+// screen: targets that are not the first record of a command, text ranges outside
+// their text file, texts that do not fit their area, layouts recalled from empty
+// slots, menus without their menu-load, questions that cannot be asked, launches
+// of unknown programs or without the texts their program reads, images larger than
+// their buffer or the screen, help boxes over their limits, prompt numbers outside
+// 1-9, and settings the chart programs cannot use.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sc {
+
+struct Finding {
+    std::string file;  // the course's name for the file ("LESSON.SCR", "course.toml")
+    long record = 0;   // 0: the file as a whole
+    std::string message;
+
+    std::string text() const;  // "LESSON.SCR, record 28: message"
+};
+
+// The findings, in file order and then record order; empty for a clean course. A
+// folder that is not there is a std::runtime_error.
+std::vector<Finding> checkCourse(const std::filesystem::path& courseDir);
+
+}  // namespace sc

@@ -1,0 +1,226 @@
+#include "authoring/program_needs.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "authoring/helpbox_converter.hpp"
+#include "state/record_text.hpp"
+
+namespace sc {
+namespace {
+
+constexpr std::array<const char*, 14> kPrograms = {"driver",    "obfprod",   "obfcust",   "obfview", "profile",
+                                                   "situation", "quiz",      "callsheet", "titles",  "chunks",
+                                                   "worksheet", "checklist", "namecopy",  "exit"};
+
+// The typical objective list of the chart programs.
+constexpr long kTypicalFirst = 367, kTypicalLast = 493;
+// The buffers the display programs load their pictures into, in bytes.
+constexpr std::size_t kBulletBuffer = 42, kFontArray = 1202, kPictureArray = 4102;
+
+class NeedsCheck {
+public:
+    NeedsCheck(const std::string& program, const Launch& l, CheckedCourse& c) : program_(program), l_(l), c_(c) {}
+
+    void run() {
+        if (program_ == "obfprod" || program_ == "obfcust") return charts();
+        if (program_ == "obfview") return viewer();
+        if (program_ == "profile") return profile();
+        if (program_ == "situation") return situation();
+        if (program_ == "quiz") return quiz();
+        if (program_ == "callsheet") return callsheet();
+        if (program_ == "titles") return titles();
+        if (program_ == "chunks") return chunks();
+        if (program_ == "worksheet") return worksheet();
+        if (program_ == "checklist") return checklist();
+    }
+
+private:
+    void report(const std::string& message) { c_.findings().add(l_.scriptFile, l_.record, program_ + " " + message); }
+
+    const CourseText& text() const { return *l_.text; }
+
+    // Records first to last must be in the text file.
+    bool needRecords(long first, long last, const std::string& what) {
+        if (first > last) return true;
+        if (first >= 1 && last <= text().count()) return true;
+        report("reads " + what + " from records " + std::to_string(first) + "-" + std::to_string(last) + " of " +
+               text().name + ", which has " + std::to_string(text().count()) + " records");
+        return false;
+    }
+
+    void needImage(const std::string& name, std::size_t capacity) {
+        c_.image(c_.settings().courseDir + name, capacity, l_.scriptFile, l_.record);
+    }
+
+    // A block runs from its first record to just before the next record holding
+    // ">"; the record after the block is where the next one begins.
+    std::optional<long> blockEnd(long start) const {
+        for (long r = start + 1; text().has(r); ++r) {
+            if (text().record(r).find('>') != std::string::npos) return r;
+        }
+        return std::nullopt;
+    }
+
+    // `count` blocks from `start`, each of at most `most` records; the record after the last.
+    std::optional<long> blocks(long start, int count, long most, const std::string& name) {
+        long at = start;
+        for (int k = 1; k <= count; ++k) {
+            const std::string what = count > 1 ? name + " " + std::to_string(k) : name;
+            if (!text().has(at)) {
+                report("reads " + what + " from record " + std::to_string(at) + " of " + text().name + ", which has " +
+                       std::to_string(text().count()) + " records");
+                return std::nullopt;
+            }
+            const auto end = blockEnd(at);
+            if (!end) {
+                report("finds no record with > after " + what + " (from record " + std::to_string(at) + " of " +
+                       text().name + ")");
+                return std::nullopt;
+            }
+            if (*end - at > most) {
+                report("shows " + what + " (records " + std::to_string(at) + "-" + std::to_string(*end - 1) + " of " +
+                       text().name + ") in room for " + std::to_string(most) + " records");
+            }
+            at = *end;
+        }
+        return at;
+    }
+
+    void charts() {
+        const bool lower = program_ == "obfcust";  // obfcust names the help files with a lower-case extension
+        for (const char* kind : {"OBJE", "BENE", "FEAT"}) {
+            const std::string name = c_.settings().courseDir + kind + (lower ? ".hlp" : ".HLP");
+            const auto found = c_.find(name, l_.scriptFile, l_.record);
+            if (!found) report("shows the help box " + name + ", which the course folder does not have");
+        }
+        if (!needRecords(kTypicalFirst, kTypicalLast, "the typical objective list")) return;
+        for (long r = kTypicalFirst; r <= kTypicalLast; ++r) {
+            const std::string& record = text().record(r);
+            const long colour = readNumber(record);
+            if (colour < 0 || colour > 15 || (record.size() > 2 && record[2] >= '0' && record[2] <= '9')) {
+                report("reads the typical objective list's line colour from the start of record " + std::to_string(r) +
+                       " of " + text().name + " as " + std::to_string(colour) +
+                       ": a line is a colour 0-15 in two digits, then a text that does not begin with a digit");
+                return;
+            }
+        }
+    }
+
+    void viewer() {
+        if (!l_.args || l_.args->empty()) return;  // the lines per column come from an earlier launch
+        const long n = readNumber((*l_.args)[0]);
+        if (n < 1 || n > 56) {
+            report("shows " + std::to_string(n) + " lines per column; the example chart has 1 to 56");
+            return;
+        }
+        if (n < 16 || n % 8 != 0) {
+            report("shows " + std::to_string(n) +
+                   " lines per column; with fewer than 16 or a number that is not a "
+                   "multiple of 8 the chart shows blank rows");
+        }
+        needRecords(l_.first, l_.first + 2 + 3 * n, "the example chart");
+    }
+
+    // Sixteen explanation blocks from the text range's start, then the printer-fault text.
+    void profile() {
+        if (!blocks(l_.first, 16, 6, "explanation block")) return;
+        fault(l_.first + 65);
+    }
+
+    void fault(long from) {
+        if (l_.last < from) {
+            report("shows its printer-fault text from record " + std::to_string(from) + " to the text range's end, " +
+                   std::to_string(l_.last) + ": there is none");
+            return;
+        }
+        if (!needRecords(from, l_.last, "its printer-fault text")) return;
+        if (l_.last - from + 1 > 15) {
+            report("shows its printer-fault text of " + std::to_string(l_.last - from + 1) +
+                   " records from row 9, past row 23");
+        }
+    }
+
+    void situation() {
+        const long b = l_.first;
+        if (!needRecords(b, b + 9, "the five section questions")) return;
+        if (!blocks(b + 10, 16, 6, "explanation block")) return;
+        fault(b + 95);
+    }
+
+    void quiz() {
+        long at = l_.first;
+        for (int q = 1; q <= 5; ++q) {
+            const auto statement = blocks(at, 1, 4, "statement " + std::to_string(q));
+            if (!statement) return;
+            const auto comment = blocks(*statement, 1, 4, "comment " + std::to_string(q));
+            if (!comment) return;
+            at = *comment;
+        }
+    }
+
+    void callsheet() {
+        const long b = l_.first;
+        if (!needRecords(b, b + 49, "the call planning sheet")) return;
+        if (text().record(b + 49).back() != ' ') needRecords(b + 50, b + 50, "the call planning sheet's last line");
+        if (l_.last >= b + 50) needRecords(b + 50, l_.last, "its printer-fault text");
+    }
+
+    void titles() {
+        needImage("CHNK.SCR", kBulletBuffer);
+        needRecords(l_.first, l_.last, "its page");
+        if (l_.args && !l_.args->empty() && (*l_.args)[0] == "YESLOGO" && !l_.logoLoaded) {
+            report("shows the logo, but no load-image before it put a picture into buffer 0");
+        }
+    }
+
+    void chunks() {
+        needImage("CHNK.SCR", kBulletBuffer);
+        needRecords(l_.first, std::max(l_.last, l_.first + 11),
+                    "its page (the bullet lines are read whatever the range)");
+    }
+
+    void worksheet() {
+        needImage("CFNT.SCR", kFontArray);
+        needImage("CALC.SCR", kPictureArray);
+        needRecords(l_.first, l_.last, "its lines");
+    }
+
+    void checklist() {
+        const long f = l_.first;
+        if (!needRecords(f, f + 30, "the check list")) return;
+        long j = f + 31;
+        for (int item = 1; item <= 14; ++item) {
+            if (!needRecords(j, j, "item text " + std::to_string(item))) return;
+            const bool continued = text().record(j).back() != ' ';
+            ++j;
+            if (continued) {
+                if (!needRecords(j, j, "the rest of item text " + std::to_string(item))) return;
+                ++j;
+            }
+        }
+    }
+
+    const std::string& program_;
+    const Launch& l_;
+    CheckedCourse& c_;
+};
+
+}  // namespace
+
+bool isKnownProgram(const std::string& name) {
+    return std::find(kPrograms.begin(), kPrograms.end(), name) != kPrograms.end();
+}
+
+bool usesChartColours(const std::string& program) {
+    return program == "obfprod" || program == "obfcust" || program == "obfview";
+}
+
+bool readsText(const std::string& program) { return program != "driver" && program != "namecopy" && program != "exit"; }
+
+void checkProgramNeeds(const std::string& program, const Launch& launch, CheckedCourse& course) {
+    if (readsText(program) && !launch.text) return;  // the missing text file is reported by the caller
+    NeedsCheck(program, launch, course).run();
+}
+
+}  // namespace sc

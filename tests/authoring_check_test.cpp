@@ -1,0 +1,315 @@
+// `salescourse check`: the demo is clean, and each course of a table of broken
+// courses (one fault each) gives exactly the finding for its fault, with file
+// and record.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <regex>
+
+#include "authoring/course_checker.hpp"
+#include "authoring/script_compiler.hpp"
+#include "authoring/text_source.hpp"
+#include "course_fixture.hpp"
+#include "platform/memory_image.hpp"
+
+namespace sc {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kBuiltDemo = fs::path(SALESCOURSE_BINARY).parent_path() / "courses" / "demo";
+
+const std::string kPage =
+    "kind=B palette=F colours=14,3,15 background=1 border=1 clear=1,1,1,1 area=4,4,18,36 "
+    "format=2,32 heading=I heading-at=2,5 prompt=1 prompt-at=24,39,Q prompt-colour=3 pause=0 layout=1";
+const std::string kLayout =
+    "define-layout slot=1 backdrop=1 boxes=1 style=D box1=2,2,20,38 box2=0,0,0,0 hdivider=0,0,0 "
+    "vdivider=0,0,0 picture=H picture-at=0,0";
+const std::string kMenu =
+    "kind=B palette=F colours=14,3,15 background=1 border=1 backdrop=1 boxes=2 style=D "
+    "box1=2,2,9,38 box2=12,2,20,38 hdivider=0,0,0 vdivider=0,0,0 picture=H picture-at=0,0";
+
+// A small course that uses most commands and is clean; each case breaks one thing of it.
+struct Course {
+    std::string script =
+        "header1 text=\"CHECK TEST\"\n"
+        "entry name=START to=start\n"
+        "start:\n"
+        "open-text file=LESN\n" +
+        kLayout +
+        "\n"
+        "page text=welcome " +
+        kPage +
+        "\n"
+        "bookmark\n"
+        "open-text file=LESN\n" +
+        kLayout +
+        "\n"
+        "ask: question text=ask " +
+        kPage.substr(0, kPage.find(" prompt=")) +
+        " layout=1 prompt-at=24,39,Q prompt-colour=3 keys=YN to=yes,no\n"
+        "yes: page text=yes " +
+        kPage +
+        "\n"
+        "goto to=rate\n"
+        "no: page text=no " +
+        kPage +
+        "\n"
+        "branch answer=1 to=rate,0\n"
+        "rate: menu-load text=rating slot=1 choices=1-3\n"
+        "menu text=questions " +
+        kMenu +
+        "\n"
+        "launch program=NAME\n" +
+        kLayout +
+        "\n"
+        "last: page text=end " +
+        kPage +
+        "\n"
+        "set-prompt prompt=1 at=24,39,Q colour=3\n"
+        "launch program=EXIT\n";
+    std::string text =
+        "LESSON HEADER\nsecond header\n"
+        "@block welcome\nWelcome to the test course, &9.\n\nIt has three lines.\n"
+        "@block ask\nDo you want more?\n\n> Type Y or N: %\n"
+        "@block yes\nYes.\n@block no\nNo.\n"
+        "@block rating\nRATE\nfrom 1 to 3\n\n 1 Low|\n 2 Mid|\n 3 High|\n"
+        "@block questions\nA question\n> for you.\n"
+        "@block end\nThe end.\n";
+    std::string settings = "[learner]\ncontactFirstName = \"Dana\"\ncontactLastName = \"Reyes\"\n";
+};
+
+class CourseCheck : public test::CourseFixture {
+protected:
+    // Builds the course into the course folder; the labels' record numbers.
+    std::map<std::string, long> make(const Course& c) {
+        test::writeFile(courseDir / "course.toml", c.settings);
+        const CompiledText text = compileText(c.text, "LESN.text");
+        test::writeFile(courseDir / "LESN.DAT", text.bytes);
+        const CompiledScript script = compileScript(
+            c.script, "LESSON.script", ScriptFormat(loadCourseSettings(courseDir)), {{"LESN", text.blocks}});
+        test::writeFile(courseDir / "LESSON.SCR", script.bytes);
+        return script.labels;
+    }
+    static std::string all(const std::vector<Finding>& findings) {
+        std::string out;
+        for (const auto& f : findings) out += f.text() + "\n";
+        return out;
+    }
+};
+
+void replace(std::string& s, const std::string& from, const std::string& to) {
+    const auto at = s.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    s.replace(at, from.size(), to);
+}
+
+TEST_F(CourseCheck, TheDemoAndTheBaseCourseAreClean) {
+    EXPECT_EQ(all(checkCourse(kBuiltDemo)), "");
+    make(Course{});
+    EXPECT_EQ(all(checkCourse(courseDir)), "");
+    const int status = std::system((std::string(SALESCOURSE_BINARY) + " check '" + kBuiltDemo.string() + "'").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
+    const auto image = [&](const std::string& name, int width, int height) {
+        std::vector<std::uint8_t> block = {static_cast<std::uint8_t>(2 * width & 0xFF),
+                                           static_cast<std::uint8_t>(2 * width >> 8), static_cast<std::uint8_t>(height),
+                                           0};
+        block.resize(4 + static_cast<std::size_t>((2 * width + 7) / 8 * height), 0);
+        const auto file = makeMemoryImage(block);
+        test::writeFile(courseDir / name, std::string(file.begin(), file.end()));
+    };
+    const auto helpBox = [&](const std::string& name, int rows, int columns) {
+        std::vector<std::uint8_t> payload = {static_cast<std::uint8_t>(rows), 0, static_cast<std::uint8_t>(columns), 0};
+        payload.resize(4 + 2 * static_cast<std::size_t>(rows * columns), 7);
+        const auto file = makeMemoryImage(payload);
+        test::writeFile(courseDir / name, std::string(file.begin(), file.end()));
+    };
+    const auto typicalList = [](Course& c) {
+        c.text += "@record 367\n";
+        for (int i = 0; i < 127; ++i) c.text += "14A typical objective\n";
+    };
+    struct Case {
+        std::string fault;
+        std::function<void(Course&)> change;
+        std::string file;
+        std::string label;  // the record of this label, or a number
+        std::string message;
+        std::function<void()> files = nullptr;
+    };
+    const std::vector<Case> cases = {
+        {"a goto into a command's second record", [](Course& c) { replace(c.script, "goto to=rate", "goto to=6"); },
+         "LESSON.SCR", "yes+4", "the goto goes to record 6, which is not the first record of a command"},
+        {"a branch past the script", [](Course& c) { replace(c.script, "to=rate,0", "to=rate,900"); }, "LESSON.SCR",
+         "no+4", "the branch goes to record 900, outside the script's records 1-"},
+        {"a question key to record 0", [](Course& c) { replace(c.script, "to=yes,no", "to=yes,0"); }, "LESSON.SCR",
+         "ask", "the question's key N goes to record 0"},
+        {"no entry section", [](Course& c) { replace(c.script, "entry name=START to=start", "entry name=START to=0"); },
+         "LESSON.SCR", "3", "names no entry section"},
+        {"an entry inside a command",
+         [](Course& c) { replace(c.script, "entry name=START to=start", "entry name=START to=6"); }, "LESSON.SCR", "3",
+         "the entry section goes to record 6, which is not the first record of a command"},
+        {"a text range past the text file", [](Course& c) { replace(c.script, "page text=yes", "page text=14-40"); },
+         "LESSON.SCR", "yes", "the page's text is records 14-40, outside LESN.DAT's records 1-"},
+        {"a page longer than its area",
+         [](Course& c) {
+             replace(c.script, "yes: page text=yes kind=B", "yes: page text=3-19 kind=B");
+             replace(c.script,
+                     "area=4,4,18,36 format=2,32 heading=I heading-at=2,5 prompt=1 prompt-at=24,39,Q prompt-colour=3 "
+                     "pause=0 layout=1\ngoto",
+                     "area=4,4,8,36 format=0,0 heading=I heading-at=2,5 prompt=1 prompt-at=24,39,Q prompt-colour=3 "
+                     "pause=0 layout=1\ngoto");
+         },
+         "LESSON.SCR", "yes", "its 17 lines do not fit the 5 rows of its text area"},
+        {"a wrapped line wider than its area",
+         [](Course& c) {
+             replace(c.script,
+                     "no: page text=no kind=B palette=F colours=14,3,15 background=1 border=1 clear=1,1,1,1 "
+                     "area=4,4,18,36 format=2,32",
+                     "no: page text=no kind=B palette=F colours=14,3,15 background=1 border=1 clear=1,1,1,1 "
+                     "area=4,4,18,20 format=2,32");
+             replace(c.text, "No.\n", "No, this line is longer than twenty.\n");
+         },
+         "LESSON.SCR", "no", "wider than the 17 columns of its text area"},
+        {"a question's own prompt without %", [](Course& c) { replace(c.text, "> Type Y or N: %", "> Type Y or N:"); },
+         "LESSON.SCR", "ask", "has no % for the cursor"},
+        {"a question with one key", [](Course& c) { replace(c.script, "keys=YN to=yes,no", "keys=Y to=yes"); },
+         "LESSON.SCR", "ask", "the question has 1 key; a question needs at least two"},
+        {"a layout recalled from an empty slot",
+         [](Course& c) {
+             replace(c.script,
+                     "yes: page text=yes kind=B palette=F colours=14,3,15 background=1 border=1 clear=1,1,1,1 "
+                     "area=4,4,18,36 format=2,32 heading=I heading-at=2,5 prompt=1 prompt-at=24,39,Q prompt-colour=3 "
+                     "pause=0 layout=1",
+                     "yes: page text=yes kind=B palette=F colours=14,3,15 background=1 border=1 clear=1,1,1,1 "
+                     "area=4,4,18,36 format=2,32 heading=I heading-at=2,5 prompt=1 prompt-at=24,39,Q prompt-colour=3 "
+                     "pause=0 layout=2");
+         },
+         "LESSON.SCR", "yes", "recalls layout slot 2, which may be empty"},
+        {"a layout recalled after a launch",
+         [](Course& c) { replace(c.script, "launch program=NAME\n" + kLayout + "\n", "launch program=NAME\n"); },
+         "LESSON.SCR", "last",
+         "recalls layout slot 1, which may be empty: no define-layout fills it since the driver started"},
+        {"a menu without its menu-load",
+         [](Course& c) { replace(c.script, "rate: menu-load text=rating slot=1 choices=1-3\nmenu", "rate: menu"); },
+         "LESSON.SCR", "rate", "the menu has no menu-load before it"},
+        {"a launch of an unknown program",
+         [](Course& c) { replace(c.script, "launch program=NAME", "launch program=ZZZZ"); }, "LESSON.SCR", "rate+5",
+         "launches ZZZZ, which is not in the course's program table"},
+        {"obfprod without the typical objective list",
+         [](Course& c) {
+             replace(c.script, "launch program=NAME", "launch program=OBFP");
+             c.settings = "palette = { 2 = 3, 5 = 6 }\n" + c.settings;
+         },
+         "LESSON.SCR", "rate+5",
+         "obfprod reads the typical objective list from records 367-493 of LESN.DAT, which has 19 records",
+         [&] {
+             for (const char* h : {"OBJE.HLP", "BENE.HLP", "FEAT.HLP"}) helpBox(h, 3, 10);
+         }},
+        {"obfprod without its help boxes",
+         [&](Course& c) {
+             replace(c.script, "launch program=NAME", "launch program=OBFP");
+             c.settings = "palette = { 2 = 3, 5 = 6 }\n" + c.settings;
+             typicalList(c);
+         },
+         "LESSON.SCR", "rate+5", "obfprod shows the help box FEAT.HLP, which the course folder does not have",
+         [&] {
+             for (const char* h : {"OBJE.HLP", "BENE.HLP"}) helpBox(h, 3, 10);
+         }},
+        {"palette slot 5 not 9 - slot 2 with a chart program",
+         [&](Course& c) {
+             replace(c.script, "launch program=NAME", "launch program=OBFC");
+             typicalList(c);
+         },
+         "course.toml", "0", "palette slot 5 is 5, not 9 - slot 2 (7)",
+         [&] {
+             for (const char* h : {"OBJE.hlp", "BENE.hlp", "FEAT.hlp"}) helpBox(h, 3, 10);
+         }},
+        {"a quiz without its ten blocks",
+         [](Course& c) { replace(c.script, "launch program=NAME", "launch text=end program=QUIZ"); }, "LESSON.SCR",
+         "rate+5", "quiz finds no record with > after statement 1 (from record 19 of LESN.DAT)"},
+        {"an image larger than its buffer",
+         [](Course& c) {
+             replace(c.script, "launch program=NAME", "load-image file=LOGO buffer=1\nlaunch program=NAME");
+         },
+         "LESSON.SCR", "rate+5", "LOGO.SCR: holds 2084 bytes, more than the 2002 its place takes",
+         [&] { image("LOGO.SCR", 80, 104); }},
+        {"an image put where it does not fit",
+         [](Course& c) {
+             replace(c.script, "launch program=NAME",
+                     "load-image file=LOGO buffer=2\nput-image x=300 y=190 buffer=2 action=L\nlaunch program=NAME");
+         },
+         "LESSON.SCR", "rate+6", "puts LOGO.SCR (40x20 pixels) at (300, 190), where it does not fit",
+         [&] { image("LOGO.SCR", 40, 20); }},
+        {"a help box over its limits", [](Course&) {}, "OBJE.HLP", "0", "has 26 rows; a help box has at most 25",
+         [&] { helpBox("OBJE.HLP", 26, 10); }},
+        {"a prompt number outside 1-9",
+         [](Course& c) { replace(c.script, "set-prompt prompt=1", "set-prompt prompt=0"); }, "LESSON.SCR", "last+4",
+         "the set-prompt's prompt number 0 is outside 1-9"},
+        {"a text file of part records", [](Course&) {}, "MORE.DAT", "0",
+         "is 41 bytes, not a whole number of 40-character records",
+         [&] { test::writeFile(courseDir / "MORE.DAT", std::string(41, 'x')); }},
+        {"a script that runs off its end", [](Course& c) { replace(c.script, "launch program=EXIT\n", "no-op\n"); },
+         "LESSON.SCR", "last+5", "the script ends after this command"},
+        {"no text file open after the bookmark",
+         [](Course& c) { replace(c.script, "bookmark\nopen-text file=LESN\n", "bookmark\n"); }, "LESSON.SCR", "ask",
+         "no text file may be open here"},
+        {"an open-text of a missing file",
+         [](Course& c) {
+             c.script = std::regex_replace(c.script, std::regex("text=([a-z]+)"), "text=LESN.$1");
+             replace(c.script, "bookmark\nopen-text file=LESN", "bookmark\nopen-text file=GONE");
+         },
+         "LESSON.SCR", "ask-4", "opens the text file GONE.DAT, which the course folder does not have"},
+        {"a command code the driver does not know",
+         [](Course& c) { replace(c.script, "goto to=rate", "command code=17\ngoto to=rate"); }, "LESSON.SCR", "yes+4",
+         "command code 17 is none of 00-16"},
+        {"a program table naming no program",
+         [](Course& c) { c.settings = "[programs]\nGAME = \"tetris\"\n" + c.settings; }, "course.toml", "0",
+         "[programs] GAME names \"tetris\", which is no course program"},
+        {"a menu question too long for its box",
+         [](Course& c) { replace(c.text, "A question\n", "A question\nof many\nlines\nthat\ndo\nnot\nfit\n"); },
+         "LESSON.SCR", "rate+1", "the menu's question (LESN.DAT records 17-24): its 8 lines do not fit the 6 rows"},
+        {"menu choices past its items", [](Course& c) { replace(c.script, "choices=1-3", "choices=1-4"); },
+         "LESSON.SCR", "rate", "the menu's choices reach 4 but it has 3 items"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        TearDown();
+        SetUp();
+        Course course;
+        c.change(course);
+        const auto labels = make(course);
+        if (c.files) c.files();
+        // "label", "label+n", "label-n" or a record number.
+        long record = 0;
+        const auto sign = c.label.find_first_of("+-");
+        const std::string name = c.label.substr(0, sign);
+        record = labels.count(name) ? labels.at(name) : std::stol(name);
+        if (sign != std::string::npos) record += std::stol(c.label.substr(sign));
+        const auto findings = checkCourse(courseDir);
+        ASSERT_EQ(findings.size(), 1u) << all(findings);
+        EXPECT_EQ(findings[0].file, c.file);
+        EXPECT_EQ(findings[0].record, record) << all(findings);
+        EXPECT_NE(findings[0].message.find(c.message), std::string::npos) << all(findings);
+    }
+}
+
+TEST_F(CourseCheck, TheCommandExitsWithOneOnFindings) {
+    Course c;
+    replace(c.script, "goto to=rate", "goto to=6");
+    make(c);
+    const std::string out = (root / "out.txt").string();
+    const int status =
+        std::system((std::string(SALESCOURSE_BINARY) + " check '" + courseDir.string() + "' >'" + out + "'").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(test::readFile(out).find("LESSON.SCR, record "), std::string::npos);
+    EXPECT_EQ(WEXITSTATUS(std::system(
+                  (std::string(SALESCOURSE_BINARY) + " check '" + (root / "none").string() + "' 2>/dev/null").c_str())),
+              2);
+}
+
+}  // namespace
+}  // namespace sc
