@@ -70,7 +70,7 @@ TEST(KilledRuns, LeaveAStateTheNextRunLoads) {
             ASSERT_GT(numberAt(bytes.substr(2 * 19, 19), 15, 4), 0);
         }
         if (std::filesystem::exists(stateDir / "results.json")) {
-            ASSERT_NO_THROW((void)nlohmann::json::parse(readFile(stateDir / "results.json")));
+            EXPECT_TRUE(nlohmann::json::accept(readFile(stateDir / "results.json")));
         }
         // The next run plays on from the bookmark to the end of the course.
         // The walkthrough's keys suit a start from the beginning and from the bookmark alike.

@@ -36,6 +36,25 @@ TEST_F(Results, SaveAndRestoreKeepEveryByteOfTheResultFields) {
     EXPECT_FALSE(std::filesystem::exists(root / "results.json.new"));
 }
 
+TEST_F(Results, TheKeeperWritesOnlyWhenTheResultsChanged) {
+    CourseState s;
+    ResultsKeeper keeper(root / "results.json");
+    keeper.markSaved(s);
+    ASSERT_TRUE(keeper.save(s));
+    EXPECT_FALSE(std::filesystem::exists(root / "results.json")) << "nothing changed, nothing written";
+    s.answerInputs[2] = "31";
+    ASSERT_TRUE(keeper.save(s));
+    ASSERT_TRUE(std::filesystem::exists(root / "results.json"));
+    std::filesystem::remove(root / "results.json");
+    ASSERT_TRUE(keeper.save(s));
+    EXPECT_FALSE(std::filesystem::exists(root / "results.json")) << "the same results are not written again";
+    CourseState restored;
+    s.answerInputs[2] = "312";
+    ASSERT_TRUE(keeper.save(s));
+    ASSERT_TRUE(restoreResults(root / "results.json", restored));
+    EXPECT_EQ(restored.answerInputs[2], "312");
+}
+
 TEST_F(Results, AMissingFileChangesNothingAndABrokenOneIsReported) {
     CourseState s;
     s.answerInputs[1] = "12";

@@ -169,16 +169,19 @@ int run(const PlayOptions& o) {
         machine->keyboard.setSource(&source);
     }
 
-    // The learner's results are saved at every hand-over and when the run ends.
+    // The learner's results are saved at every hand-over and when the run ends
+    // (when they changed).
     bool started = false;
+    ResultsKeeper results(resultsPath(stateDir));
     auto saveResultsNow = [&] {
         std::string problem;
-        if (started && !saveResults(resultsPath(stateDir), *state, &problem)) machine->log.warning(problem);
+        if (started && !results.save(*state, &problem)) machine->log.warning(problem);
     };
     host.onHandOver = saveResultsNow;
     RunResult result;
     try {
         startCourse(*machine, *state, course, learner, stateDir, o.restart);
+        if (!o.restart) results.markSaved(*state);
         started = true;
         result = host.run("driver");
     } catch (const CourseError& e) {

@@ -81,9 +81,7 @@ bool fail(std::string* error, std::string reason) {
     return false;
 }
 
-}  // namespace
-
-bool saveResults(const std::filesystem::path& path, const CourseState& s, std::string* error) {
+std::string resultsText(const CourseState& s) {
     nlohmann::json j;
     j["fillIns"] = texts(s.fillIns);
     j["answers"] = numbers(s.answers);
@@ -92,8 +90,10 @@ bool saveResults(const std::filesystem::path& path, const CourseState& s, std::s
     j["chartBenefits"] = texts(s.chartBenefits);
     j["chartFeatures"] = texts(s.chartFeatures);
     j["chartRowCount"] = s.chartRowCount;
-    const std::string bytes = j.dump(1) + "\n";
+    return j.dump(1) + "\n";
+}
 
+bool writeResults(const std::filesystem::path& path, const std::string& bytes, std::string* error) {
     const std::string temp = path.string() + ".new";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return fail(error, "cannot write " + temp + ": " + std::strerror(errno));
@@ -116,6 +116,22 @@ bool saveResults(const std::filesystem::path& path, const CourseState& s, std::s
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
         return fail(error, "cannot replace " + path.string() + ": " + std::strerror(errno));
     }
+    return true;
+}
+
+}  // namespace
+
+bool saveResults(const std::filesystem::path& path, const CourseState& s, std::string* error) {
+    return writeResults(path, resultsText(s), error);
+}
+
+void ResultsKeeper::markSaved(const CourseState& state) { saved_ = resultsText(state); }
+
+bool ResultsKeeper::save(const CourseState& state, std::string* error) {
+    std::string text = resultsText(state);
+    if (text == saved_) return true;
+    if (!writeResults(path_, text, error)) return false;
+    saved_ = std::move(text);
     return true;
 }
 

@@ -20,4 +20,18 @@ bool saveResults(const std::filesystem::path& path, const CourseState& state, st
 // reason goes to *error.
 bool restoreResults(const std::filesystem::path& path, CourseState& state, std::string* error = nullptr);
 
+// Saves the results at a hand-over only when they changed since they were last
+// saved or restored: most hand-overs change nothing, and a save syncs a file.
+class ResultsKeeper {
+public:
+    explicit ResultsKeeper(std::filesystem::path path) : path_(std::move(path)) {}
+    // The block's results are what the file holds now.
+    void markSaved(const CourseState& state);
+    bool save(const CourseState& state, std::string* error = nullptr);
+
+private:
+    std::filesystem::path path_;
+    std::string saved_;
+};
+
 }  // namespace sc
