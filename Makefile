@@ -16,8 +16,12 @@ build: setup
 	cmake -S . -B $(BUILD_DIR) -G Ninja
 	cmake --build $(BUILD_DIR)
 
+# The tests, then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then each fuzz target for a short time.
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
+	$(MAKE) sanitize
+	$(MAKE) fuzz FUZZ_SECONDS=30
 
 play: build
 	$(BUILD_DIR)/salescourse play $(COURSE) $(PLAY_ARGS)
