@@ -5,6 +5,8 @@
 // renderer has no business sending.
 #include <gtest/gtest.h>
 
+#include "platform/graphics_screen.hpp"
+
 #include <random>
 #include <string>
 #include <vector>
@@ -358,15 +360,41 @@ TEST(TerminalScreen, ABeepIsOneBell) {
     EXPECT_EQ(r.terminal.bells, 2);
 }
 
-TEST(TerminalScreen, TheGraphicsScreenIsABlankPictureWithoutACursor) {
+// The graphics screen: its text as characters two columns wide, a picture as half
+// blocks in the palette's colours, no cursor.
+TEST(TerminalScreen, TheGraphicsScreenShowsItsTextAsCharactersAndItsPicturesAsBlocks) {
     Rendered r;
     r.display.print("TEXT");
     r.display.setCursorVisible(true);
     r.frame();
     r.display.setGraphicsMode();
+    GraphicsScreen& g = r.display.graphics();
+    g.setPalette(GraphicsPalette::Palette1);
+    g.setBackground(1);
+    r.display.setGraphicsTextColour(3);
+    r.display.locate(1, 1);
+    r.display.print("Hi");
+    // Cell (3, 1): magenta above cyan, no character. Cell (3, 2): cyan left of magenta.
+    g.fillBox(0, 16, 7, 19, 2);
+    g.fillBox(0, 20, 7, 23, 1);
+    g.fillBox(8, 16, 11, 23, 1);
+    g.fillBox(12, 16, 15, 23, 2);
+    // Cell (4, 1) shows the font's upper half block in one colour: drawn as two
+    // half blocks, so a row of them joins up.
+    g.fillBox(0, 24, 7, 27, 2);
     r.frame();
-    EXPECT_EQ(r.terminal.text(0, 0, 80), std::u32string(80, U' '));
-    EXPECT_EQ(r.terminal.at(0, 0).background, 0);
+    // The terminal's colours are ANSI numbers: CGA blue 1 is 4, cyan 3 is 6.
+    EXPECT_EQ(r.terminal.text(0, 0, 6), U"H i   ");
+    EXPECT_EQ(r.terminal.at(0, 0).foreground, 7) << "colour 3 of palette 1 is light grey";
+    EXPECT_EQ(r.terminal.at(0, 0).background, 4) << "the blue background";
+    EXPECT_EQ(r.terminal.text(2, 0, 4), U"\u2580\u2580\u2588\u2588");
+    EXPECT_EQ(r.terminal.at(2, 0).foreground, 5) << "magenta above";
+    EXPECT_EQ(r.terminal.at(2, 0).background, 6) << "cyan below";
+    EXPECT_EQ(r.terminal.at(2, 2).foreground, 6) << "the cyan left half";
+    EXPECT_EQ(r.terminal.at(2, 3).foreground, 5) << "the magenta right half";
+    EXPECT_EQ(r.terminal.text(3, 0, 2), U"\u2580\u2580");
+    EXPECT_EQ(r.terminal.at(3, 0).background, 4);
+    EXPECT_EQ(r.terminal.text(1, 0, 80), std::u32string(80, U' '));
     EXPECT_FALSE(r.terminal.cursorVisible);
 }
 

@@ -9,6 +9,8 @@
 
 #include "platform/cga_colours.hpp"
 #include "platform/cp437.hpp"
+#include "platform/font.hpp"
+#include "platform/graphics_screen.hpp"
 
 namespace sc {
 namespace {
@@ -107,13 +109,73 @@ Cell shownForm(const GlyphTable& glyph, Cell cell) {
 // as byte 0 shows as a blank.
 constexpr Cell kUnknown{0x00, 0x00};
 
+// The CGA colour number a pixel value of the graphics screen shows now (the
+// colour burst's greys as the nearest of the sixteen).
+int colourNumber(const GraphicsScreen& g, int value) {
+    static constexpr int kPalettes[3][3] = {{2, 4, 6}, {3, 5, 7}, {7, 8, 15}};
+    if (value == 0) return g.background() & 15;
+    const int palette = g.palette() == GraphicsPalette::Palette0 ? 0 : g.palette() == GraphicsPalette::Palette1 ? 1 : 2;
+    return kPalettes[palette][value - 1];
+}
+
+// The colour most of the pixels of a stretch of the graphics screen have.
+int mostPixels(const GraphicsScreen& g, int x0, int y0, int width, int height) {
+    int counts[4] = {0, 0, 0, 0};
+    for (int y = y0; y < y0 + height; ++y) {
+        for (int x = x0; x < x0 + width; ++x) ++counts[g.pixel(x, y)];
+    }
+    return static_cast<int>(std::max_element(counts, counts + 4) - counts);
+}
+
+// Half a character cell of the graphics screen (four pixels wide) as a block
+// character: the upper half block in the top's colour on the bottom's, or the
+// lower half block when only the top colour can be a background (backgrounds
+// are the eight dark colours).
+Cell halfCell(const GraphicsScreen& g, int x, int y) {
+    const int top = colourNumber(g, mostPixels(g, x, y, 4, 4));
+    const int bottom = colourNumber(g, mostPixels(g, x, y + 4, 4, 4));
+    if (top == bottom) return Cell{0xDB, static_cast<std::uint8_t>(top)};
+    if (bottom < 8) return Cell{0xDF, static_cast<std::uint8_t>((bottom << 4) | top)};
+    if (top < 8) return Cell{0xDC, static_cast<std::uint8_t>((top << 4) | bottom)};
+    return Cell{0xDF, static_cast<std::uint8_t>(top)};
+}
+
+// The graphics screen in 80x25 cells: a character cell that shows a character of
+// the font in one colour is that character (and a blank), so text stays sharp;
+// a blank cell is blank; a picture is drawn with half blocks, two a cell.
+void graphicsPicture(const GraphicsScreen& g, const GlyphTable& glyph, Display::Page& picture) {
+    const Font& font = Font::font8x8();
+    const int background = g.background() & 7;
+    for (int row = 1; row <= kRows; ++row) {
+        for (int column = 1; column <= kColumns / 2; ++column) {
+            const auto at = static_cast<std::size_t>((row - 1) * kColumns + 2 * (column - 1));
+            const int x = 8 * (column - 1), y = 8 * (row - 1);
+            const std::uint8_t ch = g.cellCharacter(row, column, font);
+            // The block characters are pictures too: drawn as half blocks they join up.
+            const bool block = ch >= 0xDB && ch <= 0xDF;
+            const Cell blank{' ', static_cast<std::uint8_t>(background << 4)};
+            if (ch == 0x20) {
+                picture[at] = picture[at + 1] = blank;
+            } else if (ch != 0xB1 && !block) {
+                // The one colour the character's pixels have.
+                int value = 0;
+                for (int i = 0; i < 64 && value == 0; ++i) value = g.pixel(x + i % 8, y + i / 8);
+                picture[at] = shownForm(glyph, Cell{ch, static_cast<std::uint8_t>((background << 4) | colourNumber(g, value))});
+                picture[at + 1] = blank;
+            } else {
+                picture[at] = halfCell(g, x, y);
+                picture[at + 1] = halfCell(g, x + 4, y);
+            }
+        }
+    }
+}
+
 // The 80x25 cells of the terminal picture: a 40-column cell is its glyph and a
-// blank in its colours. The graphics screen is drawn by its own renderer; until
-// then its picture is blank.
+// blank in its colours; the graphics screen as above.
 Display::Page terminalPicture(const Display& display, const GlyphTable& glyph) {
     Display::Page picture;
     if (display.mode() == ScreenMode::Graphics) {
-        picture.fill(Cell{' ', 0x00});
+        graphicsPicture(display.graphics(), glyph, picture);
         return picture;
     }
     const Display::Page& page = display.page(display.visiblePage());
