@@ -305,6 +305,25 @@ TEST_F(ProfileTest, AFaultInTheCustomerSheetDropsTheRestAndBothSheetsArePagesOnT
     EXPECT_EQ(text(19), blanks(80));
 }
 
+// A printer that fails at any line of either sheet: the fault text and the pages
+// follow, and the program hands back normally at "2579".
+TEST_F(ProfileTest, AFaultAtEveryLineOfTheSheetsGivesTheFallbackAndTheHandBack) {
+    const std::string keys = pages(kPage1, kPage2, kPage3, kEmptyPage4);
+    printToFile();
+    ASSERT_TRUE(run(keys).handedBack);
+    const std::string sheets = printed();
+    long lines = 0;
+    for (auto at = sheets.find("\r\n"); at != std::string::npos; at = sheets.find("\r\n", at + 2)) ++lines;
+    ASSERT_GT(lines, 20);
+    for (long n = 1; n <= lines; ++n) {
+        SCOPED_TRACE("fault at line " + std::to_string(n));
+        machine->printer = makePrinter("fail:" + std::to_string(n));
+        const HandBack h = run(keys + "    ");
+        ASSERT_TRUE(h.handedBack) << h.error;
+        EXPECT_EQ(state.promptPos, "2579");
+    }
+}
+
 TEST_F(ProfileTest, AKeyPersonnelPageAloneIsShownUnderItsOwnHeading) {
     const std::string keys = pages(kEmptyPage1, kEmptyPage2, kPage3, kEmptyPage4);
     ASSERT_TRUE(run(keys + " ").handedBack);

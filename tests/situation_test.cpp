@@ -257,6 +257,26 @@ TEST_F(SituationTest, AFaultAfterTheSheetBeganShowsTheAnsweredSectionsOneScreenE
     EXPECT_EQ(state.promptCode, 51);
 }
 
+// A printer that fails at any line of the sheet: the fault text and the answered
+// sections follow, and the program hands back normally at "2579".
+TEST_F(SituationTest, AFaultAtEveryLineOfTheSheetGivesTheFallbackAndTheHandBack) {
+    const std::string keys = answered(1, "Regular user{Enter}since 2019{Enter}") + "n" +
+                             answered(3, "Big budget{Enter}{Enter}") + "n" + "n";
+    printToFile();
+    ASSERT_TRUE(run(keys).handedBack);
+    const std::string sheet = printed();
+    long lines = 0;
+    for (auto at = sheet.find("\r\n"); at != std::string::npos; at = sheet.find("\r\n", at + 2)) ++lines;
+    ASSERT_GT(lines, 30);
+    for (long n = 1; n <= lines; ++n) {
+        SCOPED_TRACE("fault at line " + std::to_string(n));
+        machine->printer = makePrinter("fail:" + std::to_string(n));
+        const HandBack h = run(keys + "   ");
+        ASSERT_TRUE(h.handedBack) << h.error;
+        EXPECT_EQ(state.promptPos, "2579");
+    }
+}
+
 // The driver launches situation and, a few commands later, branches on situationFlag.
 class SituationInTheCourse : public CourseFixture {};
 
