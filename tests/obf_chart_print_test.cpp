@@ -132,6 +132,30 @@ TEST_F(ChartPrintTest, APrinterFaultShowsTheChartOnTheScreenInstead) {
     }
 }
 
+// A printer that fails at any line of the sheet: the notice and the chart on the
+// screen follow, and the program hands back normally.
+TEST_F(ChartPrintTest, AFaultAtEveryLineOfTheSheetGivesTheFallbackAndTheHandBack) {
+    restart();
+    state.answers[kOutputMode] = 2;
+    state.promptCode = 1;
+    printToFile();
+    ASSERT_TRUE(run(kOneObjective).handedBack);
+    const std::string sheet = printed();
+    long lines = 0;
+    for (auto at = sheet.find("\r\n"); at != std::string::npos; at = sheet.find("\r\n", at + 2)) ++lines;
+    ASSERT_GT(lines, 15);
+    for (long n = 1; n <= lines; ++n) {
+        SCOPED_TRACE("fault at line " + std::to_string(n));
+        restart();
+        state.answers[kOutputMode] = 2;
+        state.promptCode = 1;
+        machine->printer = makePrinter("fail:" + std::to_string(n));
+        const HandBack end = run(kOneObjective + " 3 ");
+        ASSERT_TRUE(end.handedBack) << end.error;
+        EXPECT_EQ(state.promptCode, 0);
+    }
+}
+
 TEST_F(ChartPrintTest, WithoutPrintingTheChartIsShownOnTheScreen) {
     for (Number mode : {1.f, 3.f}) {
         restart();
