@@ -110,6 +110,33 @@ TEST_F(CustomerOutputTest, EveryNormalEndLeavesThePromptAtRow25Column79) {
     }
 }
 
+// A printer that fails at any line of the customer chart: the notice and the chart
+// on the screen follow, and the program hands back at "2579".
+TEST_F(CustomerOutputTest, AFaultAtEveryLineOfTheSheetGivesTheFallbackAndTheHandBack) {
+    auto start = [&] {
+        restart();
+        state.answers[kOutputMode] = 2;
+        state.promptCode = 1;
+        oneProductObjective(state);
+    };
+    start();
+    printToFile();
+    ASSERT_TRUE(run(kKeepAndAddOne, &runObfcust).handedBack);
+    const std::string sheet = printed();
+    long lines = 0;
+    for (auto at = sheet.find("\r\n"); at != std::string::npos; at = sheet.find("\r\n", at + 2)) ++lines;
+    ASSERT_GT(lines, 40);
+    for (long n = 1; n <= lines; ++n) {
+        SCOPED_TRACE("fault at line " + std::to_string(n));
+        start();
+        machine->printer = makePrinter("fail:" + std::to_string(n));
+        const HandBack end = run(kKeepAndAddOne + "  ", &runObfcust);
+        ASSERT_TRUE(end.handedBack) << end.error;
+        EXPECT_EQ(state.promptPos, "2579");
+        EXPECT_EQ(state.promptCode, 0);
+    }
+}
+
 TEST_F(CustomerOutputTest, QAtTheStartUpWaitHandsBackAtOnce) {
     oneProductObjective(state);
     state.promptCode = 3;
