@@ -1,6 +1,7 @@
 // Fuzzes the course driver (and every program a script launches) on arbitrary
-// lesson scripts and text files with a short key script: any input may end in
-// a course error, none may crash, hang or corrupt memory.
+// lesson scripts and text files with a short key script, and the course checker
+// on the same files: any input may end in a course error or findings, none may
+// crash, hang or corrupt memory.
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "app/builtin_programs.hpp"
 #include "app/host.hpp"
+#include "authoring/course_checker.hpp"
 #include "frontends/headless/headless_keys.hpp"
 #include "platform/machine.hpp"
 #include "state/course_settings.hpp"
@@ -66,6 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sc::startCourse(machine, state, settings, settings.learner, dir / "state", true);
         host.run("driver");
     } catch (const sc::CourseError&) {
+    }
+    try {
+        (void)sc::checkCourse(dir / "course");
+    } catch (const std::exception&) {
     }
     return 0;
 }

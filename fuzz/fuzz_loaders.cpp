@@ -1,12 +1,17 @@
-// Fuzzes the loaders of outside input: memory-image files, settings files and
-// key scripts. Bad input is a clear error, never a crash.
+// Fuzzes the loaders of outside input: memory-image files, settings files, key
+// scripts, help boxes and the authoring converters. Bad input is a clear error,
+// never a crash.
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 
+#include "authoring/authoring_error.hpp"
+#include "authoring/helpbox_converter.hpp"
+#include "authoring/image_converter.hpp"
 #include "frontends/headless/key_script.hpp"
 #include "platform/course_error.hpp"
 #include "platform/graphics_screen.hpp"
@@ -38,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
     const auto dir = workDir();
-    switch (data[0] % 4) {
+    const std::span<const std::uint8_t> bytes(data + 1, size - 1);
+    switch (data[0] % 8) {
         case 0: {
             writeFile(dir / "IMAGE.SCR", input);
             try {
@@ -66,10 +72,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             break;
         }
+        case 3:
+            try {
+                sc::parseKeyScript(input, data[0] & 8);
+            } catch (const sc::KeyScriptError&) {
+            }
+            break;
+        case 4:
+            // A help box: checked, and turned into its text art when it has no problems.
+            try {
+                if (sc::helpBoxProblems(bytes).empty()) (void)sc::helpTextFromHelpFile(bytes, "FUZZ.HLP");
+            } catch (const std::exception&) {
+            }
+            break;
+        case 5:
+            try {
+                (void)sc::helpFileFromHelpText(input, "fuzz.help");
+            } catch (const std::exception&) {
+            }
+            break;
+        case 6:
+            try {
+                (void)sc::screenImageFromPng(bytes, "fuzz.png");
+            } catch (const std::exception&) {
+            }
+            break;
         default:
             try {
-                sc::parseKeyScript(input, data[0] & 4);
-            } catch (const sc::KeyScriptError&) {
+                (void)sc::pngFromScreenImage(bytes, "FUZZ.SCR");
+            } catch (const std::exception&) {
             }
     }
     return 0;

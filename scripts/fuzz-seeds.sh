@@ -19,4 +19,5 @@ fi
 printf '\x01scriptFile = "LESSON.SCR"\n[learner]\noutputMode = 2\n' > "$out/loaders/course"
 printf '\x02learnerFirstName = "Ann"\nprinter = "fail:3"\n' > "$out/loaders/learner"
 printf '\x03ab{Enter}{F1}{snap:x}{{' > "$out/loaders/keys"
+printf '\x05| ab |\n| cd |\na = 1F\n' > "$out/loaders/helptext"
 printf '\x00\xfd\x00\xb8\x00\x00\x06\x00\x04\x00\x02\x00\x50\x50' > "$out/loaders/image"
