@@ -112,9 +112,7 @@ struct CheckList {
             d.print(mark);
         }
 
-        d.setCursorVisible(false);
-        d.locate(1, 1);
-        d.newLine();
+        frame.endLineAtRow(1);
         frame.handBack("2579", state.endPromptWide + state.endPromptBase + state.endPromptKey);
     }
 

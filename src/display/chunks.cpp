@@ -60,9 +60,7 @@ struct ChunkPage {
             ++row;
         }
 
-        d.setCursorVisible(false);
-        d.locate(1, 1);
-        d.newLine();
+        frame.endLineAtRow(1);
         frame.handBack("2539", state.endPromptNarrow + state.endPromptBase + state.endPromptKey);
     }
 };

@@ -275,10 +275,7 @@ void runProfile(Machine& machine, CourseState& state) {
     profile.enterPages();
     if (profile.printing()) profile.printOrShow();
 
-    Display& d = machine.display;
-    d.setCursorVisible(false);
-    d.locate(kHandBackRow, 1);
-    d.newLine();
+    frame.endLineAtRow(kHandBackRow);
     frame.handBack("2579", state.promptCode);
 }
 

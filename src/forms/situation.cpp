@@ -178,10 +178,7 @@ void runSituation(Machine& machine, CourseState& state) {
     situation.enterSections();
     if (situation.printing()) situation.printOrShow();
 
-    Display& d = machine.display;
-    d.setCursorVisible(false);
-    d.locate(kHandBackRow, 1);
-    d.newLine();
+    frame.endLineAtRow(kHandBackRow);
     frame.handBack("2579", state.promptCode);
 }
 

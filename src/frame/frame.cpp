@@ -78,6 +78,13 @@ void Frame::erasePrompt(Variant variant) {
     d.print(std::string(state_.promptText.size(), ' '));
 }
 
+void Frame::endLineAtRow(int row) {
+    Display& d = machine_.display;
+    d.setCursorVisible(false);
+    d.locate(row, 1);
+    d.newLine();
+}
+
 [[noreturn]] void Frame::handBack(std::optional<std::string_view> promptPos, Number promptCode) {
     if (promptPos) state_.promptPos = std::string(*promptPos);
     state_.promptCode = promptCode;

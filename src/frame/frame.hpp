@@ -33,6 +33,10 @@ public:
     // come back as upper-case letters.
     std::string readKey();
 
+    // Before several programs' hand-back: hides the cursor, moves it to column 1
+    // of `row` and ends the line there, so it stands at column 1 of the next row.
+    void endLineAtRow(int row);
+
     // Leaves the hand-back prompt (the position only when given) and starts the
     // program named in `nextProgram`.
     [[noreturn]] void handBack(std::optional<std::string_view> promptPos, Number promptCode);

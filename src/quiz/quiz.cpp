@@ -95,9 +95,7 @@ public:
             if (q < kStatements) waitForSpaceBar();
         }
         // The last statement and its result stay on the screen for the driver's prompt.
-        display_.setCursorVisible(false);
-        display_.locate(1, 1);
-        display_.newLine();
+        frame_.endLineAtRow(1);
         frame_.handBack("2478", state_.endPromptWide + state_.endPromptBase + state_.endPromptKey);
     }
 
