@@ -5,7 +5,6 @@
 // without a display. The X server tests are skipped where Xvfb is not installed.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -20,6 +19,7 @@
 #include <thread>
 
 #include "course_fixture.hpp"
+#include "display_images.hpp"
 #include "screen_script.hpp"
 #include "frontends/headless/screen_image.hpp"
 #include "frontends/window/window_frontend.hpp"
@@ -171,18 +171,6 @@ TEST(WindowScreenshots, GoToTheLearnersPicturesFolder) {
 // ---------------------------------------------------------------------------
 // Screens to show.
 
-RgbImage readPng(const fs::path& path) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    RgbImage image;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
-    png.format = PNG_FORMAT_RGB;
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) image = {};
-    return image;
-}
 
 std::uint32_t rgbAt(const RgbImage& image, int x, int y) {
     const auto* p = image.rgb.data() + (static_cast<std::size_t>(y) * image.width + x) * 3;
@@ -571,7 +559,7 @@ TEST_F(WindowOnXvfb, F12SavesTheScreenAndSaysWhereOnTheTitleBar) {
     for (const auto& entry : fs::directory_iterator(root / "shots")) files.push_back(entry.path());
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].extension(), ".png");
-    EXPECT_SAME_PICTURE(readPng(files[0]), renderScreen(machine->display), "the screenshot");
+    EXPECT_SAME_PICTURE(test::readPngImage(files[0]), renderScreen(machine->display), "the screenshot");
     EXPECT_EQ(w.title(), "salescourse: screenshot saved to " + files[0].string());
 
     // A folder that cannot be made: the title says so and the course goes on.
@@ -641,7 +629,7 @@ TEST_F(WindowOnXvfb, TheGoldenLayoutScreensShowInTheWindowPixelForPixel) {
     for (const auto& c : table) {
         SCOPED_TRACE(c.golden);
         writeScript(lesson({openText("LESN"), defineLayout(1, c.layout), textPage(c.page), stop()}));
-        const RgbImage golden = readPng(kGoldenDir / c.golden);
+        const RgbImage golden = test::readPngImage(kGoldenDir / c.golden);
         ASSERT_FALSE(golden.rgb.empty());
         EXPECT_SAME_PICTURE(playInWindow("", {}, RunEnd::CourseError), golden, c.golden);
     }
@@ -665,9 +653,9 @@ void expectWindowRunMatchesHeadless(const fs::path& root, const std::string& env
         ASSERT_EQ(play("headless", keys, root / "headless.png"), 0) << readFile(root / "out.txt");
         ASSERT_EQ(play("window", keys, root / "window.png"), 0)
             << "(137: the window waited for the learner's keys)\n" << readFile(root / "out.txt");
-        const RgbImage headless = readPng(root / "headless.png");
+        const RgbImage headless = test::readPngImage(root / "headless.png");
         ASSERT_FALSE(headless.rgb.empty());
-        EXPECT_SAME_PICTURE(readPng(root / "window.png"), headless, "--png-out of the window");
+        EXPECT_SAME_PICTURE(test::readPngImage(root / "window.png"), headless, "--png-out of the window");
     }
 }
 
