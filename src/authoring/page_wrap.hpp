@@ -1,6 +1,6 @@
 #pragma once
-// The lines a page shows, worked out as the driver lays a page out, so that the
-// checker can tell whether a text fits its area.
+// The lines a page shows, worked out with the driver's own wrapping step, so that
+// the checker can tell whether a text fits its area.
 
 #include <string>
 #include <string_view>

@@ -4,23 +4,13 @@
 
 #include "driver/driver.hpp"
 #include "state/course_startup.hpp"
+#include "state/page_wrap.hpp"
 #include "state/record_text.hpp"
 
 namespace sc {
 namespace {
 
 constexpr unsigned char kFirstColourCode = 228;
-
-// Wrapping counts a colour code (but not the first one, 228) as a blank.
-bool wrapBlank(char c) { return c == ' ' || static_cast<unsigned char>(c) > kFirstColourCode; }
-
-bool allWrapBlank(std::string_view s) { return std::all_of(s.begin(), s.end(), wrapBlank); }
-
-// Character `position` (from 1) of a line; a line that ends before it is blank there.
-char charAt(std::string_view s, long position) {
-    return position >= 1 && static_cast<std::size_t>(position) <= s.size() ? s[static_cast<std::size_t>(position - 1)]
-                                                                           : ' ';
-}
 
 }  // namespace
 
@@ -220,57 +210,11 @@ void Driver::replaceFillIns(std::string& text) const {
 }
 
 void Driver::wrappedLayout() {
-    const int indent = wrapIndent_;
-    const auto width = static_cast<std::size_t>(std::max(0, wrapWidth_));
     for (long i = 1; i <= lineCount_; ++i) replaceFillIns(line(i));
     clearRectangle(textArea_.top, textArea_.left, textArea_.bottom, textArea_.right);
     Display& d = machine_.display;
-    const std::string indentBlanks(static_cast<std::size_t>(std::max(0, indent - 1)), ' ');
     for (long i = 1; i <= lineCount_; ++i) {
-        std::string& current = line(i);
-        if (allWrapBlank(current)) {
-            current = current.substr(0, std::min(width, current.size()));
-        } else {
-            while (!current.empty() && wrapBlank(current.back())) current.pop_back();
-        }
-        if (current.size() > width) {
-            // Break at the last blank from the wrap width down to the indent + 1.
-            std::string carried;
-            long breakAt = 0;
-            for (long k = static_cast<long>(width); k >= indent + 1; --k) {
-                if (wrapBlank(charAt(current, k))) {
-                    breakAt = k;
-                    break;
-                }
-            }
-            if (breakAt > 0) {
-                carried = current.substr(static_cast<std::size_t>(breakAt - 1));
-                current.resize(static_cast<std::size_t>(breakAt - 1));
-            } else {
-                carried = " " + current.substr(width);
-                current.resize(width);
-            }
-            if (i == lineCount_) {
-                if (allWrapBlank(carried)) carried.clear();
-                line(i + 1) = indentBlanks + carried;
-                ++lineCount_;
-            } else {
-                const std::string& next = line(i + 1);
-                const bool nextStartsAtIndent = !wrapBlank(charAt(next, indent));
-                if (!nextStartsAtIndent && wrapBlank(charAt(next, indent + 1))) {
-                    // A blank line or a deeper indent below: the carried words get a line of their own.
-                    lines_.insert(lines_.begin() + i + 1, indentBlanks + carried);
-                    ++lineCount_;
-                } else {
-                    if (allWrapBlank(carried)) carried.clear();
-                    const std::string head = next.substr(0, std::min(next.size(), static_cast<std::size_t>(indent - 1)));
-                    const std::string tail = static_cast<std::size_t>(indent) <= next.size()
-                                                 ? next.substr(static_cast<std::size_t>(indent - 1))
-                                                 : std::string();
-                    line(i + 1) = head + carried + (nextStartsAtIndent ? " " : "") + tail;
-                }
-            }
-        }
+        wrapPageLine(lines_, lineCount_, i, wrapIndent_, wrapWidth_);
         d.setCursorVisible(false);
         d.locate(static_cast<int>(textArea_.top + i - 1), textArea_.left);
         printLine(line(i));
