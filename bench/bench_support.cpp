@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <fstream>
 #include <random>
 #include <stdexcept>
 
@@ -25,6 +26,18 @@ fs::path demoCourseDir() {
     std::error_code ec;
     if (fs::exists(built / "LESSON.SCR", ec)) return built;
     return fs::path(SALESCOURSE_SOURCE_DIR) / "courses" / "demo";
+}
+
+std::string demoKeys() {
+    std::string keys;
+    for (int lesson = 0;; ++lesson) {
+        std::ifstream in(fs::path(SALESCOURSE_SOURCE_DIR) / "tests" / "demo" / "screen" /
+                         (std::to_string(lesson) + ".keys"), std::ios::binary);
+        if (!in) break;
+        keys.append(std::istreambuf_iterator<char>(in), {});
+    }
+    if (keys.empty()) throw std::runtime_error("no walkthrough keys in tests/demo/screen");
+    return keys;
 }
 
 TempDir::TempDir(const std::string& stem) {
@@ -101,7 +114,7 @@ RunResult HeadlessRun::play(const std::function<void(const Display&)>& onScreen)
 
 std::vector<Display> demoScreens() {
     TempDir dir("salescourse-bench-screens");
-    HeadlessRun run(demoCourseDir(), dir.path() / "state", kDemoKeys);
+    HeadlessRun run(demoCourseDir(), dir.path() / "state", demoKeys());
     std::vector<Display> screens;
     std::uint64_t last = 0;
     bool any = false;

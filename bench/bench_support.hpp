@@ -21,10 +21,9 @@
 
 namespace sc::bench {
 
-// The keys that play the demo course from its title page to the launch of exit:
-// the title and the first pages, B at the question (the objectives), and the
-// questionnaire's three ratings.
-inline constexpr const char* kDemoKeys = "  b  4{Enter}2{Enter}5{Enter} ";
+// The keys that play the demo course from its title screen to the launch of exit,
+// with the results on the screen: the walkthrough of the tests (tests/demo/screen).
+std::string demoKeys();
 
 // The demo course: the one built from its sources in the build folder when there
 // is one, else the record files in the source tree.

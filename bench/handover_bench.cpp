@@ -114,11 +114,11 @@ public:
     }
 };
 
-// The demo's 80-column page (text records 15 to 34, kind C) with the space-bar
+// The demo's 80-column page (text records 30 to 53, kind C) with the space-bar
 // prompt, then a jump back to it: one page a key.
 const std::vector<std::string> kTextPageScript = {
     placed({{1, "08"}, {11, "DEMO"}}),
-    placed({{1, "06"}, {3, "00150034"}, {18, "C"}, {19, "F"}, {20, "140315"}, {26, "01"}, {28, "01"},
+    placed({{1, "06"}, {3, "00300053"}, {18, "C"}, {19, "F"}, {20, "140315"}, {26, "01"}, {28, "01"},
             {30, "01010101"}, {38, "01012580"}, {46, "0000"}, {50, "H"}, {51, "0101"}, {55, "3"},
             {56, "2479Q"}, {61, "3"}, {62, "00"}, {64, "0"}, {65, " "}}),
     placed({{1, "03"}, {5, "0005"}}),

@@ -1,7 +1,8 @@
-// The demo course played headless from its title page to its end, as
-// `salescourse play --keys ... --restart` plays it: the settings read, the
-// learner's script copy made, every page, the question, the questionnaire, the
-// hand-overs to namecopy and exit with the results saved at each.
+// The demo course played headless from its title screen to its end, as
+// `salescourse play --keys ... --restart` plays it, with the walkthrough of the
+// tests: the settings read, the learner's script copy made, every page, question
+// and questionnaire, and every program of the course, the results saved at each
+// hand-over.
 #include "bench_support.hpp"
 
 namespace sc::bench {
@@ -12,11 +13,12 @@ constexpr double kGoalCpuSeconds = 0.100;
 void DemoWalkthrough(benchmark::State& bm) {
     TempDir dir("salescourse-bench-walkthrough");
     const auto course = demoCourseDir();
+    const std::string keys = demoKeys();
     StretchTimer timer;
     double virtualSeconds = 0;
     timer.start();
     for (auto _ : bm) {
-        HeadlessRun run(course, dir.path() / "state", kDemoKeys);
+        HeadlessRun run(course, dir.path() / "state", keys);
         const RunResult result = run.play();
         if (result.end != RunEnd::CourseEnded || run.state->fillIns[4] != "FleetTrack") {
             bm.SkipWithError(("the walkthrough did not play to the end of the course: " + result.error).c_str());

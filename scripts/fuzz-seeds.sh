@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$out/lesson" "$out/loaders" "$(dirname "$out")/corpus-lesson" "$(dirname "$out")/corpus-loaders"
 demo="$root/courses/demo"
 script=$(find "$demo" "$root/build/courses/demo" -maxdepth 1 -iname 'LESSON.SCR' 2>/dev/null | head -n 1 || true)
-text=$(find "$demo" "$root/build/courses/demo" -maxdepth 1 -iname '*.DAT' 2>/dev/null | head -n 1 || true)
+text=$(find "$demo" "$root/build/courses/demo" -maxdepth 1 -iname 'DEMO.DAT' 2>/dev/null | head -n 1 || true)
 if [ -n "$script" ] && [ -n "$text" ]; then
   # Two length bytes, the script without its three header records, the text, some keys.
   body=$(mktemp)

@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+#include <map>
 #include <random>
 
 #include "course_fixture.hpp"
+#include "demo_walkthrough.hpp"
 #include "state/course_startup.hpp"
 #include "state/record_text.hpp"
 
@@ -21,20 +23,25 @@ namespace {
 using test::makeTempDir;
 using test::readFile;
 
-// The demo course as the build made it from its sources.
-const std::string kDemo =
-    (std::filesystem::path(SALESCOURSE_BINARY).parent_path() / "courses" / "demo").string();
-const std::string kWalkthrough = "  b  4{Enter}2{Enter}5{Enter} ";
+const std::string kDemo = test::demoCourseDir().string();
 
-// Starts a headless walkthrough of the demo course; its pid.
-pid_t startWalkthrough(const std::filesystem::path& stateDir, const std::string& keys) {
+// Starts a headless walkthrough of the demo course; its pid. The final screen goes to
+// `screenOut` when one is named.
+pid_t startWalkthrough(const std::filesystem::path& stateDir, const std::string& keys,
+                       const std::filesystem::path& screenOut = {}) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        ::execl(SALESCOURSE_BINARY, SALESCOURSE_BINARY, "play", kDemo.c_str(), "--frontend", "headless", "--state-dir",
-                stateDir.c_str(), "--keys", keys.c_str(), static_cast<char*>(nullptr));
+        if (screenOut.empty()) {
+            ::execl(SALESCOURSE_BINARY, SALESCOURSE_BINARY, "play", kDemo.c_str(), "--frontend", "headless",
+                    "--state-dir", stateDir.c_str(), "--keys", keys.c_str(), static_cast<char*>(nullptr));
+        } else {
+            ::execl(SALESCOURSE_BINARY, SALESCOURSE_BINARY, "play", kDemo.c_str(), "--frontend", "headless",
+                    "--state-dir", stateDir.c_str(), "--keys", keys.c_str(), "--screen-out", screenOut.c_str(),
+                    static_cast<char*>(nullptr));
+        }
         ::_exit(127);
     }
     return pid;
@@ -46,15 +53,34 @@ int waitFor(pid_t pid) {
     return status;
 }
 
+// The entry record of the learner's script copy: where the next run begins.
+long entryRecord(const std::filesystem::path& stateDir) {
+    return numberAt(readFile(stateDir / "LESSON.SCR").substr(2 * 19, 19), 15, 4);
+}
+
+// The lesson each bookmark begins, by the entry record it leaves: the walkthrough
+// played up to each lesson's first screen.
+std::map<long, int> lessonsByEntry(const std::filesystem::path& root) {
+    std::map<long, int> lessons;
+    for (int lesson = 0; lesson < test::kDemoLessons; ++lesson) {
+        const auto stateDir = root / ("lesson-" + std::to_string(lesson));
+        waitFor(startWalkthrough(stateDir, test::demoKeys("screen", 0, lesson)));
+        lessons[entryRecord(stateDir)] = lesson;
+    }
+    return lessons;
+}
+
 TEST(KilledRuns, LeaveAStateTheNextRunLoads) {
     const auto root = makeTempDir("salescourse-kill");
+    const auto lessons = lessonsByEntry(root);
+    ASSERT_EQ(lessons.size(), static_cast<std::size_t>(test::kDemoLessons)) << "a bookmark a lesson";
     std::mt19937 random(20261230);
     std::uniform_int_distribution<int> moment(0, 40000);
     int killedMidway = 0;
     for (int run = 0; run < 200; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         const auto stateDir = root / std::to_string(run);
-        const pid_t pid = startWalkthrough(stateDir, kWalkthrough);
+        const pid_t pid = startWalkthrough(stateDir, test::demoKeys("screen"));
         ASSERT_GT(pid, 0);
         ::usleep(static_cast<useconds_t>(moment(random)));
         ::kill(pid, SIGKILL);
@@ -64,18 +90,23 @@ TEST(KilledRuns, LeaveAStateTheNextRunLoads) {
         // Whatever is there is whole: the script copy is whole records with an entry
         // the driver can use, and the results parse.
         const auto script = stateDir / "LESSON.SCR";
+        int lesson = 0;
         if (std::filesystem::exists(script)) {
             const std::string bytes = readFile(script);
             ASSERT_EQ(bytes.size() % kScriptRecordLength, 0u);
-            ASSERT_GT(numberAt(bytes.substr(2 * 19, 19), 15, 4), 0);
+            const auto found = lessons.find(entryRecord(stateDir));
+            ASSERT_NE(found, lessons.end()) << "entry record " << entryRecord(stateDir) << " begins no lesson";
+            lesson = found->second;
         }
         if (std::filesystem::exists(stateDir / "results.json")) {
             EXPECT_TRUE(nlohmann::json::accept(readFile(stateDir / "results.json")));
         }
-        // The next run plays on from the bookmark to the end of the course.
-        // The walkthrough's keys suit a start from the beginning and from the bookmark alike.
-        const int next = waitFor(startWalkthrough(stateDir, kWalkthrough));
+        // The next run plays on from the bookmark to the end of the course, with the
+        // walkthrough's keys from the lesson the bookmark begins.
+        const auto screen = stateDir / "end.json";
+        const int next = waitFor(startWalkthrough(stateDir, test::demoKeys("screen", lesson), screen));
         ASSERT_TRUE(WIFEXITED(next) && WEXITSTATUS(next) == 0) << "status " << next;
+        ASSERT_EQ(nlohmann::json::parse(readFile(screen))["ended"], "course-ended") << "from lesson " << lesson;
     }
     EXPECT_GT(killedMidway, 20) << "the kills should land while the course runs";
     std::filesystem::remove_all(root);

@@ -103,6 +103,19 @@ TEST_F(ViewerTest, TheChartScreen) {
     EXPECT_EQ(state.chartObjectives[1], "the customer chart");
 }
 
+TEST_F(ViewerTest, TheChartStandsOnBlackWhateverColoursTheDriverLeft) {
+    // The driver's page before the launch left white on blue as the current colours.
+    exampleChart(16);
+    machine->display.setColours(15, 1);
+    ASSERT_EQ(view("").end, RunEnd::WaitingForKey);
+    // Cells the chart screen does not write are blank black: beside and after the
+    // header lines, under the frame, around the notices.
+    for (auto [row, column] : {std::pair{1, 1}, {1, 70}, {2, 60}, {3, 79}, {4, 80}, {23, 1}, {24, 20}, {25, 1}}) {
+        EXPECT_EQ(attr(row, column), 0) << row << "," << column;
+        EXPECT_EQ(text(row, column, 1), " ") << row << "," << column;
+    }
+}
+
 TEST_F(ViewerTest, SixteenLinesDoNotScroll) {
     exampleChart(16);
     ASSERT_EQ(view("{snap:start}{PgDn}3{PgUp}9x{F1}{Enter}{snap:after}").end, RunEnd::WaitingForKey);

@@ -154,17 +154,6 @@ TEST_F(PlayCommand, ALessonRunsThroughPromptsALaunchAQuestionAMenuAndAQuit) {
     EXPECT_EQ(screen()["state"]["fillIns"][2], "PRODUCT");
 }
 
-// The bundled demo course (built from its sources beside the binary) plays from its first screen to its end.
-TEST_F(PlayCommand, TheDemoCoursePlaysToItsEnd) {
-    courseDir = std::filesystem::path(SALESCOURSE_BINARY).parent_path() / "courses" / "demo";
-    ASSERT_EQ(play("--keys '  b  4{Enter}2{Enter}5{Enter} ' " + screenOut()), 0) << output();
-    const auto s = screen();
-    EXPECT_EQ(s["ended"], "course-ended");
-    EXPECT_EQ(s["state"]["fillIns"][4], "FleetTrack");
-    EXPECT_EQ(s["state"]["answers"][1], 2) << "B at the question";
-    EXPECT_EQ(s["state"]["answerInputs"][1], "425");
-}
-
 TEST_F(PlayCommand, ALaunchOfExitEndsTheCourseCleanly) {
     LessonBuilder l;
     l.add(launch("EXIT", " ", ""));

@@ -585,7 +585,7 @@ TEST_F(WindowOnXvfb, ABeepWithoutASoundDeviceIsSilent) {
 
 TEST_F(WindowOnXvfb, TheDemoCourseInTheWindowMatchesTheHeadlessPictures) {
     courseDir = kDemoCourse;
-    for (const char* keys : {"", "  "}) {  // the graphics title page, then a 40-column question
+    for (const char* keys : {"", "  "}) {  // the graphics title screen, then a 40-column page
         SCOPED_TRACE(std::string("keys '") + keys + "'");
         ASSERT_EQ(run(keys, /*restart=*/true).end, RunEnd::WaitingForKey);
         const RgbImage headless = renderScreen(machine->display);
@@ -648,7 +648,7 @@ void expectWindowRunMatchesHeadless(const fs::path& root, const std::string& env
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
-    for (const char* keys : {"", "  "}) {  // the graphics title page, then a 40-column question
+    for (const char* keys : {"", "  "}) {  // the graphics title screen, then a 40-column page
         SCOPED_TRACE(std::string("keys '") + keys + "'");
         ASSERT_EQ(play("headless", keys, root / "headless.png"), 0) << readFile(root / "out.txt");
         ASSERT_EQ(play("window", keys, root / "window.png"), 0)

@@ -79,6 +79,9 @@ public:
         CourseState& s = ctx_.state;
         Display& d = ctx_.display();
         d.setCursorVisible(false);
+        // The mode switch blanks the screen in the current colours; the driver's
+        // page left its own background there, and the chart stands on black.
+        ctx_.setColours(0, 0);
         d.setTextMode(80);
         d.setActivePage(0);
         d.setVisiblePage(0);
