@@ -99,6 +99,13 @@ protected:
     }
 };
 
+// 22 lines of text: records 20 to 41 of the text file after the base course's 19.
+const std::string longText = [] {
+    std::string text;
+    for (int i = 1; i <= 22; ++i) text += "line " + std::to_string(i) + "\n";
+    return text;
+}();
+
 void replace(std::string& s, const std::string& from, const std::string& to) {
     const auto at = s.find(from);
     ASSERT_NE(at, std::string::npos) << from;
@@ -272,6 +279,39 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
         {"a menu question too long for its box",
          [](Course& c) { replace(c.text, "A question\n", "A question\nof many\nlines\nthat\ndo\nnot\nfit\n"); },
          "LESSON.SCR", "rate+1", "the menu's question (LESN.DAT records 17-24): its 8 lines do not fit the 6 rows"},
+        {"a worksheet whose lines run below the screen",
+         [](Course& c) {
+             replace(c.script, "launch program=NAME", "launch text=long program=WORK");
+             c.text += "@block long\n" + longText;
+         },
+         "LESSON.SCR", "rate+5", "worksheet would show the line of record 38 of LESN.DAT on row 26",
+         [&] {
+             image("CFNT.SCR", 8, 8);
+             image("CALC.SCR", 8, 8);
+         }},
+        {"a title page whose body runs below the screen",
+         [](Course& c) {
+             replace(c.script, "launch program=NAME", "launch text=long program=TITL args=\"(PLAIN,YESTITLE,10)\"");
+             c.text += "@block long\n" + longText;
+         },
+         "LESSON.SCR", "rate+5", "titles would show the line of record 38 of LESN.DAT on row 26",
+         [&] { image("CHNK.SCR", 8, 7); }},
+        {"a chunk page that runs below the screen",
+         [](Course& c) {
+             replace(c.script, "launch program=NAME", "launch text=long program=CHUN");
+             c.text += "@block long\n" + longText;
+         },
+         "LESSON.SCR", "rate+5", "chunks would show the line of record 41 of LESN.DAT on row 26",
+         [&] { image("CHNK.SCR", 8, 7); }},
+        {"a check-list item without its >",
+         [](Course& c) {
+             replace(c.script, "launch program=NAME", "launch text=list program=CHEC");
+             c.text += "@block list\n";
+             for (int i = 0; i < 31; ++i) c.text += "a line of the list\n";
+             c.text += "the first item\n";
+             for (int i = 0; i < 13; ++i) c.text += "an item>\n";
+         },
+         "LESSON.SCR", "rate+5", "reads item text 1 from record 51 of LESN.DAT, which has no > to end it"},
         {"menu choices past its items", [](Course& c) { replace(c.script, "choices=1-3", "choices=1-4"); },
          "LESSON.SCR", "rate", "the menu's choices reach 4 but it has 3 items"},
     };

@@ -15,6 +15,11 @@ constexpr std::array<const char*, 14> kPrograms = {"driver",    "obfprod",   "ob
 
 // The typical objective list of the chart programs.
 constexpr long kTypicalFirst = 367, kTypicalLast = 493;
+constexpr long kScreenRows = 25;
+// Where the display programs put their lines: the chunk page's first row, its lines
+// before the bulleted ones and their number; the worksheet's first row.
+constexpr long kChunksFirstRow = 4, kChunksLinesBeforeBullets = 7, kChunksBulletLines = 5;
+constexpr long kWorksheetFirstRow = 8;
 // The buffers the display programs load their pictures into, in bytes.
 constexpr std::size_t kBulletBuffer = 42, kFontArray = 1202, kPictureArray = 4102;
 
@@ -46,6 +51,21 @@ private:
         if (first >= 1 && last <= text().count()) return true;
         report("reads " + what + " from records " + std::to_string(first) + "-" + std::to_string(last) + " of " +
                text().name + ", which has " + std::to_string(text().count()) + " records");
+        return false;
+    }
+
+    // A line a row from `row` for records `first` to `last`: the display programs stop
+    // the course at a line the screen has no row for.
+    void needRows(long first, long last, long row, const std::string& what) {
+        for (long r = first; r <= last; ++r, ++row) {
+            if (!rowOnScreen(row, r, what)) return;
+        }
+    }
+
+    bool rowOnScreen(long row, long record, const std::string& what) {
+        if (row >= 1 && row <= kScreenRows) return true;
+        report("would show " + what + " of record " + std::to_string(record) + " of " + text().name + " on row " +
+               std::to_string(row) + "; the screen has rows 1 to 25");
         return false;
     }
 
@@ -168,22 +188,45 @@ private:
 
     void titles() {
         needImage("CHNK.SCR", kBulletBuffer);
-        needRecords(l_.first, l_.last, "its page");
+        if (!needRecords(l_.first, l_.last, "its page")) return;
         if (l_.args && !l_.args->empty() && (*l_.args)[0] == "YESLOGO" && !l_.logoLoaded) {
             report("shows the logo, but no load-image before it put a picture into buffer 0");
+        }
+        // The body's first row is the third argument (an earlier launch's when it gives none);
+        // the title takes the range's first two records.
+        if (l_.args && l_.args->size() >= 3) {
+            const long bodyFirst = l_.first + ((*l_.args)[1] == "YESTITLE" ? 2 : 0);
+            needRows(bodyFirst, l_.last, readNumber((*l_.args)[2]), "the line");
         }
     }
 
     void chunks() {
         needImage("CHNK.SCR", kBulletBuffer);
-        needRecords(l_.first, std::max(l_.last, l_.first + 11),
-                    "its page (the bullet lines are read whatever the range)");
+        // Once the page reaches its eighth record, the five bulleted lines and the line
+        // after them are read whatever the range's end.
+        const long bulletsFirst = l_.first + kChunksLinesBeforeBullets;
+        const long read = l_.last >= bulletsFirst ? std::max(l_.last, bulletsFirst + kChunksBulletLines) : l_.last;
+        if (!needRecords(l_.first, read, "its page (the bullet lines and the one after them are read whatever "
+                                         "the range)")) {
+            return;
+        }
+        // A line a row, with a blank row before the bulleted lines.
+        long row = kChunksFirstRow;
+        for (long r = l_.first; r <= l_.last; ++r, ++row) {
+            if (r == bulletsFirst) {
+                ++row;
+                for (long i = 0; i < kChunksBulletLines; ++i, ++r, ++row) {
+                    if (!rowOnScreen(row, r, "the line")) return;
+                }
+            }
+            if (!rowOnScreen(row, r, "the line")) return;
+        }
     }
 
     void worksheet() {
         needImage("CFNT.SCR", kFontArray);
         needImage("CALC.SCR", kPictureArray);
-        needRecords(l_.first, l_.last, "its lines");
+        if (needRecords(l_.first, l_.last, "its lines")) needRows(l_.first, l_.last, kWorksheetFirstRow, "the line");
     }
 
     void checklist() {
@@ -192,11 +235,19 @@ private:
         long j = f + 31;
         for (int item = 1; item <= 14; ++item) {
             if (!needRecords(j, j, "item text " + std::to_string(item))) return;
-            const bool continued = text().record(j).back() != ' ';
+            const long at = j;
+            std::string itemText = text().record(j);
+            const bool continued = itemText.back() != ' ';
             ++j;
             if (continued) {
                 if (!needRecords(j, j, "the rest of item text " + std::to_string(item))) return;
+                itemText += text().record(j);
                 ++j;
+            }
+            if (itemText.find('>') == std::string::npos) {
+                report("reads item text " + std::to_string(item) + " from record " + std::to_string(at) + " of " +
+                       text().name + ", which has no > to end it");
+                return;
             }
         }
     }
