@@ -1,7 +1,8 @@
 // The terminal's keys as the PC keyboard's: the escape sequences of xterm, tmux,
 // rxvt and the Linux console, Esc alone against the start of a sequence, sequences
-// split over reads, UTF-8 characters; and the frontend reading them from a
-// pseudo-terminal, with Ctrl-C ending the course and the terminal given back.
+// split over reads, UTF-8 characters, the terminal's answers taken in and never
+// typed; and the frontend reading them from a pseudo-terminal, with Ctrl-C ending
+// the course, the terminal given back, and the graphics chosen by the answers.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,9 +15,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "frontends/terminal/terminal_frontend.hpp"
+#include "frontends/terminal/terminal_image.hpp"
 #include "frontends/terminal/terminal_keys.hpp"
 #include "platform/course_error.hpp"
 
@@ -207,6 +210,93 @@ TEST(TerminalKeys, CtrlCAndCtrlZAreForTheFrontend) {
     EXPECT_EQ(in[3].kind, TerminalInput::Kind::Suspend);
 }
 
+// The terminal's answers to the frontend's questions at the start: taken in as
+// replies wherever they come among the keys, never typed into the course.
+TEST(TerminalKeys, TheTerminalsAnswersAreRepliesNeverKeys) {
+    struct Case {
+        const char* bytes;
+        bool kitty, attributes, sixel;
+        std::optional<PixelSize> cell, window;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"\x1b_Gi=31;OK\x1b\\", true, false, false, {}, {}, "kitty's answer to the query"},
+        {"\x1b_Gi=31;ENOTSUPPORTED:no such format\x1b\\", false, false, false, {}, {}, "a kitty error"},
+        {"\x1b_Gi=437;OK\x1b\\", false, false, false, {}, {}, "an answer about another image"},
+        {"\x1b[?62;4;22c", false, true, true, {}, {}, "DA1 with sixel (foot)"},
+        {"\x1b[?63;1;2;3;4;6;8;9;15;16;22;29c", false, true, true, {}, {}, "DA1 of xterm as a VT340"},
+        {"\x1b[?1;2c", false, true, false, {}, {}, "DA1 of tmux: no sixel"},
+        {"\x1b[?64;1;2;6;9;15;18;21;22c", false, true, false, {}, {}, "DA1 without 4"},
+        {"\x1b[?6c", false, true, false, {}, {}, "DA1 of the Linux console"},
+        {"\x1b[6;20;10t", false, false, false, PixelSize{10, 20}, {}, "the cell size"},
+        {"\x1b[4;500;800t", false, false, false, {}, PixelSize{800, 500}, "the text area in pixels"},
+        {"\x1b[6;0;0t", false, false, false, {}, {}, "a cell size the terminal does not know"},
+    };
+    for (const auto& c : cases) {
+        TerminalKeyDecoder d;
+        d.feed(std::string("a") + c.bytes + "\x1b[Ab", Time{0});
+        EXPECT_EQ(keysOf(d.take()), (std::vector<Key>{chr('a'), ext(scan::Up), chr('b')})) << c.what;
+        EXPECT_EQ(d.replies().kittyGraphics, c.kitty) << c.what;
+        EXPECT_EQ(d.replies().deviceAttributes, c.attributes) << c.what;
+        EXPECT_EQ(d.replies().sixel, c.sixel) << c.what;
+        EXPECT_EQ(d.replies().cellPixels, c.cell) << c.what;
+        EXPECT_EQ(d.replies().windowPixels, c.window) << c.what;
+    }
+}
+
+TEST(TerminalKeys, AnAnswerSplitOverReadsOrComingLateIsStillNoKey) {
+    TerminalKeyDecoder d;
+    d.feed("x\x1b_Gi=31;O", Time{0});
+    d.feed("K\x1b", Time{10});
+    d.feed("\\y\x1b[?62;", Time{20});
+    d.feed("4c", Time{30});
+    EXPECT_EQ(keysOf(d.take()), (std::vector<Key>{chr('x'), chr('y')}));
+    EXPECT_TRUE(d.replies().kittyGraphics);
+    EXPECT_TRUE(d.replies().sixel);
+    // Long after the frontend stopped waiting for it, between two keys.
+    d.tick(Time{5000});
+    d.feed("1\x1b[6;16;8t\x1b[?1;2c2", Time{5000});
+    EXPECT_EQ(keysOf(d.take()), (std::vector<Key>{chr('1'), chr('2')}));
+    EXPECT_EQ(d.replies().cellPixels, (PixelSize{8, 16}));
+    EXPECT_FALSE(d.replies().sixel) << "the later answer counts";
+}
+
+TEST(TerminalKeys, EscUnderscoreThatEndsAsNoAnswerIsTheKeysAsTyped) {
+    // Alt-_ and nothing after it within the wait; Alt-_ then Enter; Alt-_ then an arrow key.
+    TerminalKeyDecoder d;
+    d.feed("\x1b_", Time{0});
+    EXPECT_TRUE(d.take().empty());
+    d.tick(Time{60});
+    EXPECT_EQ(keysOf(d.take()), (std::vector<Key>{chr(27), chr('_')}));
+    EXPECT_EQ(decodeAtOnce("\x1b_G\r"), (std::vector<Key>{chr(27), chr('_'), chr('G'), chr(13)}));
+    EXPECT_EQ(decodeAtOnce("\x1b_\x1b[A"), (std::vector<Key>{chr(27), chr('_'), ext(scan::Up)}));
+    // A string that never ends is dropped once it is longer than any answer.
+    TerminalKeyDecoder big;
+    big.feed("\x1b_G" + std::string(2000, 'A'), Time{0});
+    big.feed("z", Time{1});
+    EXPECT_EQ(keysOf(big.take()), std::vector<Key>{chr('z')});
+}
+
+TEST(TerminalKeys, TheAnswersChooseKittyThenSixelThenBlocksAndGiveTheCellSize) {
+    TerminalReplies r;
+    EXPECT_EQ(r.graphicsOutput(), GraphicsOutput::Blocks);
+    EXPECT_EQ(r.cellSize({100, 30}), (PixelSize{8, 16})) << "no answer: 8x16";
+    r.sixel = true;
+    EXPECT_EQ(r.graphicsOutput(), GraphicsOutput::Sixel);
+    r.kittyGraphics = true;
+    EXPECT_EQ(r.graphicsOutput(), GraphicsOutput::Kitty) << "a terminal with both shows kitty's images";
+    r.windowPixels = PixelSize{1005, 630};
+    EXPECT_EQ(r.cellSize({100, 30}), (PixelSize{10, 21})) << "the text area over its cells, rounded down";
+    EXPECT_EQ(r.cellSize({0, 0}), (PixelSize{8, 16}));
+    r.cellPixels = PixelSize{9, 18};
+    EXPECT_EQ(r.cellSize({100, 30}), (PixelSize{9, 18})) << "the cell size as the terminal says it";
+    // Sizes no font has: a sixel image is drawn to the cells' size, so they would make it huge.
+    r.cellPixels = PixelSize{100000, 100000};
+    EXPECT_EQ(r.cellSize({100, 30}), (PixelSize{10, 21})) << "the text area's answer instead";
+    r.windowPixels = PixelSize{100, 30};
+    EXPECT_EQ(r.cellSize({100, 30}), (PixelSize{8, 16})) << "one pixel a cell: 8x16";
+}
+
 // A pseudo-terminal whose far end the test types into and reads from.
 class PseudoTerminal {
 public:
@@ -223,16 +313,19 @@ public:
             char buf[4096];
             for (;;) {
                 pollfd p{master_, POLLIN, 0};
-                if (::poll(&p, 1, 20) < 0) break;
-                if (p.revents & POLLIN) {
-                    const ssize_t n = ::read(master_, buf, sizeof buf);
-                    if (n > 0) {
-                        std::lock_guard lock(mutex_);
-                        output_.append(buf, static_cast<std::size_t>(n));
-                        continue;
-                    }
+                if (::poll(&p, 1, 10) < 0) break;
+                ssize_t n = 0;
+                if (p.revents & POLLIN) n = ::read(master_, buf, sizeof buf);
+                std::string due;
+                {
+                    std::lock_guard lock(mutex_);
+                    if (n > 0) output_.append(buf, static_cast<std::size_t>(n));
+                    const auto now = std::chrono::steady_clock::now();
+                    if (!question_.empty() && !askedAt_ && output_.find(question_) != std::string::npos) askedAt_ = now;
+                    if (askedAt_ && now >= *askedAt_ + delay_) due.swap(reply_);
                 }
-                if (stop_) break;
+                if (!due.empty()) type(due);
+                if (n <= 0 && stop_) break;
             }
         });
     }
@@ -246,6 +339,18 @@ public:
     int terminal() const { return slave_; }
     void type(std::string_view bytes) const {
         ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // Answers as a terminal would: `reply` is typed `delay` after `question` first comes out.
+    void answerWhenAsked(std::string question, std::string reply, std::chrono::milliseconds delay = {}) {
+        std::lock_guard lock(mutex_);
+        question_ = std::move(question);
+        reply_ = std::move(reply);
+        delay_ = delay;
+    }
+    // Whether the answer has been typed.
+    bool answered() {
+        std::lock_guard lock(mutex_);
+        return askedAt_ && reply_.empty();
     }
     std::string output() {
         // Whatever is on its way is read first.
@@ -261,7 +366,21 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::string output_;
+    std::string question_, reply_;
+    std::chrono::milliseconds delay_{};
+    std::optional<std::chrono::steady_clock::time_point> askedAt_;
 };
+
+// The keys the keyboard gets within a few seconds, up to `count` of them.
+std::vector<Key> pollKeys(Machine& machine, std::size_t count,
+                          std::chrono::milliseconds limit = std::chrono::seconds(3)) {
+    std::vector<Key> keys;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (keys.size() < count && std::chrono::steady_clock::now() < until) {
+        if (auto k = machine.keyboard.poll()) keys.push_back(*k);
+    }
+    return keys;
+}
 
 bool sameModes(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
@@ -277,14 +396,7 @@ TEST(TerminalFrontendOnAPseudoTerminal, KeysReachTheKeyboardCtrlCEndsTheCourseAn
 
     Machine machine;
     machine.display.print("READY");
-    const auto pollKeys = [&](std::size_t count) {
-        std::vector<Key> keys;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (keys.size() < count && std::chrono::steady_clock::now() < until) {
-            if (auto k = machine.keyboard.poll()) keys.push_back(*k);
-        }
-        return keys;
-    };
+    const auto pollKeys = [&](std::size_t count) { return sc::pollKeys(machine, count); };
     {
         TerminalFrontend frontend(machine, pty.terminal(), pty.terminal());
         machine.keyboard.setSource(&frontend);
@@ -311,6 +423,122 @@ TEST(TerminalFrontendOnAPseudoTerminal, KeysReachTheKeyboardCtrlCEndsTheCourseAn
     const std::string leave = "\x1b[0m\x1b[?25h\x1b[?1049l";
     ASSERT_GE(out.size(), leave.size());
     EXPECT_EQ(out.substr(out.size() - leave.size()), leave) << "colours reset, cursor shown, main screen back";
+}
+
+// The frontend's questions at the start, and how the answers choose the way
+// graphics screens are shown; the kitty image goes when the course ends.
+class TerminalGraphicsOnAPseudoTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pty.ok());
+        // The Linux console is never asked: the tests ask as any other terminal.
+        const char* term = std::getenv("TERM");
+        if (term) savedTerm_ = term;
+        ::setenv("TERM", "xterm-256color", 1);
+    }
+    void TearDown() override {
+        if (savedTerm_) ::setenv("TERM", savedTerm_->c_str(), 1);
+        else ::unsetenv("TERM");
+    }
+    // The graphics screen with something on it, shown.
+    void showGraphics(TerminalFrontend& frontend) {
+        machine.display.setGraphicsMode();
+        machine.display.graphics().fillBox(0, 0, 159, 99, 2);
+        frontend.present();
+    }
+    static constexpr std::string_view kQuestions =
+        "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[14t\x1b[c";
+
+    PseudoTerminal pty;
+    Machine machine;
+    std::optional<std::string> savedTerm_;
+};
+
+TEST_F(TerminalGraphicsOnAPseudoTerminal, AKittyTerminalGetsOneImageThatGoesWithTheCourse) {
+    pty.answerWhenAsked("\x1b[c", "\x1b_Gi=31;OK\x1b\\\x1b[?62;4;22c");
+    {
+        TerminalFrontend frontend(machine, pty.terminal(), pty.terminal());
+        machine.keyboard.setSource(&frontend);
+        EXPECT_EQ(frontend.graphicsOutput(), GraphicsOutput::Kitty) << "kitty's images before sixel";
+        showGraphics(frontend);
+        pty.type("k");
+        EXPECT_EQ(pollKeys(machine, 2, std::chrono::milliseconds(300)), std::vector<Key>{chr('k')})
+            << "the answers typed nothing";
+        machine.keyboard.setSource(nullptr);
+    }
+    const std::string out = pty.output();
+    EXPECT_NE(out.find(std::string("\x1b[?1049h") + "\x1b[0m\x1b[?25l\x1b[H\x1b[2J" + std::string(kQuestions)),
+              std::string::npos)
+        << "asked once the terminal is taken";
+    EXPECT_NE(out.find("\x1b_Ga=T,f=24,s=320,v=200"), std::string::npos);
+    const std::string leave = std::string(kKittyDelete) + "\x1b[0m\x1b[?25h\x1b[?1049l";
+    ASSERT_GE(out.size(), leave.size());
+    EXPECT_EQ(out.substr(out.size() - leave.size()), leave) << "the image deleted as the terminal is given back";
+}
+
+TEST_F(TerminalGraphicsOnAPseudoTerminal, ASixelTerminalGetsAnImageOfItsCellsPixels) {
+    pty.answerWhenAsked("\x1b[c", "\x1b[6;20;10t\x1b[4;600;1000t\x1b[?62;4;22c");
+    {
+        TerminalFrontend frontend(machine, pty.terminal(), pty.terminal());
+        EXPECT_EQ(frontend.graphicsOutput(), GraphicsOutput::Sixel);
+        showGraphics(frontend);
+    }
+    const std::string out = pty.output();
+    // 80x25 cells of 10x20 pixels; the picture ends above the terminal's last row.
+    EXPECT_NE(out.find("\x1bP0;1;0q\"1;1;800;500#"), std::string::npos);
+    EXPECT_EQ(out.find(kKittyDelete), std::string::npos);
+}
+
+TEST_F(TerminalGraphicsOnAPseudoTerminal, ATerminalThatAnswersLateGetsBlocksAndItsAnswerTypesNothing) {
+    pty.answerWhenAsked("\x1b[c", "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c", std::chrono::milliseconds(600));
+    const auto start = std::chrono::steady_clock::now();
+    TerminalFrontend frontend(machine, pty.terminal(), pty.terminal());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300)) << "it waited";
+    EXPECT_EQ(frontend.graphicsOutput(), GraphicsOutput::Blocks) << "the wait ended before the answer came";
+    machine.keyboard.setSource(&frontend);
+    pty.type("a");
+    EXPECT_EQ(pollKeys(machine, 1), std::vector<Key>{chr('a')});
+    for (int i = 0; i < 300 && !pty.answered(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(pty.answered());
+    pty.type("b");
+    EXPECT_EQ(pollKeys(machine, 2, std::chrono::milliseconds(500)), std::vector<Key>{chr('b')});
+    EXPECT_EQ(frontend.graphicsOutput(), GraphicsOutput::Blocks) << "chosen once, at the start";
+    machine.keyboard.setSource(nullptr);
+}
+
+TEST_F(TerminalGraphicsOnAPseudoTerminal, AChosenProtocolAsksNothingButTheCellSizeSixelNeeds) {
+    {
+        TerminalFrontend blocks(machine, pty.terminal(), pty.terminal(), GraphicsChoice::Blocks);
+        EXPECT_EQ(blocks.graphicsOutput(), GraphicsOutput::Blocks);
+    }
+    {
+        TerminalFrontend kitty(machine, pty.terminal(), pty.terminal(), GraphicsChoice::Kitty);
+        EXPECT_EQ(kitty.graphicsOutput(), GraphicsOutput::Kitty);
+    }
+    std::string out = pty.output();
+    EXPECT_EQ(out.find("\x1b[c"), std::string::npos) << "nothing asked";
+    EXPECT_EQ(out.find("\x1b_Gi=31"), std::string::npos);
+    EXPECT_NE(out.find(kKittyDelete), std::string::npos) << "the kitty frontend deletes its image as it ends";
+
+    pty.answerWhenAsked("\x1b[c", "\x1b[?1;2c");  // no sixel: the choice stands, the cell size is 8x16
+    {
+        TerminalFrontend sixel(machine, pty.terminal(), pty.terminal(), GraphicsChoice::Sixel);
+        EXPECT_EQ(sixel.graphicsOutput(), GraphicsOutput::Sixel);
+        showGraphics(sixel);
+    }
+    out = pty.output();
+    EXPECT_NE(out.find("\x1b[16t\x1b[14t\x1b[c"), std::string::npos);
+    EXPECT_EQ(out.find("\x1b_Gi=31"), std::string::npos) << "no kitty question";
+    EXPECT_NE(out.find("\"1;1;640;400#"), std::string::npos);
+}
+
+TEST(TerminalGraphicsChoice, TheNamesOfTheGraphicsOption) {
+    EXPECT_EQ(graphicsChoiceNamed("auto"), GraphicsChoice::Auto);
+    EXPECT_EQ(graphicsChoiceNamed("blocks"), GraphicsChoice::Blocks);
+    EXPECT_EQ(graphicsChoiceNamed("kitty"), GraphicsChoice::Kitty);
+    EXPECT_EQ(graphicsChoiceNamed("sixel"), GraphicsChoice::Sixel);
+    EXPECT_EQ(graphicsChoiceNamed("Kitty"), std::nullopt);
+    EXPECT_EQ(graphicsChoiceNamed(""), std::nullopt);
 }
 
 }  // namespace

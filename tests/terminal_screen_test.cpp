@@ -1,7 +1,8 @@
 // The terminal picture of the Display: the bytes of a changed cell, only changed
 // cells in later frames, code page 437 glyphs in place of control codes, the CGA
 // colours, 40-column cells two columns wide, the centred picture in its border.
-// A small terminal model applies the frames and refuses any byte or sequence the
+// Graphics screens as one image where the terminal shows images. A small
+// terminal model applies the frames and refuses any byte or sequence the
 // renderer has no business sending.
 #include <gtest/gtest.h>
 
@@ -11,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "frontends/headless/screen_image.hpp"
+#include "frontends/terminal/terminal_image.hpp"
 #include "frontends/terminal/terminal_screen.hpp"
 #include "platform/cp437.hpp"
+#include "terminal_image_decoders.hpp"
 
 namespace sc {
 namespace {
@@ -84,8 +88,23 @@ public:
     bool cursorVisible = true;
     int bells = 0;
 
+    // The images sent: kitty transmissions (their commands) and sixel images, each
+    // with the cell the cursor was at. A kitty image shows until it is deleted; a
+    // sixel image is in the cells it covers (they show '\uFFFD' here) until they are cleared.
+    struct Image {
+        int row = 0, column = 0;
+        std::vector<test::KittyCommand> kitty;
+        std::string sixel;
+    };
+    std::vector<Image> images;
+    bool kittyShown = false;
+    int kittyDeletes = 0;
+    // The size of a cell in pixels, for the cells a sixel image covers.
+    int cellWidth = 10, cellHeight = 20;
+
 private:
     std::size_t sequence(std::string_view s, std::size_t i) {
+        if (i + 1 < s.size() && (s[i + 1] == '_' || s[i + 1] == 'P')) return image(s, i);
         if (i + 1 >= s.size() || s[i + 1] != '[') {
             ADD_FAILURE() << "an Esc that starts no CSI sequence at offset " << i;
             return i + 1;
@@ -122,6 +141,57 @@ private:
             ADD_FAILURE() << "unexpected sequence ending in '" << final << "'";
         }
         return j + 1;
+    }
+
+    // ESC _ G ... ESC \ (kitty graphics) or ESC P ... q ... ESC \ (sixel).
+    std::size_t image(std::string_view s, std::size_t i) {
+        const std::size_t end = s.find("\x1b\\", i + 2);
+        if (end == std::string_view::npos) {
+            ADD_FAILURE() << "an image without its string terminator at offset " << i;
+            return s.size();
+        }
+        const std::string_view whole = s.substr(i, end + 2 - i);
+        for (char c : whole.substr(2, whole.size() - 4)) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                ADD_FAILURE() << "a control byte inside an image";
+                break;
+            }
+        }
+        if (s[i + 1] == 'P') {
+            const test::SixelImage decoded = test::decodeSixel(whole);
+            images.push_back({row, column, {}, std::string(whole)});
+            for (int r = row; r < std::min(rows_, row + (decoded.height + cellHeight - 1) / cellHeight); ++r) {
+                for (int c = column; c < std::min(columns_, column + decoded.width / cellWidth); ++c) {
+                    cells_[static_cast<std::size_t>(r * columns_ + c)] = Cell{U'\uFFFD'};
+                }
+            }
+            // Terminals leave the cursor after a sixel image where they please: nothing may rely on it.
+            row = rows_ - 1;
+            column = 0;
+            return end + 2;
+        }
+        const auto commands = test::kittyCommands(whole);
+        EXPECT_EQ(commands.size(), 1u) << "an application command that is no kitty graphics";
+        if (commands.size() != 1) return end + 2;
+        const test::KittyCommand& command = commands[0];
+        const auto key = [&](const char* k) { return command.keys.count(k) ? command.keys.at(k) : std::string(); };
+        if (key("a") == "d") {
+            ++kittyDeletes;
+            kittyShown = false;
+            return end + 2;
+        }
+        const bool open = !images.empty() && !images.back().kitty.empty() &&
+                          images.back().kitty.back().keys.count("m") && images.back().kitty.back().keys.at("m") == "1";
+        if (key("a") == "T") {
+            EXPECT_FALSE(open) << "a transmission begun inside another";
+            images.push_back({row, column, {command}, {}});
+        } else {
+            EXPECT_EQ(key("a"), "") << "a kitty action the renderer does not use";
+            EXPECT_TRUE(open) << "a chunk of no transmission";
+            if (open) images.back().kitty.push_back(command);
+        }
+        if (key("m") != "1") kittyShown = true;
+        return end + 2;
     }
 
     void graphicRendition(const std::vector<int>& params) {
@@ -403,6 +473,146 @@ TEST(TerminalScreen, TrueColourWhenColortermSaysSo) {
     EXPECT_EQ(TerminalScreen::depthFor("24bit"), ColourDepth::TrueColour);
     EXPECT_EQ(TerminalScreen::depthFor(""), ColourDepth::Ansi16);
     EXPECT_EQ(TerminalScreen::depthFor(nullptr), ColourDepth::Ansi16);
+}
+
+// Where the terminal shows images: the graphics screen, its text too, as one
+// image over the picture's 80x25 cells, sent again only when its pixels change.
+struct RenderedImage : Rendered {
+    explicit RenderedImage(GraphicsOutput output, TerminalSize size = {100, 30}, PixelSize cell = {10, 20})
+        : Rendered(size) {
+        screen.setGraphicsOutput(output, cell);
+        terminal.cellWidth = cell.width;
+        terminal.cellHeight = cell.height;
+        display.print("TEXT BEFORE");
+        frame();
+        display.setBorder(4);
+        display.setGraphicsMode();
+        GraphicsScreen& g = display.graphics();
+        g.setBackground(1);
+        g.fillBox(0, 0, 319, 99, 2);
+        g.line(0, 199, 319, 0, 3);
+        display.setGraphicsTextColour(3);
+        display.locate(13, 5);
+        display.print("TEXT ON THE PICTURE");
+    }
+    // The last image sent shows the graphics screen as it is now.
+    void expectLastImageShowsTheScreen(int width = 800, int height = 500) {
+        ASSERT_FALSE(terminal.images.empty());
+        const VirtualTerminal::Image& image = terminal.images.back();
+        const RgbImage want = renderGraphics(display.graphics());
+        if (!image.kitty.empty()) {
+            EXPECT_EQ(image.kitty.front().keys.at("c"), "80");
+            EXPECT_EQ(image.kitty.front().keys.at("r"), "25");
+            EXPECT_EQ(test::kittyData(image.kitty), want.rgb);
+            return;
+        }
+        const test::SixelImage sixel = test::decodeSixel(image.sixel);
+        ASSERT_EQ(sixel.width, width);
+        ASSERT_EQ(sixel.height, height);
+        EXPECT_EQ(test::sixelMismatches(sixel, want.width, want.height, want.rgb), 0);
+    }
+};
+
+TEST(TerminalScreen, AGraphicsScreenIsOneImageSentOnlyWhenItsPixelsChange) {
+    for (const auto output : {GraphicsOutput::Kitty, GraphicsOutput::Sixel}) {
+        SCOPED_TRACE(output == GraphicsOutput::Kitty ? "kitty" : "sixel");
+        RenderedImage r(output);
+        r.frame();
+        ASSERT_EQ(r.terminal.images.size(), 1u);
+        // The picture's corner in 100x30: two rows down, ten columns in.
+        EXPECT_EQ(r.terminal.images[0].row, 2);
+        EXPECT_EQ(r.terminal.images[0].column, 10);
+        r.expectLastImageShowsTheScreen();
+        EXPECT_FALSE(r.terminal.cursorVisible);
+        EXPECT_EQ(r.terminal.at(0, 0).background, 1) << "the red border around it";
+        EXPECT_EQ(r.terminal.at(29, 99).background, 1);
+
+        EXPECT_EQ(r.frame(), "") << "nothing changed";
+        GraphicsScreen& g = r.display.graphics();
+        g.setPixel(7, 7, g.pixel(7, 7));
+        EXPECT_EQ(r.frame(), "") << "a change that changes no pixel";
+        r.display.setBorder(2);
+        r.frame();
+        EXPECT_EQ(r.terminal.images.size(), 1u) << "the border goes around the image, which stays";
+        EXPECT_EQ(r.terminal.at(0, 0).background, 2);
+
+        g.setPixel(300, 190, 3);
+        r.frame();
+        ASSERT_EQ(r.terminal.images.size(), 2u);
+        EXPECT_EQ(r.terminal.images[1].row, 2);
+        EXPECT_EQ(r.terminal.images[1].column, 10);
+        r.expectLastImageShowsTheScreen();
+    }
+}
+
+TEST(TerminalScreen, BackOnATextScreenTheImageGoesAndEveryCellIsDrawnAgain) {
+    for (const auto output : {GraphicsOutput::Kitty, GraphicsOutput::Sixel}) {
+        SCOPED_TRACE(output == GraphicsOutput::Kitty ? "kitty" : "sixel");
+        RenderedImage r(output);
+        r.frame();
+        ASSERT_EQ(r.terminal.images.size(), 1u);
+        EXPECT_EQ(r.terminal.kittyShown, output == GraphicsOutput::Kitty);
+        // The same text as before the graphics screen: the cells under the image must be drawn all the same.
+        r.display.setTextMode(80);
+        r.display.setCursorVisible(false);
+        r.display.print("TEXT BEFORE");
+        const std::string bytes = r.frame();
+        EXPECT_FALSE(r.terminal.kittyShown);
+        EXPECT_EQ(r.terminal.kittyDeletes, output == GraphicsOutput::Kitty ? 1 : 0);
+        EXPECT_EQ(r.terminal.differences(freshPicture(r.display, r.size)), "");
+        EXPECT_EQ(r.terminal.images.size(), 1u);
+        EXPECT_EQ(r.frame(), "");
+        // And on to the graphics screen again: a new image, though its pixels are the ones sent before.
+        r.display.setGraphicsMode();
+        r.frame();
+        EXPECT_EQ(r.terminal.images.size(), 2u);
+    }
+}
+
+TEST(TerminalScreen, TheImageIsSentAgainAfterAResizeAndGoesForTheRequestToEnlarge) {
+    RenderedImage r(GraphicsOutput::Kitty);
+    r.frame();
+    r.size = {120, 40};
+    r.terminal = VirtualTerminal(120, 40, U'#');
+    r.frame();
+    ASSERT_EQ(r.terminal.images.size(), 1u);
+    EXPECT_EQ(r.terminal.images[0].row, 7);
+    EXPECT_EQ(r.terminal.images[0].column, 20);
+    EXPECT_EQ(r.terminal.at(0, 0).background, 1) << "the border drawn anew";
+    r.size = {79, 25};
+    r.terminal = VirtualTerminal(79, 25, U'#');
+    r.terminal.kittyShown = true;  // what the resized terminal kept
+    r.frame();
+    EXPECT_FALSE(r.terminal.kittyShown) << "the image does not hide the request";
+    EXPECT_EQ(r.terminal.text(0, 0, 6), U"Please");
+    r.size = {100, 30};
+    r.terminal = VirtualTerminal(100, 30, U'#');
+    r.frame();
+    EXPECT_TRUE(r.terminal.kittyShown);
+}
+
+TEST(TerminalScreen, ASixelImageReachingTheTerminalsLastRowEndsOnAWholeBandOfSix) {
+    // 80x25 cells of 8x16: 400 rows, the last band of six would pass the bottom; 396 rows fit.
+    RenderedImage bottom(GraphicsOutput::Sixel, {80, 25}, {8, 16});
+    bottom.frame();
+    bottom.expectLastImageShowsTheScreen(640, 396);
+    // With a row of border below, the image is the cells' full height.
+    RenderedImage inside(GraphicsOutput::Sixel, {80, 26}, {8, 16});
+    inside.frame();
+    inside.expectLastImageShowsTheScreen(640, 400);
+}
+
+TEST(TerminalScreen, ChangedCellSizesSendTheSixelImageAgain) {
+    RenderedImage r(GraphicsOutput::Sixel);
+    r.frame();
+    r.screen.setCellPixels({10, 20});
+    EXPECT_EQ(r.frame(), "") << "the same size";
+    r.screen.setCellPixels({9, 18});
+    r.terminal.cellWidth = 9;
+    r.terminal.cellHeight = 18;
+    r.frame();
+    ASSERT_EQ(r.terminal.images.size(), 2u);
+    r.expectLastImageShowsTheScreen(720, 450);
 }
 
 }  // namespace

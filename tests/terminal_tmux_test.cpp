@@ -69,6 +69,25 @@ protected:
         tmux("send-keys -t course -l " + quoted(line));
         tmux("send-keys -t course Enter");
     }
+
+    // A graphics layout page (a backdrop, two boxes, the text in the second, the
+    // default green border) that waits for the space bar.
+    void writeGraphicsPage() {
+        writeText("LESN.DAT", {"H1", "H2", "Our product helps", "your team sell more."});
+        // Backdrop 2, two boxes (rows 3-9 columns 3-18; rows 12-20 columns 16-36), no picture.
+        const std::string layout = "0" "2" "D" "03030918" "12162036" "000000" "000000" "H" "000000";
+        Page p;
+        p.kind = "A";
+        p.palette = "F";
+        p.background = "01";
+        p.slot = "1";
+        p.records = "00030004";
+        p.textArea = "13172035";
+        p.format = "0119";
+        p.prompt = "1";
+        writeScript(lesson({openText("LESN"), defineLayout(1, layout), textPage(p), textPage(p), stop()}));
+    }
+
     static bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
         const auto until = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < until) {
@@ -176,6 +195,46 @@ TEST_F(TerminalInTmux, ASignalThatEndsTheProcessGivesTheTerminalBackFirst) {
         type(after());
         ASSERT_TRUE(finished()) << pane();
         EXPECT_NE(pane().find("status=" + std::to_string(status)), std::string::npos) << pane();
+        expectTerminalAsBefore();
+    }
+}
+
+TEST_F(TerminalInTmux, AGraphicsScreenIsBlocksAndTextInTmuxWhetherDetectedOrChosen) {
+    writeGraphicsPage();
+    std::string screens[2];
+    for (const int run : {0, 1}) {
+        SCOPED_TRACE(run == 0 ? "auto" : "--graphics blocks");
+        // tmux answers the device attributes itself, without sixel, and passes no kitty query on.
+        type(playCommand() + (run == 1 ? " --graphics blocks" : "") + "; " + after());
+        // A 40-column cell is two terminal columns: the text is spread out.
+        ASSERT_TRUE(waitFor([&] { return pane().find("O u r   p r o d u c t") != std::string::npos; })) << pane();
+        screens[run] = pane();
+        tmux("send-keys -t course C-c");
+        ASSERT_TRUE(finished()) << pane();
+        expectTerminalAsBefore();
+    }
+    EXPECT_EQ(screens[0], screens[1]) << "auto in tmux is the block rendering";
+    EXPECT_NE(screens[0].find("\u2588"), std::string::npos) << "the backdrop in blocks\n" << screens[0];
+    EXPECT_EQ(screens[0].find("Gi=31"), std::string::npos) << "no question shows";
+}
+
+
+TEST_F(TerminalInTmux, AChosenImageProtocolThatTmuxDropsLeavesNoTrace) {
+    // tmux passes neither kitty's commands nor sixel images on: the picture's cells stay
+    // blank, no byte of an image shows as text, and the terminal comes back as it was.
+    writeGraphicsPage();
+    for (const char* graphics : {"kitty", "sixel"}) {
+        SCOPED_TRACE(graphics);
+        type(playCommand() + " --graphics " + graphics + "; " + after());
+        // The green border (ANSI 42) comes in the frame that sends the image.
+        ASSERT_TRUE(waitFor([&] { return tmux("capture-pane -p -e -t course").find("42m") != std::string::npos; }))
+            << pane();
+        const std::string shown = pane();
+        EXPECT_EQ(shown.find("O u r"), std::string::npos) << "the text is in the image\n" << shown;
+        for (const char* trace : {"a=T", "q=2", "#0;2", "\"1;1"}) EXPECT_EQ(shown.find(trace), std::string::npos);
+        tmux("send-keys -t course C-c");
+        ASSERT_TRUE(finished()) << pane();
+        for (const char* trace : {"a=d", "q=2"}) EXPECT_EQ(pane().find(trace), std::string::npos) << pane();
         expectTerminalAsBefore();
     }
 }

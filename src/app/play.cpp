@@ -103,6 +103,8 @@ int run(const PlayOptions& o) {
     if (frontend == "terminal" && !TerminalFrontend::available()) {
         throw UsageError("the terminal frontend needs a terminal on standard input and output");
     }
+    const std::optional<GraphicsChoice> graphics = graphicsChoiceNamed(o.graphics);
+    if (!graphics) throw UsageError("--graphics must be auto, kitty, sixel or blocks, not " + o.graphics);
     const bool headless = frontend == "headless";
 
     CourseSettings course;
@@ -155,7 +157,7 @@ int run(const PlayOptions& o) {
     std::unique_ptr<TerminalFrontend> terminal;
     std::unique_ptr<WindowFrontend> window;
     if (frontend == "terminal") {
-        terminal = std::make_unique<TerminalFrontend>(*machine);
+        terminal = std::make_unique<TerminalFrontend>(*machine, *graphics);
         machine->keyboard.setSource(terminal.get());
         machine->clock.setPresenter([t = terminal.get()] { t->present(); });
     } else if (frontend == "window") {
@@ -233,7 +235,17 @@ int run(const PlayOptions& o) {
 
 }  // namespace
 
-std::string bundledCourseDir() { return SALESCOURSE_DEMO_COURSE; }
+// The demo course installed beside the program (PREFIX/share/salescourse/courses/demo
+// for PREFIX/bin/salescourse), else the one the build made.
+std::string bundledCourseDir() {
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = program.parent_path().parent_path() / "share" / "salescourse" / "courses" / "demo";
+        if (fs::exists(installed / "LESSON.SCR", ec)) return installed.string();
+    }
+    return SALESCOURSE_DEMO_COURSE;
+}
 
 int play(const PlayOptions& options) {
     try {

@@ -12,6 +12,7 @@ struct PlayOptions {
     std::string stateDir;  // empty: under $XDG_STATE_HOME/salescourse/
     bool restart = false;
     std::string frontend;  // empty: the best one available
+    std::string graphics = "auto";  // the terminal's graphics screens: auto, kitty, sixel or blocks
     std::string printer;   // empty: the learner's setting
     std::optional<std::string> keys;
     std::string keysFile;

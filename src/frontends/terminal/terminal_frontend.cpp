@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "frontends/terminal/terminal_image.hpp"
 #include "platform/course_error.hpp"
 
 namespace sc {
@@ -15,6 +16,16 @@ namespace {
 
 // The longest wait for input before the caller polls the keyboard again: one frame.
 constexpr TerminalKeyDecoder::Time kFrameWait{16};
+// The longest wait at the start for the terminal's answers: a terminal that answers nothing costs this much.
+constexpr TerminalKeyDecoder::Time kReplyWait{300};
+
+// The questions to the terminal: does it show kitty graphics (a one-pixel image
+// it is asked to check, not to keep); its cell size in pixels, and its text
+// area's; the primary device attributes, which nearly every terminal answers,
+// and, as terminals answer in order, last.
+constexpr std::string_view kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+constexpr std::string_view kCellSizeQueries = "\x1b[16t\x1b[14t";
+constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
 
 TerminalKeyDecoder::Time now() {
     return std::chrono::duration_cast<TerminalKeyDecoder::Time>(std::chrono::steady_clock::now().time_since_epoch());
@@ -22,17 +33,65 @@ TerminalKeyDecoder::Time now() {
 
 }  // namespace
 
+std::optional<GraphicsChoice> graphicsChoiceNamed(std::string_view name) {
+    if (name == "auto") return GraphicsChoice::Auto;
+    if (name == "blocks") return GraphicsChoice::Blocks;
+    if (name == "kitty") return GraphicsChoice::Kitty;
+    if (name == "sixel") return GraphicsChoice::Sixel;
+    return std::nullopt;
+}
+
 bool TerminalFrontend::available() { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
 
-TerminalFrontend::TerminalFrontend(Machine& machine) : TerminalFrontend(machine, STDIN_FILENO, STDOUT_FILENO) {}
+TerminalFrontend::TerminalFrontend(Machine& machine, GraphicsChoice graphics)
+    : TerminalFrontend(machine, STDIN_FILENO, STDOUT_FILENO, graphics) {}
 
-TerminalFrontend::TerminalFrontend(Machine& machine, int inputFd, int outputFd)
+TerminalFrontend::TerminalFrontend(Machine& machine, int inputFd, int outputFd, GraphicsChoice graphics)
     : machine_(machine),
       mode_(inputFd, outputFd),
       screen_(TerminalScreen::depthFor(std::getenv("COLORTERM"))),
       size_(mode_.size()),
       beepsSounded_(machine.keyboard.beepCount()) {
+    chooseGraphics(graphics);
     present();
+}
+
+void TerminalFrontend::chooseGraphics(GraphicsChoice choice) {
+    // The Linux console shows no images and would print the kitty query as text.
+    const char* term = std::getenv("TERM");
+    if (choice == GraphicsChoice::Auto && term && std::string_view(term) == "linux") choice = GraphicsChoice::Blocks;
+    if (choice == GraphicsChoice::Auto || choice == GraphicsChoice::Sixel) {
+        std::string questions(choice == GraphicsChoice::Auto ? kKittyQuery : "");
+        questions += kCellSizeQueries;
+        questions += kDeviceAttributesQuery;
+        mode_.write(questions);
+        // Keys typed meanwhile wait in the decoder for the first key wait; answers
+        // that come after the wait are taken in there too.
+        const auto until = now() + kReplyWait;
+        while (!decoder_.replies().deviceAttributes && now() < until) {
+            if (!readInput(until - now())) break;
+        }
+    }
+    GraphicsOutput output = choice == GraphicsChoice::Kitty   ? GraphicsOutput::Kitty
+                            : choice == GraphicsChoice::Sixel ? GraphicsOutput::Sixel
+                            : choice == GraphicsChoice::Auto  ? decoder_.replies().graphicsOutput()
+                                                              : GraphicsOutput::Blocks;
+    screen_.setGraphicsOutput(output, decoder_.replies().cellSize(size_));
+    mode_.setKittyImages(output == GraphicsOutput::Kitty);
+}
+
+bool TerminalFrontend::readInput(TerminalKeyDecoder::Time wait) {
+    pollfd input{mode_.inputFd(), POLLIN, 0};
+    if (::poll(&input, 1, static_cast<int>(wait.count())) <= 0) return true;
+    if (input.revents & POLLIN) {
+        char bytes[256];
+        const ssize_t got = ::read(mode_.inputFd(), bytes, sizeof bytes);
+        // End of input or a terminal that is gone: nobody is left to type.
+        if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) return false;
+        if (got > 0) decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(got)), now());
+        return true;
+    }
+    return !(input.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 TerminalFrontend::~TerminalFrontend() = default;
@@ -43,6 +102,8 @@ bool TerminalFrontend::terminalChanged() {
     if (!resized && !resumed) return false;
     size_ = mode_.size();
     screen_.invalidate();
+    // Another size may come with another font: a sixel image is drawn to the cells' size.
+    if (screen_.graphicsOutput() == GraphicsOutput::Sixel) mode_.write(kCellSizeQueries);
     return true;
 }
 
@@ -66,20 +127,10 @@ void TerminalFrontend::awaitKey(Keyboard& keyboard) {
     // Wait up to a frame, or less when an Esc waits to be told from the start of a sequence.
     auto wait = kFrameWait;
     if (auto deadline = decoder_.deadline()) wait = std::clamp(*deadline - now(), TerminalKeyDecoder::Time{0}, wait);
-    pollfd input{mode_.inputFd(), POLLIN, 0};
-    const int ready = ::poll(&input, 1, static_cast<int>(wait.count()));
-    if (ready > 0) {
-        if (input.revents & POLLIN) {
-            char bytes[256];
-            const ssize_t got = ::read(mode_.inputFd(), bytes, sizeof bytes);
-            // End of input or a terminal that is gone: nobody is left to type, the course stops.
-            if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) throw CourseInterrupted();
-            if (got > 0) decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(got)), now());
-        } else if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            throw CourseInterrupted();
-        }
-    }
+    // Nobody is left to type: the course stops.
+    if (!readInput(wait)) throw CourseInterrupted();
     decoder_.tick(now());
+    if (screen_.graphicsOutput() == GraphicsOutput::Sixel) screen_.setCellPixels(decoder_.replies().cellSize(size_));
 
     for (const TerminalInput& in : decoder_.take()) {
         switch (in.kind) {

@@ -1,5 +1,7 @@
 #include "frontends/terminal/terminal_keys.hpp"
 
+#include <algorithm>
+
 #include "platform/cp437.hpp"
 
 namespace sc {
@@ -8,6 +10,10 @@ namespace {
 constexpr std::uint8_t kEsc = 27;
 // A control sequence longer than this is no key; its bytes are dropped.
 constexpr std::size_t kLongestSequence = 32;
+// An application command string (ESC _ ... ESC \) longer than this is no reply to the frontend; dropped.
+constexpr std::size_t kLongestCommandString = 1024;
+// The image number of the kitty graphics query, as its reply names it.
+constexpr std::string_view kKittyQueryKey = "i=31";
 
 std::uint8_t byteAt(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
 
@@ -20,6 +26,29 @@ int firstParameter(std::string_view params) {
         if (n > 999) break;
     }
     return n;
+}
+
+// All the numbers of a sequence's parameters; an empty one is 0.
+std::vector<int> parameters(std::string_view params) {
+    std::vector<int> out{0};
+    for (char c : params) {
+        if (c == ';') {
+            out.push_back(0);
+        } else if (c >= '0' && c <= '9') {
+            if (out.back() <= 99999) out.back() = out.back() * 10 + (c - '0');
+        }
+    }
+    return out;
+}
+
+// Whether the comma-separated keys of a kitty graphics reply hold `wanted` ("i=31").
+bool hasKey(std::string_view keys, std::string_view wanted) {
+    for (std::size_t at = 0; at <= keys.size();) {
+        const std::size_t comma = std::min(keys.find(',', at), keys.size());
+        if (keys.substr(at, comma - at) == wanted) return true;
+        at = comma + 1;
+    }
+    return false;
 }
 
 // The key of a "CSI n ~" sequence (rxvt ends shifted and control keys with $, ^ or @ instead).
@@ -72,6 +101,24 @@ std::optional<Key> keypadKey(char final) {
 
 }  // namespace
 
+GraphicsOutput TerminalReplies::graphicsOutput() const {
+    if (kittyGraphics) return GraphicsOutput::Kitty;
+    return sixel ? GraphicsOutput::Sixel : GraphicsOutput::Blocks;
+}
+
+PixelSize TerminalReplies::cellSize(TerminalSize size) const {
+    // A size no font has is no answer: the sixel image is made this large, so a wild one would be huge.
+    const auto plausible = [](PixelSize cell) {
+        return cell.width >= 2 && cell.width <= 64 && cell.height >= 2 && cell.height <= 128;
+    };
+    if (cellPixels && plausible(*cellPixels)) return *cellPixels;
+    if (windowPixels && size.columns > 0 && size.rows > 0) {
+        const PixelSize cell{windowPixels->width / size.columns, windowPixels->height / size.rows};
+        if (plausible(cell)) return cell;
+    }
+    return {};
+}
+
 void TerminalKeyDecoder::feed(std::string_view bytes, Time now) {
     if (bytes.empty()) return;
     pending_ += bytes;
@@ -115,6 +162,7 @@ std::size_t TerminalKeyDecoder::decodeOne(std::string_view s, bool timedOut) {
         }
         if (s[1] == '[') return decodeControlSequence(s, timedOut);
         if (s[1] == 'O') return decodeShiftedSequence(s, timedOut);
+        if (s[1] == '_') return decodeCommandString(s, timedOut);
         // Esc followed by anything else (Alt-x, Esc Esc): the Esc key, and the next
         // byte decodes on its own.
         key(Key::character(kEsc));
@@ -157,8 +205,15 @@ std::size_t TerminalKeyDecoder::decodeControlSequence(std::string_view s, bool t
         return i;
     }
     const std::string_view params = s.substr(2, i - 2);
-    // Private sequences (<, =, >, ?) are reports, not keys.
-    if (!params.empty() && params[0] >= '<' && params[0] <= '?') return i + 1;
+    // Private sequences (<, =, >, ?) are reports, not keys; so is the window's "CSI ... t".
+    if (!params.empty() && params[0] >= '<' && params[0] <= '?') {
+        takeReport(params[0], params.substr(1), final);
+        return i + 1;
+    }
+    if (final == 't') {
+        takeReport(0, params, final);
+        return i + 1;
+    }
     std::optional<Key> k;
     if (final == '~' || final == '^' || final == '$' || final == '@') {
         k = numberedKey(firstParameter(params));
@@ -187,6 +242,52 @@ std::size_t TerminalKeyDecoder::decodeShiftedSequence(std::string_view s, bool t
     if (!k) k = keypadKey(final);
     if (k) key(*k);
     return i + 1;
+}
+
+// ESC _ ... ESC \: an application command string, which only a terminal sends (the
+// kitty graphics reply). Anything that does not end as one is Esc and the keys typed after it.
+std::size_t TerminalKeyDecoder::decodeCommandString(std::string_view s, bool timedOut) {
+    for (std::size_t i = 2; i < s.size(); ++i) {
+        const std::uint8_t b = byteAt(s, i);
+        if (b == kEsc) {
+            if (i + 1 == s.size()) break;  // the string terminator may be on its way
+            if (s[i + 1] != '\\') {
+                key(Key::character(kEsc));
+                return 1;
+            }
+            const std::string_view text = s.substr(2, i - 2);
+            // "G" keys ";" message: the answer to the query; the answers to other commands are not asked for.
+            if (!text.empty() && text[0] == 'G') {
+                const std::size_t semicolon = std::min(text.find(';'), text.size());
+                const std::string_view message = text.substr(std::min(semicolon + 1, text.size()));
+                if (message == "OK" && hasKey(text.substr(1, semicolon - 1), kKittyQueryKey)) {
+                    replies_.kittyGraphics = true;
+                }
+            }
+            return i + 2;
+        }
+        if (b < 0x20 || b == 0x7F) {
+            // A control key typed after Alt-_: no string.
+            key(Key::character(kEsc));
+            return 1;
+        }
+    }
+    if (s.size() > kLongestCommandString) return s.size();
+    if (!timedOut) return 0;
+    key(Key::character(kEsc));
+    return 1;
+}
+
+void TerminalKeyDecoder::takeReport(char privateMarker, std::string_view params, char final) {
+    const std::vector<int> p = parameters(params);
+    if (privateMarker == '?' && final == 'c') {
+        // Primary device attributes: the terminal's class, then the features it has; 4 is sixel graphics.
+        replies_.deviceAttributes = true;
+        replies_.sixel = std::find(p.begin() + 1, p.end(), 4) != p.end();
+    } else if (privateMarker == 0 && final == 't' && p.size() == 3 && p[1] > 0 && p[2] > 0) {
+        if (p[0] == 6) replies_.cellPixels = PixelSize{p[2], p[1]};
+        if (p[0] == 4) replies_.windowPixels = PixelSize{p[2], p[1]};
+    }
 }
 
 // A UTF-8 character: its code page 437 byte when the code page has it; any other is no key.

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "frontends/terminal/terminal_image.hpp"
+
 namespace sc {
 namespace {
 
@@ -25,6 +27,7 @@ struct TerminalState {
     volatile std::sig_atomic_t active = 0;
     volatile std::sig_atomic_t resized = 0;
     volatile std::sig_atomic_t resumed = 0;
+    volatile std::sig_atomic_t kittyImages = 0;
 };
 TerminalState g_terminal;
 bool g_owned = false;
@@ -62,6 +65,7 @@ void writeAll(int fd, const char* bytes, std::size_t count) noexcept {
 void leaveTerminal() noexcept {
     if (!g_terminal.active) return;
     g_terminal.active = 0;
+    if (g_terminal.kittyImages) writeAll(g_terminal.outputFd, kKittyDelete.data(), kKittyDelete.size());
     writeAll(g_terminal.outputFd, kLeave, sizeof kLeave - 1);
     ::tcsetattr(g_terminal.inputFd, TCSADRAIN, &g_terminal.original);
 }
@@ -179,6 +183,7 @@ TerminalMode::TerminalMode(int inputFd, int outputFd) : inputFd_(inputFd), outpu
     g_terminal.raw = rawModeOf(original);
     g_terminal.resized = 0;
     g_terminal.resumed = 0;
+    g_terminal.kittyImages = 0;
     installHandlers();
     static const bool atExitRegistered = std::atexit(leaveAtExit) == 0;
     (void)atExitRegistered;
@@ -206,6 +211,8 @@ void TerminalMode::suspend() {
     // Without job control (SIGTSTP ignored by whoever started us) Ctrl-Z does nothing.
     if (stopHandlerInstalled()) ::raise(SIGTSTP);
 }
+
+void TerminalMode::setKittyImages(bool shown) { g_terminal.kittyImages = shown ? 1 : 0; }
 
 bool TerminalMode::takeResized() {
     if (!g_terminal.resized) return false;

@@ -32,6 +32,10 @@ public:
     // the terminal again when the shell resumes it.
     void suspend();
 
+    // Whether the course shows kitty images: then giving the terminal back, on every
+    // way out, deletes the image first, so none outlives the course.
+    void setKittyImages(bool shown);
+
     // Whether the terminal changed size, or the process was resumed from a stop,
     // since the last call: the terminal's picture must be drawn anew.
     bool takeResized();

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/headless/screen_image.hpp"
+#include "frontends/terminal/terminal_image.hpp"
 #include "platform/cga_colours.hpp"
 #include "platform/cp437.hpp"
 #include "platform/font.hpp"
@@ -296,11 +298,20 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
     std::string out;
     if (beep) out += '\a';
     if (size.columns < kPictureColumns || size.rows < kPictureRows) {
-        if (!showingRequest_ || !(size == size_)) drawRequest(out, size);
+        if (!showingRequest_ || !(size == size_)) {
+            removeImage(out);
+            drawRequest(out, size);
+        }
         return out;
     }
 
     std::string body;
+    const bool asImage = display.mode() == ScreenMode::Graphics && graphicsOutput_ != GraphicsOutput::Blocks;
+    // Off the graphics screen the image goes, and every cell is drawn again where it was.
+    if (imageShown_ && !asImage) {
+        removeImage(body);
+        valid_ = false;
+    }
     const bool full = !valid_ || showingRequest_ || !(size == size_);
     if (full) {
         size_ = size;
@@ -315,8 +326,26 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
         cursorShown_ = -1;
         shown_.fill(kUnknown);
         shownBorder_ = -1;
+        imageCurrent_ = false;
     }
     shownMode_ = display.mode();
+    if (asImage) {
+        // The picture is one image: the border around it is drawn as on every screen.
+        const int border = display.border() & 15;
+        if (border != shownBorder_) {
+            if (left_ > 0 || top_ > 0 || size_.columns > kPictureColumns || size_.rows > kPictureRows) {
+                drawBorder(body, border);
+            }
+            shownBorder_ = border;
+        }
+        drawImage(body, display.graphics());
+        valid_ = true;
+        if (cursorShown_ != 0) {
+            out += "\x1b[?25l";
+            cursorShown_ = 0;
+        }
+        return out + body;
+    }
     const GlyphTable& glyph = glyphs();
     const Display::Page want = terminalPicture(display, glyph);
     const int border = display.border() & 15;
@@ -556,6 +585,49 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
         cursorShown_ = 0;
     }
     return out;
+}
+
+void TerminalScreen::setGraphicsOutput(GraphicsOutput output, PixelSize cell) {
+    graphicsOutput_ = output;
+    cellPixels_ = cell;
+    imageCurrent_ = false;
+}
+
+void TerminalScreen::setCellPixels(PixelSize cell) {
+    if (cell == cellPixels_) return;
+    cellPixels_ = cell;
+    imageCurrent_ = false;
+}
+
+// The graphics screen as one image over the picture's cells, sent only when its pixels changed.
+void TerminalScreen::drawImage(std::string& out, const GraphicsScreen& screen) {
+    if (imageCurrent_ && screen.changeCount() == imageChanges_) return;
+    RgbImage picture = renderGraphics(screen);
+    imageChanges_ = screen.changeCount();
+    if (imageCurrent_ && picture.rgb == imagePixels_) return;
+    moveTo(out, top_, left_);
+    if (graphicsOutput_ == GraphicsOutput::Kitty) {
+        out += kittyImage(picture, kPictureColumns, kPictureRows);
+    } else {
+        // Where the picture reaches the terminal's last row the image ends on a whole
+        // band of six pixel rows inside it: a band that passes the last row would
+        // scroll the screen.
+        int height = kPictureRows * cellPixels_.height;
+        if (top_ + kPictureRows >= size_.rows && height > 6) height -= height % 6;
+        out += sixelImage(picture, kPictureColumns * cellPixels_.width, height);
+        // Where a sixel image leaves the cursor differs from terminal to terminal.
+        cursorRow_ = cursorColumn_ = -1;
+    }
+    imagePixels_ = std::move(picture.rgb);
+    imageShown_ = imageCurrent_ = true;
+}
+
+// Takes the image off the screen: kitty's lies over the cells and is deleted; a
+// sixel image is in the cells and goes as they are cleared.
+void TerminalScreen::removeImage(std::string& out) {
+    if (!imageShown_) return;
+    out += graphicsOutput_ == GraphicsOutput::Kitty ? kKittyDelete : std::string_view("\x1b[2J");
+    imageShown_ = imageCurrent_ = false;
 }
 
 void TerminalScreen::drawRequest(std::string& out, TerminalSize size) {

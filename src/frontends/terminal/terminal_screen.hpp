@@ -2,10 +2,14 @@
 // Turns the Display into the bytes that show it on an ANSI terminal: the 80x25
 // picture centred in the terminal with the border colour around it, code page
 // 437 as the Unicode of its glyphs, the sixteen CGA colours, and only the cells
-// that changed since the last frame. A pure class: it keeps a copy of what the
-// terminal shows and writes nothing itself, so it runs without a terminal.
+// that changed since the last frame; graphics screens as characters or, where
+// the terminal shows images, as one image over the picture's cells. A pure
+// class: it keeps a copy of what the terminal shows and writes nothing itself,
+// so it runs without a terminal.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/display.hpp"
 
@@ -15,6 +19,20 @@ struct TerminalSize {
     int columns = 80;
     int rows = 25;
     friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
+};
+
+// A terminal cell's size in pixels.
+struct PixelSize {
+    int width = 8;
+    int height = 16;
+    friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+// How the graphics screen reaches the terminal.
+enum class GraphicsOutput {
+    Blocks,  // characters: a cell that shows a glyph of the font as it, the rest as half blocks
+    Kitty,   // one image through the kitty graphics protocol
+    Sixel,   // one sixel image
 };
 
 enum class ColourDepth {
@@ -38,6 +56,14 @@ public:
     // a resume, its first frame).
     void invalidate() { valid_ = false; }
 
+    // How graphics screens are shown, chosen before the first frame. A sixel image
+    // is drawn in pixels: it needs the size of the terminal's cells.
+    void setGraphicsOutput(GraphicsOutput output, PixelSize cell = {});
+    GraphicsOutput graphicsOutput() const { return graphicsOutput_; }
+    // The cells' size changed (another font): an image shown is sent again at the next frame.
+    void setCellPixels(PixelSize cell);
+    PixelSize cellPixels() const { return cellPixels_; }
+
     // The bytes that bring the terminal from what it shows to what the display
     // shows, for a terminal of `size`; `beep` adds the bell. Empty when nothing changed.
     std::string frame(const Display& display, TerminalSize size, bool beep);
@@ -50,6 +76,8 @@ private:
     };
 
     void drawRequest(std::string& out, TerminalSize size);
+    void drawImage(std::string& out, const GraphicsScreen& screen);
+    void removeImage(std::string& out);
     void drawBorder(std::string& out, int colour);
     void moveTo(std::string& out, int row, int column);
     void setColours(std::string& out, int foreground, int background, bool blink);
@@ -72,6 +100,16 @@ private:
     // Where the picture's top left corner is in the terminal (0-based).
     int top_ = 0;
     int left_ = 0;
+
+    GraphicsOutput graphicsOutput_ = GraphicsOutput::Blocks;
+    PixelSize cellPixels_;
+    // The image of the graphics screen: whether the terminal may show one, whether
+    // that one shows the screen as of its change count `imageChanges_`, and the
+    // pixels it was made of (a change that changed no pixel sends nothing).
+    bool imageShown_ = false;
+    bool imageCurrent_ = false;
+    std::uint64_t imageChanges_ = 0;
+    std::vector<std::uint8_t> imagePixels_;
 };
 
 }  // namespace sc
