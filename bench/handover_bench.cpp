@@ -95,7 +95,7 @@ void roundTrips(benchmark::State& bm, bool withResultsSave) {
     bm.counters["cpu_us"] = 1e6 * timer.cpuSeconds() / n;
     bm.counters["wall_us"] = 1e6 * timer.wallSeconds() / n;
     bm.counters["vs_goal"] = vsCeiling(timer.cpuSeconds() / n, kGoalRoundTripSeconds);
-    bm.SetLabel(withResultsSave ? "goal: < 20 us; with the results saved (synced) at both hand-overs, as play does"
+    bm.SetLabel(withResultsSave ? "goal: < 20 us; with the results saved (synced) at both hand-overs, as play does when they changed"
                                 : "goal: < 20 us; the host's hand-over alone");
 }
 
