@@ -1,7 +1,7 @@
 #pragma once
 // The picture a terminal shows of a Display, cell by cell, as the terminal
-// frontend draws it: 80x25 terminal cells, a 40-column cell as its glyph and a
-// blank in its colours, the graphics screen blank and without a cursor. The two
+// frontend draws it: 80x25 terminal cells, a 40-column cell as its two halves
+// (doubleWidthHalves) in its colours, the graphics screen blank and without a cursor. The two
 // yardsticks of the terminal renderer (ncurses and a full repaint) draw this, so
 // all three renderers show the same thing.
 
@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/cp437.hpp"
+#include "frontends/terminal/terminal_screen.hpp"
 #include "platform/display.hpp"
 
 namespace sc::bench {
@@ -50,13 +51,14 @@ inline TerminalPicture pictureOf(const Display& display) {
     for (int r = 0; r < TerminalPicture::kRows; ++r) {
         for (int c = 0; c < display.columns(); ++c) {
             const sc::Cell cell = page[static_cast<std::size_t>(r * Display::kMaxColumns + c)];
-            const TerminalPicture::Cell shown{terminalGlyph(cell.ch), cell.attr & 15, (cell.attr >> 4) & 7,
+            const auto [left, right] = width == 2 ? doubleWidthHalves(cell.ch) : std::pair{cell.ch, cell.ch};
+            const TerminalPicture::Cell shown{terminalGlyph(left), cell.attr & 15, (cell.attr >> 4) & 7,
                                               (cell.attr & 0x80) != 0};
             p.cells[static_cast<std::size_t>(r * TerminalPicture::kColumns + c * width)] = shown;
             if (width == 2) {
-                TerminalPicture::Cell blank = shown;
-                blank.glyph = U' ';
-                p.cells[static_cast<std::size_t>(r * TerminalPicture::kColumns + c * width + 1)] = blank;
+                TerminalPicture::Cell half = shown;
+                half.glyph = terminalGlyph(right);
+                p.cells[static_cast<std::size_t>(r * TerminalPicture::kColumns + c * width + 1)] = half;
             }
         }
     }

@@ -351,6 +351,33 @@ TEST(TerminalScreen, FortyColumnCellsTakeTwoTerminalColumns) {
     EXPECT_EQ(r.terminal.differences(freshPicture(r.display, r.size)), "");
 }
 
+// Lines, boxes, shadows and shaded backdrops run on into a cell's second half, so
+// they stay whole on a 40-column screen; other characters are followed by a blank.
+TEST(TerminalScreen, FortyColumnLinesBlocksAndShadesFillBothHalves) {
+    Rendered r({}, ColourDepth::Ansi16, 40);
+    const struct {
+        std::uint8_t ch;
+        std::u32string shown;
+    } table[] = {
+        {0xCD, U"══"}, {0xC4, U"──"}, {0xC9, U"╔═"}, {0xBB, U"╗ "}, {0xDA, U"┌─"}, {0xBF, U"┐ "},
+        {0xCB, U"╦═"}, {0xC3, U"├─"}, {0xB4, U"┤ "}, {0xBA, U"║ "}, {0xD5, U"╒═"}, {0xD6, U"╓─"},
+        {0xDB, U"██"}, {0xB1, U"▒▒"}, {0xDF, U"▀▀"}, {0xDD, U"█ "}, {0xDE, U" █"}, {'A', U"A "},
+    };
+    int column = 1;
+    for (const auto& c : table) r.display.putCell(5, column++, {c.ch, 0x1E});
+    r.frame();
+    column = 0;
+    for (const auto& c : table) {
+        EXPECT_EQ(r.terminal.text(4, 2 * column, 2), c.shown) << "byte " << int(c.ch);
+        EXPECT_EQ(r.terminal.at(4, 2 * column + 1).background, 4) << "byte " << int(c.ch);
+        if (c.shown[1] != U' ') {
+            EXPECT_EQ(r.terminal.at(4, 2 * column + 1).foreground, 11) << "byte " << int(c.ch);
+        }
+        ++column;
+    }
+    EXPECT_EQ(r.terminal.differences(freshPicture(r.display, r.size)), "");
+}
+
 TEST(TerminalScreen, TheScreenIsCentredWithTheBorderColourAllAround) {
     Display d;
     d.setBorder(1);

@@ -172,8 +172,8 @@ void graphicsPicture(const GraphicsScreen& g, const GlyphTable& glyph, Display::
     }
 }
 
-// The 80x25 cells of the terminal picture: a 40-column cell is its glyph and a
-// blank in its colours; the graphics screen as above.
+// The 80x25 cells of the terminal picture: a 40-column cell as its two halves
+// above, in its colours; the graphics screen as above.
 Display::Page terminalPicture(const Display& display, const GlyphTable& glyph) {
     Display::Page picture;
     if (display.mode() == ScreenMode::Graphics) {
@@ -188,9 +188,9 @@ Display::Page terminalPicture(const Display& display, const GlyphTable& glyph) {
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < Display::kMaxColumns / 2; ++c) {
             const Cell cell = shownForm(glyph, page[static_cast<std::size_t>(r * kColumns + c)]);
-            picture[static_cast<std::size_t>(r * kColumns + 2 * c)] = cell;
-            const Cell half{' ', static_cast<std::uint8_t>(cell.attr & 0x70)};
-            picture[static_cast<std::size_t>(r * kColumns + 2 * c + 1)] = half;
+            const auto [left, right] = doubleWidthHalves(cell.ch);
+            picture[static_cast<std::size_t>(r * kColumns + 2 * c)] = shownForm(glyph, Cell{left, cell.attr});
+            picture[static_cast<std::size_t>(r * kColumns + 2 * c + 1)] = shownForm(glyph, Cell{right, cell.attr});
         }
     }
     return picture;
@@ -280,6 +280,33 @@ void moveLines(Display::Page& page, const LineShift& shift) {
 }
 
 }  // namespace
+
+// A 40-column cell as two terminal cells. Most characters are the glyph and a
+// blank; the characters that run on into the next cell fill both halves, so
+// lines, boxes, shadows and shaded backdrops stay whole: blocks and shades twice,
+// a box-drawing character with an arm to the right followed by that arm's line,
+// and the left and right half blocks as a whole block in their half.
+std::pair<std::uint8_t, std::uint8_t> doubleWidthHalves(std::uint8_t ch) {
+    constexpr std::uint8_t kSingle = 0xC4, kDouble = 0xCD, kFull = 0xDB;
+    switch (ch) {
+        case 0xB0: case 0xB1: case 0xB2: case 0xDB: case 0xDC: case 0xDF:
+            return {ch, ch};
+        case 0xDD:
+            return {kFull, ' '};
+        case 0xDE:
+            return {' ', kFull};
+        // An arm of one line to the right: ─ └ ┴ ┬ ├ ┼ ╟ ╙ ╓ ╥ ╨ ╫ ┌
+        case 0xC0: case 0xC1: case 0xC2: case 0xC3: case 0xC4: case 0xC5: case 0xC7:
+        case 0xD0: case 0xD2: case 0xD3: case 0xD6: case 0xD7: case 0xDA:
+            return {ch, kSingle};
+        // An arm of two lines to the right: ╞ ╚ ╔ ╩ ╦ ╠ ═ ╬ ╧ ╤ ╘ ╒ ╪
+        case 0xC6: case 0xC8: case 0xC9: case 0xCA: case 0xCB: case 0xCC: case 0xCD: case 0xCE:
+        case 0xCF: case 0xD1: case 0xD4: case 0xD5: case 0xD8:
+            return {ch, kDouble};
+        default:
+            return {ch, ' '};
+    }
+}
 
 ColourDepth TerminalScreen::depthFor(const char* colorterm) {
     if (!colorterm) return ColourDepth::Ansi16;

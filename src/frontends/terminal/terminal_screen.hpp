@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/display.hpp"
@@ -34,6 +35,10 @@ enum class GraphicsOutput {
     Kitty,   // one image through the kitty graphics protocol
     Sixel,   // one sixel image
 };
+
+// A 40-column cell's character as the two terminal cells that show it: the glyph
+// and a blank, or for lines, boxes, blocks and shades, what carries them on.
+std::pair<std::uint8_t, std::uint8_t> doubleWidthHalves(std::uint8_t ch);
 
 enum class ColourDepth {
     Ansi16,      // the terminal's sixteen colours (SGR 30-37, 90-97, 40-47, 100-107)
