@@ -4,6 +4,7 @@
 
 #include "driver/driver.hpp"
 #include "screen_script.hpp"
+#include "state/record_text.hpp"
 
 namespace sc {
 namespace {
@@ -121,11 +122,11 @@ TEST_F(Interaction, BranchesJumpOnAnAnswerUnlessItOrItsEntryIsZero) {
 
 TEST(LaunchArguments, SplitAsTheListIsWritten) {
     using List = std::vector<std::string>;
-    EXPECT_EQ(Driver::splitLaunchArguments("( one , two)then more"), (List{" one ", " two"}));
-    EXPECT_EQ(Driver::splitLaunchArguments("a,,b   "), (List{"a", "", "b"}));
-    EXPECT_EQ(Driver::splitLaunchArguments("a,b,"), (List{"a", "b", ""}));
-    EXPECT_EQ(Driver::splitLaunchArguments("      "), (List{""}));
-    EXPECT_EQ(Driver::splitLaunchArguments("x \xE5\xE6 "), (List{"x"}));
+    EXPECT_EQ(launchArguments("( one , two)then more"), (List{" one ", " two"}));
+    EXPECT_EQ(launchArguments("a,,b   "), (List{"a", "", "b"}));
+    EXPECT_EQ(launchArguments("a,b,"), (List{"a", "b", ""}));
+    EXPECT_EQ(launchArguments("      "), (List{""}));
+    EXPECT_EQ(launchArguments("x \xE5\xE6 "), (List{"x"}));
 }
 
 TEST_F(Interaction, TheLocationFlagChoosesTheProgramFile) {

@@ -254,25 +254,6 @@ private:
         return out;
     }
 
-    // The launch's argument list, as the driver splits it into params 1, 2, ...
-    static std::vector<std::string> launchArguments(std::string_view list) {
-        std::string text;
-        if (!list.empty() && list.front() == '(') {
-            const auto close = list.find(')', 1);
-            text = std::string(list.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
-        } else {
-            text = std::string(trimBlanksAndColourCodes(list));
-        }
-        std::vector<std::string> arguments;
-        std::size_t start = 0;
-        for (auto comma = text.find(','); comma != std::string::npos; comma = text.find(',', start)) {
-            arguments.push_back(text.substr(start, comma - start));
-            start = comma + 1;
-        }
-        arguments.push_back(text.substr(std::min(start, text.size())));
-        return arguments;
-    }
-
     std::string programOf(const Command& c) const {
         const std::string name = upper(columns(c.text, 20, 4));
         auto it = course_.settings().programs.find(name);

@@ -24,9 +24,6 @@ class Driver {
 public:
     Driver(Machine& machine, CourseState& state);
 
-    // The arguments of a launch command's argument list (exposed for tests).
-    static std::vector<std::string> splitLaunchArguments(std::string_view list) { return launchArguments(list); }
-
     // The main loop; returns only when the script has no entry section.
     void run();
 
@@ -100,9 +97,6 @@ private:
     void wrappedLayout();
     void replaceFillIns(std::string& line) const;
     std::string& line(long i);
-
-    // Launches (launch.cpp).
-    static std::vector<std::string> launchArguments(std::string_view list);
 
     // Menus (menus.cpp).
     std::string menuItemText(long item) const;

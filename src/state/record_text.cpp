@@ -1,5 +1,7 @@
 #include "state/record_text.hpp"
 
+#include <algorithm>
+
 namespace sc {
 
 std::string_view columns(std::string_view text, long first, long width) {
@@ -32,6 +34,24 @@ std::string_view trimBlanksAndColourCodes(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
+}
+
+std::vector<std::string> launchArguments(std::string_view list) {
+    std::string text;
+    if (!list.empty() && list.front() == '(') {
+        const auto close = list.find(')', 1);
+        text = std::string(list.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    } else {
+        text = std::string(trimBlanksAndColourCodes(list));
+    }
+    std::vector<std::string> arguments;
+    std::size_t start = 0;
+    for (auto comma = text.find(','); comma != std::string::npos; comma = text.find(',', start)) {
+        arguments.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    arguments.push_back(text.substr(std::min(start, text.size())));
+    return arguments;
 }
 
 }  // namespace sc

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sc {
 
@@ -26,5 +27,11 @@ inline long numberAt(std::string_view text, long first, long width) {
 // The text with every trailing character removed that is a blank or a colour
 // code (code 228 and above).
 std::string_view trimBlanksAndColourCodes(std::string_view text);
+
+// A launch command's argument list as the driver puts it into params 1, 2, ...:
+// "(" arguments ")" with anything after it ignored, or a plain text without its
+// trailing blanks and colour codes; arguments are separated by commas and keep
+// their blanks.
+std::vector<std::string> launchArguments(std::string_view list);
 
 }  // namespace sc
