@@ -2,13 +2,11 @@
 // lesson scripts and text files with a short key script, and the course checker
 // on the same files: any input may end in a course error or findings, none may
 // crash, hang or corrupt memory.
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "fuzz_files.hpp"
 #include "app/builtin_programs.hpp"
 #include "app/host.hpp"
 #include "authoring/course_checker.hpp"
@@ -17,23 +15,7 @@
 #include "state/course_settings.hpp"
 #include "state/course_startup.hpp"
 
-namespace {
-
-std::filesystem::path workDir() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("salescourse-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d / "course");
-        return d;
-    }();
-    return dir;
-}
-
-void writeFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-}  // namespace
+using sc::fuzz::writeFile;
 
 // Input: two length bytes of the script, the script, then 40-character text
 // records, the last up to 32 bytes the keys (one byte a key).
@@ -47,7 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view keyBytes = rest.substr(rest.size() - keyCount);
     const std::string_view textBytes = rest.substr(0, rest.size() - keyCount);
 
-    const auto dir = workDir();
+    static const auto dir = [] {
+        auto d = sc::fuzz::workDir("salescourse-fuzz");
+        std::filesystem::create_directories(d / "course");
+        return d;
+    }();
     // Every script begins with headers and an entry record at 4, so inputs reach the commands.
     std::string script = std::string(19 * 2, ' ') + "ENTRY         0004 " + std::string(scriptBytes);
     writeFile(dir / "course" / "LESSON.SCR", script);

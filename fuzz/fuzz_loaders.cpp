@@ -1,14 +1,12 @@
 // Fuzzes the loaders of outside input: memory-image files, settings files, key
 // scripts, help boxes and the authoring converters. Bad input is a clear error,
 // never a crash.
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <string>
 
+#include "fuzz_files.hpp"
 #include "authoring/authoring_error.hpp"
 #include "authoring/helpbox_converter.hpp"
 #include "authoring/image_converter.hpp"
@@ -20,29 +18,13 @@
 #include "state/learner_settings.hpp"
 #include "state/settings_reader.hpp"
 
-namespace {
-
-std::filesystem::path workDir() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("salescourse-fuzz-loaders-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
-
-void writeFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-}  // namespace
+using sc::fuzz::writeFile;
 
 // The first byte chooses the loader; the rest is its input.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const auto dir = workDir();
+    static const auto dir = sc::fuzz::workDir("salescourse-fuzz-loaders");
     const std::span<const std::uint8_t> bytes(data + 1, size - 1);
     switch (data[0] % 8) {
         case 0: {

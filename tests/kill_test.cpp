@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <map>
 #include <random>
+#include <vector>
 
 #include "course_fixture.hpp"
 #include "demo_walkthrough.hpp"
@@ -29,19 +30,16 @@ const std::string kDemo = test::demoCourseDir().string();
 // `screenOut` when one is named.
 pid_t startWalkthrough(const std::filesystem::path& stateDir, const std::string& keys,
                        const std::filesystem::path& screenOut = {}) {
+    std::vector<const char*> argv = {SALESCOURSE_BINARY, "play", kDemo.c_str(), "--frontend", "headless",
+                                     "--state-dir", stateDir.c_str(), "--keys", keys.c_str()};
+    if (!screenOut.empty()) argv.insert(argv.end(), {"--screen-out", screenOut.c_str()});
+    argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        if (screenOut.empty()) {
-            ::execl(SALESCOURSE_BINARY, SALESCOURSE_BINARY, "play", kDemo.c_str(), "--frontend", "headless",
-                    "--state-dir", stateDir.c_str(), "--keys", keys.c_str(), static_cast<char*>(nullptr));
-        } else {
-            ::execl(SALESCOURSE_BINARY, SALESCOURSE_BINARY, "play", kDemo.c_str(), "--frontend", "headless",
-                    "--state-dir", stateDir.c_str(), "--keys", keys.c_str(), "--screen-out", screenOut.c_str(),
-                    static_cast<char*>(nullptr));
-        }
+        ::execv(SALESCOURSE_BINARY, const_cast<char* const*>(argv.data()));
         ::_exit(127);
     }
     return pid;
