@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <span>
 
+#include "app/printable.hpp"
 #include "authoring/authoring_error.hpp"
 #include "authoring/course_builder.hpp"
 #include "authoring/course_checker.hpp"
@@ -14,16 +15,6 @@
 namespace sc {
 namespace fs = std::filesystem;
 namespace {
-
-// Messages may quote course bytes; none reaches the terminal as a control code.
-std::string printable(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 32 || b == 127) c = '?';
-    }
-    return out;
-}
 
 void report(const std::string& line) { std::fprintf(stderr, "salescourse: %s\n", printable(line).c_str()); }
 

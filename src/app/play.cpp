@@ -10,6 +10,7 @@
 
 #include "app/builtin_programs.hpp"
 #include "app/host.hpp"
+#include "app/printable.hpp"
 #include "app/snapshot.hpp"
 #include "frontends/headless/headless_keys.hpp"
 #include "frontends/headless/png_writer.hpp"
@@ -34,16 +35,6 @@ namespace {
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-// Course data may hold any byte; nothing of it reaches the terminal as a control code.
-std::string printable(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 32 || b == 127) c = '?';
-    }
-    return out;
-}
 
 fs::path defaultStateDir(const fs::path& courseDir) {
     fs::path base;
