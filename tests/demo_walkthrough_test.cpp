@@ -92,7 +92,7 @@ const Snap kScreens[] = {
     {"checklist", "driver", "text80"},        // checklist
     {"quiz-wrong", "quiz", "text80"},         // a wrong answer and its comment
     {"rating", "driver", "text40"},           // the questionnaire
-    {"end", "driver", "text40"},              // the last page
+    {"end", "exit", "text40"},                // the last page, at exit's prompt wait
 };
 
 TEST_F(DemoWalkthrough, WithResultsOnTheScreenEveryProgramShowsItsGoldenScreen) {

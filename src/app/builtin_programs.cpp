@@ -3,14 +3,17 @@
 #include "display/display_programs.hpp"
 #include "driver/driver.hpp"
 #include "forms/form_programs.hpp"
+#include "frame/frame.hpp"
 #include "obf/obf_programs.hpp"
 #include "quiz/quiz_programs.hpp"
 
 namespace sc {
 namespace {
 
-// "exit": a launch of it ends the course.
-void runExit(Machine&, CourseState&) {}
+// "exit": a launch of it ends the course. Like every program it starts with the
+// wait for the prompt the screen before it left pending, so the learner reads the
+// last page to its space bar; a "Q" there goes back as from any program.
+void runExit(Machine& machine, CourseState& state) { Frame(machine, state).promptWaitOrQuit(); }
 
 }  // namespace
 
