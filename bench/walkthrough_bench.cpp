@@ -20,7 +20,7 @@ void DemoWalkthrough(benchmark::State& bm) {
     for (auto _ : bm) {
         HeadlessRun run(course, dir.path() / "state", keys);
         const RunResult result = run.play();
-        if (result.end != RunEnd::CourseEnded || run.state->fillIns[4] != "FleetTrack") {
+        if (result.end != RunEnd::CourseEnded || run.state->fillIns[4] != "Wayvane") {
             bm.SkipWithError(("the walkthrough did not play to the end of the course: " + result.error).c_str());
             break;
         }

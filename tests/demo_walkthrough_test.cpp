@@ -6,9 +6,6 @@
 // are the golden bytes, and the course resumes at each lesson's bookmark.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "course_fixture.hpp"
@@ -29,20 +26,7 @@ protected:
     // Plays the demo with `keys`; the exit status. `output` "print" gives the learner
     // outputMode 2 and a printer that writes to print.txt.
     int play(const std::string& keys, const std::string& output, bool restart = true) {
-        writeFile(root / "keys.txt", keys);
-        std::string command = std::string(SALESCOURSE_BINARY) + " play '" + demoCourseDir().string() +
-                              "' --frontend headless --state-dir '" + (root / "state").string() + "' --keys-file '" +
-                              (root / "keys.txt").string() + "' --snap-dir '" + (root / "snaps").string() +
-                              "' --screen-out '" + (root / "end.json").string() + "'";
-        if (restart) command += " --restart";
-        if (output == "print") {
-            writeFile(root / "learner.toml", "outputMode = 2\n");
-            command += " --learner '" + (root / "learner.toml").string() + "' --printer 'file:" +
-                       (root / "print.txt").string() + "'";
-        }
-        command += " >'" + (root / "out.txt").string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return playDemoWalkthrough(root, keys, output, restart);
     }
     nlohmann::json json(const fs::path& path) const { return nlohmann::json::parse(readFile(path)); }
     nlohmann::json end() const { return json(root / "end.json"); }
@@ -81,6 +65,7 @@ const Snap kScreens[] = {
     {"welcome", "driver", "graphics"},        // a page on a layout with the logo
     {"diagram", "driver", "graphics"},        // draw, put-image and a page beside them
     {"ask", "driver", "text40"},              // a question with its own prompt
+    {"wrong", "driver", "text40"},            // the hint after a wrong answer, before the question again
     {"chunks", "driver", "graphics"},         // chunks
     {"obfprod-help", "obfprod", "text80"},    // the help box risen over the chart
     {"obfprod-chart", "obfprod", "text80"},   // obfprod's chart, one objective in
@@ -92,6 +77,7 @@ const Snap kScreens[] = {
     {"checklist", "driver", "text80"},        // checklist
     {"quiz-wrong", "quiz", "text80"},         // a wrong answer and its comment
     {"rating", "driver", "text40"},           // the questionnaire
+    {"tip2", "driver", "text40"},             // the page for the rating the learner named lowest
     {"end", "exit", "text40"},                // the last page, at exit's prompt wait
 };
 
@@ -108,9 +94,9 @@ TEST_F(DemoWalkthrough, WithResultsOnTheScreenEveryProgramShowsItsGoldenScreen) 
 
     const auto& state = e["state"];
     EXPECT_EQ(state["fillIns"][2], "PRODUCT") << "namecopy";
-    EXPECT_EQ(state["fillIns"][4], "FleetTrack");
+    EXPECT_EQ(state["fillIns"][4], "Wayvane");
     EXPECT_EQ(state["fillIns"][9], "Dana Reyes");
-    EXPECT_EQ(state["answers"][1], 2) << "G at the last question";
+    EXPECT_EQ(state["answers"][1], 2) << "2 at the last question, the lowest rating";
     EXPECT_EQ(state["answers"][12], 2) << "every section of the situation filled in";
     EXPECT_EQ(state["answerInputs"][1], "425");
     EXPECT_EQ(state["chartRowCount"], 3);
