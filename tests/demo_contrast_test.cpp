@@ -40,7 +40,6 @@ const Exception kExceptions[] = {
     {"profile", 14, 3, "the form's title is in its entry colour (slot 14) on the title bar of slot 2, a chart block"},
     {"profile", 0, 1, "the title bar's shadow, black on the form's blue"},
     {"profile", 1, 1, "the title bar's shadow, blue on blue"},
-    {"situation", 14, 3, "the form's title is in its entry colour (slot 14) on the title bar of slot 2, a chart block"},
     {"worksheet", 3, 7, "the worksheet picture's own lines, which the font reads as underscores"},
     {"worksheet", 5, 7, "the worksheet picture's own lines, which the font reads as underscores"},
 };
@@ -116,9 +115,14 @@ std::vector<TextCell> graphicsCells(const RgbImage& image) {
     return cells;
 }
 
-bool excepted(const std::string& snapshot, const TextCell& cell) {
-    for (const auto& e : kExceptions) {
-        if (snapshot.rfind(e.snapshots, 0) == 0 && cgaColour(e.fg) == cell.fg && cgaColour(e.bg) == cell.bg) return true;
+// Whether an exception covers the cell; `used` counts the cells of each exception.
+bool excepted(const std::string& snapshot, const TextCell& cell, std::vector<int>& used) {
+    for (std::size_t i = 0; i < std::size(kExceptions); ++i) {
+        const auto& e = kExceptions[i];
+        if (snapshot.rfind(e.snapshots, 0) == 0 && cgaColour(e.fg) == cell.fg && cgaColour(e.bg) == cell.bg) {
+            ++used[i];
+            return true;
+        }
     }
     return false;
 }
@@ -139,6 +143,7 @@ TEST_P(DemoContrast, EveryCharacterOnEveryScreenStandsOutFromItsGround) {
     const std::string output = GetParam();
     ASSERT_EQ(playDemoWalkthrough(root, demoKeys(output), output), 0) << readFile(root / "out.txt");
     int screens = 0;
+    std::vector<int> used(std::size(kExceptions), 0);
     for (const auto& entry : fs::directory_iterator(root / "snaps")) {
         if (entry.path().extension() != ".json") continue;
         const std::string name = entry.path().stem().string();
@@ -150,7 +155,7 @@ TEST_P(DemoContrast, EveryCharacterOnEveryScreenStandsOutFromItsGround) {
         // Failures are reported a run of cells of one row and one pair of colours at a time.
         std::map<std::tuple<int, std::uint32_t, std::uint32_t>, std::string> failures;
         for (const auto& cell : cells) {
-            if (isBlank(cell.ch) || excepted(name, cell)) continue;
+            if (isBlank(cell.ch) || excepted(name, cell, used)) continue;
             const double least = isShape(cell.ch) || graphics ? 3.0 : 4.5;
             const double ratio = contrast(cell.fg, cell.bg);
             if (ratio >= least) continue;
@@ -167,6 +172,10 @@ TEST_P(DemoContrast, EveryCharacterOnEveryScreenStandsOutFromItsGround) {
         for (const auto& [where, text] : failures) ADD_FAILURE() << name << ": " << text;
     }
     EXPECT_GT(screens, 40) << "the walkthrough's snapshots";
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        EXPECT_GT(used[i], 0) << "no cell needs the exception for " << kExceptions[i].snapshots << ": "
+                              << kExceptions[i].why;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOutputs, DemoContrast, ::testing::Values("screen", "print"));
