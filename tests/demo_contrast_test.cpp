@@ -32,16 +32,19 @@ struct Exception {
     const char* why;
 };
 const Exception kExceptions[] = {
-    {"obf", 0, 6, "the chart programs paint the blocks in 6 and 3 before any entry, so slot 5 is 6: black on brown"},
-    {"obf", 1, 0, "slot 0 is the charts' frame lines on black and the forms' blue ground under light text"},
-    {"obf", 15, 3, "the entry markers and empty fields, in the light plain-text colour (slot 6), on a cyan block"},
-    {"obf", 14, 3, "the marker being typed (slot 11) and the example chart's markers (slot 14) on a cyan block"},
-    {"obfprod-list", 6, 1, "the typical list's box lines are in slot 5, the brown chart block, on the blue of slot 0"},
-    {"profile", 14, 3, "the form's title is in its entry colour (slot 14) on the title bar of slot 2, a chart block"},
+    {"obf", 0, 6, "chart text on the brown block: the chart programs paint the blocks in 6 and 3 before any "
+                  "entry, so slot 5 (9 - slot 2) is 6, at 4.0:1"},
+    {"obf", 1, 0, "the charts' frame lines: slot 0 is also the forms' ground under their light text, too dark "
+                  "a colour for a line on black"},
+    {"obf", 15, 3, "the entry markers and empty fields in the plain-text colour (slot 6), which is white for "
+                   "the text on black, on the cyan block"},
+    {"obf", 14, 3, "the marker being typed (slot 11) and the example chart's markers (slot 14) on the cyan block"},
+    {"obfprod-list", 6, 1, "the typical list's box lines are in slot 5, the brown block, on the blue of slot 0"},
+    {"profile", 14, 3, "the form's title is in its entry colour (slot 14) on the title bar of slot 2, a block colour"},
     {"profile", 0, 1, "the title bar's shadow, black on the form's blue"},
     {"profile", 1, 1, "the title bar's shadow, blue on blue"},
-    {"worksheet", 3, 7, "the worksheet picture's own lines, which the font reads as underscores"},
-    {"worksheet", 5, 7, "the worksheet picture's own lines, which the font reads as underscores"},
+    {"worksheet", 3, 7, "lines of the worksheet picture that the font reads as underscores"},
+    {"worksheet", 5, 7, "lines of the worksheet picture that the font reads as underscores"},
 };
 
 double channel(std::uint32_t value) {
@@ -131,6 +134,15 @@ std::string hex(std::uint32_t rgb) {
     char out[8];
     std::snprintf(out, sizeof out, "#%06X", rgb);
     return out;
+}
+
+TEST(WcagContrast, IsTheRatioOfTheRelativeLuminancesOfTheCgaColours) {
+    EXPECT_NEAR(contrast(cgaColour(15), cgaColour(0)), 21.0, 0.01);
+    EXPECT_NEAR(contrast(cgaColour(0), cgaColour(15)), 21.0, 0.01) << "either way round";
+    EXPECT_NEAR(contrast(cgaColour(15), cgaColour(7)), 2.32, 0.01) << "white on light grey, the old quiz";
+    EXPECT_NEAR(contrast(cgaColour(15), cgaColour(6)), 5.24, 0.01) << "white on brown, the quiz now";
+    EXPECT_NEAR(contrast(cgaColour(5), cgaColour(1)), 2.08, 0.01) << "magenta on blue, the old graphics pages";
+    EXPECT_NEAR(contrast(cgaColour(7), cgaColour(7)), 1.0, 1e-9);
 }
 
 class DemoContrast : public ::testing::TestWithParam<const char*> {
