@@ -65,8 +65,14 @@ void showNotSaved(Display& display, const std::string& reason) {
     std::string shownReason;
     for (char c : printable(reason)) shownReason += static_cast<unsigned char>(c) < 0x80 ? c : '?';
     std::vector<std::string> lines = {"Your work could not be saved.", ""};
-    for (std::size_t at = 0; at < shownReason.size() && lines.size() < 12; at += 76) {
-        lines.push_back(shownReason.substr(at, 76));
+    // The reason in lines of at most 76 characters, broken at blanks where it has them.
+    std::string_view rest = shownReason;
+    while (!rest.empty() && lines.size() < 12) {
+        std::size_t cut = rest.size() <= 76 ? rest.size() : rest.rfind(' ', 76);
+        if (cut == std::string_view::npos || cut == 0) cut = std::min<std::size_t>(76, rest.size());
+        lines.emplace_back(rest.substr(0, cut));
+        rest.remove_prefix(cut);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     }
     lines.insert(lines.end(), {"", "The course stops here. Next time it resumes from the last point that was",
                                "saved. Make room on the disk, or make the folder writable, before then.", "",

@@ -143,9 +143,10 @@ int prepareScriptCopy(const std::filesystem::path& courseScript, const std::stri
                               " records; a course has at most 9,999 (bookmarks and record numbers have four digits)",
                           name);
     }
-    if (!restart) {
-        if (auto existing = folder.openExisting(name, true)) {
-            Descriptor copy(*existing);
+    // Opened with --restart too: a link or a FIFO in the copy's place is refused before anything is written.
+    if (auto existing = folder.openExisting(name, true)) {
+        Descriptor copy(*existing);
+        if (!restart) {
             if (fileSize(copy.get(), folder.where(name)) == size &&
                 sameOutsideEntryRecord(original.get(), copy.get(), size, name)) {
                 return copy.release();

@@ -130,6 +130,8 @@ std::optional<int> StateFolder::openExisting(std::string_view name, bool writabl
         if (error == ENOENT) return std::nullopt;
         if (error == ELOOP) throw StateFolderError(where(name) + " is a link; the state folder holds no links");
         if (error == EISDIR) throw StateFolderError(where(name) + " is a folder, not a regular file");
+        // A folder that cannot be written: the learner's work cannot be saved in it.
+        if (writable && (error == EROFS || error == EACCES || error == EPERM)) saveFailed("write", name, error);
         throw StateFolderError("cannot open " + where(name) + ": " + reason(error));
     }
     struct stat st {};
