@@ -81,8 +81,12 @@ TEST_F(StateFolderRuns, ASaveThatFailsStopsTheCourseWithStatusThreeAndTheBookmar
         EXPECT_EQ(screen["ended"], "save-failed");
         EXPECT_NE(screen["error"].get<std::string>().find(stateDir.string()), std::string::npos);
         EXPECT_EQ(screen["rows"][2].get<std::string>().substr(0, 32), "  Your work could not be saved. ");
-        std::string rows;
-        for (const auto& r : screen["rows"]) rows += r.get<std::string>() + "\n";
+        std::string rows;  // the screen's words, its lines joined
+        for (const auto& r : screen["rows"]) {
+            const std::string row = r.get<std::string>();
+            const auto first = row.find_first_not_of(' ');
+            if (first != std::string::npos) rows += " " + row.substr(first, row.find_last_not_of(' ') + 1 - first);
+        }
         EXPECT_NE(rows.find("File too large"), std::string::npos) << rows;
         if (c.bookmark) {
             EXPECT_EQ(bookmarkOf(stateDir), c.bookmark) << "the bookmark stayed where the results were saved";
