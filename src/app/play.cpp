@@ -55,7 +55,7 @@ fs::path defaultStateDir(const fs::path& courseDir, const CourseSettings& course
 }
 
 // Tells the learner on the course's own screen that their work was not saved, and why.
-void showNotSaved(Display& display, const std::string& reason) {
+void showNotSaved(Display& display, const std::string& reason, bool waitsForAKey) {
     display.setTextMode(80);
     display.setColours(15, 4);
     display.setBorder(4);
@@ -75,8 +75,8 @@ void showNotSaved(Display& display, const std::string& reason) {
         while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     }
     lines.insert(lines.end(), {"", "The course stops here. Next time it resumes from the last point that was",
-                               "saved. Make room on the disk, or make the folder writable, before then.", "",
-                               "Press any key."});
+                               "saved. Make room on the disk, or make the folder writable, before then."});
+    if (waitsForAKey) lines.insert(lines.end(), {"", "Press any key."});
     int row = 3;
     for (const auto& line : lines) {
         display.locate(row++, 3);
@@ -263,7 +263,7 @@ int run(const PlayOptions& o) {
         }
     }
     if (result.end == RunEnd::SaveFailed) {
-        showNotSaved(machine->display, result.error);
+        showNotSaved(machine->display, result.error, terminal || window);
         if (terminal || window) {
             if (terminal) terminal->present();
             if (window) window->present();

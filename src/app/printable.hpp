@@ -35,9 +35,14 @@ inline std::string printable(std::string_view text) {
             whole = !(length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) &&
                     !(length == 4 && (code < 0x10000 || code > 0x10FFFF));
         }
-        if (!whole || (code >= 0x80 && code <= 0x9F)) {
+        if (!whole) {
             out += '?';
             ++i;
+            continue;
+        }
+        if (code <= 0x9F) {  // a C1 control
+            out += '?';
+            i += length;
             continue;
         }
         out.append(text.substr(i, length));
