@@ -25,7 +25,7 @@ struct PlayRun {
 
 struct PlayLimits {
     rlim_t fileSize = RLIM_INFINITY;  // bytes
-    std::vector<std::pair<std::string, std::string>> env;
+    std::vector<std::pair<std::string, std::string>> env;  // an empty value unsets the variable
     unsigned alarmSeconds = 30;
 };
 
@@ -51,7 +51,10 @@ inline pid_t startPlay(const std::vector<std::string>& args, const PlayLimits& l
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        for (const auto& [name, value] : limits.env) ::setenv(name.c_str(), value.c_str(), 1);
+        for (const auto& [name, value] : limits.env) {
+            if (value.empty()) ::unsetenv(name.c_str());
+            else ::setenv(name.c_str(), value.c_str(), 1);
+        }
         ::alarm(limits.alarmSeconds);
         ::execv(SALESCOURSE_BINARY, const_cast<char* const*>(argv.data()));
         ::_exit(127);
@@ -77,7 +80,10 @@ inline PlayRun play(const std::vector<std::string>& args, const PlayLimits& limi
         ::dup2(err[1], 2);
         ::close(out[0]);
         ::close(err[0]);
-        for (const auto& [name, value] : limits.env) ::setenv(name.c_str(), value.c_str(), 1);
+        for (const auto& [name, value] : limits.env) {
+            if (value.empty()) ::unsetenv(name.c_str());
+            else ::setenv(name.c_str(), value.c_str(), 1);
+        }
         const rlimit size{limits.fileSize, limits.fileSize};
         ::setrlimit(RLIMIT_FSIZE, &size);
         ::alarm(limits.alarmSeconds);

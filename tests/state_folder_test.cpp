@@ -291,5 +291,27 @@ TEST_F(DefaultStateFolder, AnOldFolderNamedByTheCourseAloneIsFoundAgainByItsOwnC
         << "the run began at the old bookmark: " << screen["error"];
 }
 
+TEST_F(DefaultStateFolder, WithoutAHomeTheStateIsInTheUsersOwnFolderOfTheTemporaryFolder) {
+    const auto course = makeCourse(root / "a" / "demo", "FleetTrack");
+    fs::create_directories(root / "tmp");
+    PlayLimits limits;
+    limits.env = {{"HOME", ""}, {"XDG_STATE_HOME", ""}, {"TMPDIR", (root / "tmp").string()}};
+    const auto run = [&] { return play({course.string(), "--frontend", "headless"}, limits); };
+    ASSERT_EQ(run().status, 2);
+    const fs::path own = root / "tmp" / ("salescourse-" + std::to_string(::geteuid()));
+    EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all);
+    ASSERT_EQ(std::distance(fs::directory_iterator(own), fs::directory_iterator()), 1);
+    EXPECT_NE(bookmarkOf(fs::directory_iterator(own)->path()), "0004");
+
+    // Someone else's folder in its place (here a link to one) is refused.
+    fs::remove_all(own);
+    fs::create_directories(root / "theirs");
+    fs::create_symlink(root / "theirs", own);
+    const PlayRun refused = run();
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find(own.string()), std::string::npos) << refused.err;
+    EXPECT_TRUE(fs::is_empty(root / "theirs"));
+}
+
 }  // namespace
 }  // namespace sc

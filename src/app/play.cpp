@@ -184,9 +184,10 @@ int run(const PlayOptions& o) {
     }
 
     // The state folder is the learner's alone for the whole run: a second run on it stops here.
-    const fs::path stateDir = o.stateDir.empty() ? defaultStateDir(courseDir, course, *script) : fs::path(o.stateDir);
+    fs::path stateDir = o.stateDir;
     std::optional<StateFolder> stateFolder;
     try {
+        if (stateDir.empty()) stateDir = defaultStateDir(courseDir, course, *script);
         stateFolder.emplace(stateDir);
     } catch (const StateFolderError& e) {
         throw UsageError(e.what());
@@ -203,7 +204,8 @@ int run(const PlayOptions& o) {
     try {
         startCourse(*machine, *state, course, learner, *stateFolder, o.restart);
         if (!o.restart) results.markSaved(*state);
-        machine->files.setBeforeWrite(kScriptFile, [&] { results.save(*state); });
+        machine->files.setWriteSteps(
+            kScriptFile, [&] { results.save(*state); }, [&] { stateFolder->saveCompleted(); });
         started = true;
     } catch (const CourseError& e) {
         result = {RunEnd::CourseError, e.what()};

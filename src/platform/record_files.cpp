@@ -49,12 +49,14 @@ void RecordFiles::add(int number, int fd, std::string name, int recordLength, bo
         ::close(fd);
         throw CourseError(problem, name);
     }
-    files_[number] = OpenFile{fd, std::move(name), recordLength, writable, std::move(where), nullptr};
+    files_[number] = OpenFile{fd, std::move(name), recordLength, writable, std::move(where), nullptr, nullptr};
 }
 
-void RecordFiles::setBeforeWrite(int number, std::function<void()> step) {
+void RecordFiles::setWriteSteps(int number, std::function<void()> before, std::function<void()> after) {
     auto it = files_.find(number);
-    if (it != files_.end()) it->second.beforeWrite = std::move(step);
+    if (it == files_.end()) return;
+    it->second.beforeWrite = std::move(before);
+    it->second.afterWrite = std::move(after);
 }
 
 void RecordFiles::close(int number) {
@@ -132,6 +134,7 @@ void RecordFiles::write(int number, long record, std::string_view data) {
     if (::fdatasync(f.fd) != 0) {
         throw SaveFailed("cannot write record " + std::to_string(record) + " of " + f.where + ": " + systemError());
     }
+    if (f.afterWrite) f.afterWrite();
 }
 
 }  // namespace sc

@@ -1,11 +1,15 @@
 #include "state/state_location.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
 #include "state/course_startup.hpp"
+#include "state/state_folder.hpp"
 
 namespace sc {
 namespace fs = std::filesystem;
@@ -42,8 +46,18 @@ fs::path stateFoldersBase() {
     if (const char* home = std::getenv("HOME"); home && *home) {
         return fs::path(home) / ".local" / "state" / "salescourse";
     }
+    // The temporary folder is every user's: the user's own folder in it, made for
+    // the user alone, and refused when someone else made it (or put a link there).
     std::error_code ec;
-    return fs::temp_directory_path(ec) / "salescourse";
+    const fs::path base = fs::temp_directory_path(ec) / ("salescourse-" + std::to_string(::geteuid()));
+    ::mkdir(base.c_str(), 0700);
+    struct stat st {};
+    if (::lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 0077) != 0) {
+        throw StateFolderError("the folder " + base.string() +
+                               " for the learner's state is not this user's own (no HOME is set; use --state-dir)");
+    }
+    return base;
 }
 
 fs::path courseStateFolder(const fs::path& base, const fs::path& courseDir, const std::string& id) {

@@ -7,8 +7,9 @@
 
 namespace sc {
 
-// $XDG_STATE_HOME/salescourse, else ~/.local/state/salescourse, else salescourse
-// in the temporary folder.
+// $XDG_STATE_HOME/salescourse, else ~/.local/state/salescourse, else the user's
+// own salescourse-UID in the temporary folder (StateFolderError when that is not
+// a folder of the user's alone).
 std::filesystem::path stateFoldersBase();
 
 // The state folder of the course in `courseDir` under `base`: the course's
