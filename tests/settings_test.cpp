@@ -139,6 +139,8 @@ TEST_F(Settings, BadSettingsNameTheFileTheKeyAndWhatWasExpected) {
         {"graphicsMode = 99999999999999999999999", "line 1, key 'graphicsMode'"},
         {"[learner]\n\ncustomerName = \"A\x01\"", "line 3, key 'learner.customerName'"},
         {"promptTexts = " + std::string(300, '[') + std::string(300, ']'), "line 1, key 'promptTexts'"},
+        {"\n[", "line 2"},
+        {"[learner\nx = 1", "line 1, key [learner]"},
     };
     for (const Case& c : cases) {
         writeFile(courseDir / "course.toml", c.toml);

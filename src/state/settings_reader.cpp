@@ -32,8 +32,11 @@ std::string keyOnLine(const std::filesystem::path& path, std::size_t lineNumber)
     for (std::size_t n = 1; n <= lineNumber && std::getline(in, line); ++n) {
         const std::string text = trimmed(line);
         if (!text.empty() && text[0] == '[') {
-            const auto close = text.find(']');
-            std::string header = trimmed(text.substr(text.find_first_not_of('['), close == std::string::npos ? std::string::npos : close - text.find_first_not_of('[')));
+            // "[name]" or "[[name]]"; a header the parser found broken gives what it can.
+            std::string_view inner(text);
+            while (!inner.empty() && inner.front() == '[') inner.remove_prefix(1);
+            inner = inner.substr(0, inner.find(']'));
+            const std::string header = trimmed(inner);
             if (n == lineNumber) return header.empty() ? std::string() : "[" + shortened(header) + "]";
             table = header.empty() ? std::string() : header + ".";
             continue;
