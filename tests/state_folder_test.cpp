@@ -242,13 +242,11 @@ TEST_F(DefaultStateFolder, TwoCoursesWhoseFoldersHaveTheSameNameKeepApart) {
         EXPECT_EQ(name.size(), 13u) << "the folder's name and eight digits of the digest";
     }
     // Each course finds its own results again.
+    PlayLimits limits;
+    limits.env = {{"XDG_STATE_HOME", (root / "xdg").string()}};
     for (const auto& [course, offering] : {std::pair{first, "FleetTrack"}, std::pair{second, "RouteWise"}}) {
-        const auto screen = nlohmann::json::parse([&] {
-            PlayLimits limits;
-            limits.env = {{"XDG_STATE_HOME", (root / "xdg").string()}};
-            return play({course.string(), "--frontend", "headless", "--screen-out", "/dev/stdout"}, limits).out;
-        }());
-        EXPECT_EQ(screen["state"]["fillIns"][4], offering);
+        const PlayRun run = play({course.string(), "--frontend", "headless", "--screen-out", "/dev/stdout"}, limits);
+        EXPECT_EQ(nlohmann::json::parse(run.out)["state"]["fillIns"][4], offering);
     }
 }
 
