@@ -81,7 +81,7 @@ TEST_F(PlayMessages, AnOutputFileThatCannotBeWrittenIsAnErrorNamingIt) {
     }
 }
 
-TEST_F(PlayMessages, AScriptFileTheCourseFolderDoesNotHaveIsASettingsErrorNamingTheKey) {
+TEST_F(PlayMessages, ScriptFileAndCourseTomlMustBeFilesOfTheCourseFolder) {
     writeFile(courseDir / "course.toml", "scriptFile = \"MAIN.SCR\"\n");
     PlayRun run = play(args({}));
     EXPECT_EQ(run.status, 1);
@@ -91,6 +91,14 @@ TEST_F(PlayMessages, AScriptFileTheCourseFolderDoesNotHaveIsASettingsErrorNaming
     run = play(args({}));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("course.toml: key 'scriptFile'"), std::string::npos) << run.err;
+    // course.toml itself a link out of the course folder.
+    fs::remove(courseDir / "course.toml");
+    writeFile(root / "elsewhere.toml", "scriptFile = \"LESSON.SCR\"\n");
+    fs::create_symlink(root / "elsewhere.toml", courseDir / "course.toml");
+    writeScript(script(4, {"03  9999"}));
+    run = play(args({}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("outside the course folder"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -150,6 +150,12 @@ int run(const PlayOptions& o) {
     CourseSettings course;
     LearnerSettings learner;
     try {
+        // course.toml is a file of the course folder like the others: a link out of it is refused.
+        (void)CourseFolder(courseDir, "").find("course.toml");
+    } catch (const CourseError& e) {
+        throw UsageError((courseDir / "course.toml").string() + ": " + e.what());
+    }
+    try {
         course = loadCourseSettings(courseDir);
         learner = course.learner;
         if (!o.learnerFile.empty()) learner = loadLearnerSettings(o.learnerFile, learner);
