@@ -2,6 +2,8 @@
 // own copy of the lesson script, which holds the bookmark between runs.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "course_fixture.hpp"
 #include "platform/course_error.hpp"
 #include "state/course_startup.hpp"
@@ -51,33 +53,66 @@ TEST_F(Startup, FillsTheFixedFieldsAndLeavesTheDriverToBeginAtTheEntry) {
     EXPECT_EQ(s.answers[kOutputMode], 2);
 }
 
+// Prepares the learner's copy of the course's LESSON.SCR in the state folder.
+void prepare(const std::filesystem::path& courseDir, const std::filesystem::path& stateDir, bool restart) {
+    StateFolder folder(stateDir);
+    CourseLog log;
+    ::close(prepareScriptCopy(courseDir / "LESSON.SCR", "LESSON.SCR", folder, restart, log));
+}
+
 TEST_F(Startup, TheLearnersScriptCopyIsMadeOnceAndKeptAcrossRuns) {
     const std::string original = records(script(4, {"05"}), kScriptRecordLength);
     writeFile(courseDir / "LESSON.SCR", original);
-    CourseLog log;
-    const auto copy = prepareScriptCopy(courseDir / "LESSON.SCR", stateDir, false, log);
-    EXPECT_EQ(copy, stateDir / "LESSON.SCR");
+    const auto copy = stateDir / "LESSON.SCR";
+    prepare(courseDir, stateDir, false);
     EXPECT_EQ(readFile(copy), original);
 
     // A bookmark in the copy survives the next start ...
     std::string bookmarked = original;
     bookmarked.replace(2 * 19 + 14, 4, "121 ");
     writeFile(copy, bookmarked);
-    prepareScriptCopy(courseDir / "LESSON.SCR", stateDir, false, log);
+    prepare(courseDir, stateDir, false);
     EXPECT_EQ(readFile(copy), bookmarked);
     // ... until the learner restarts.
-    prepareScriptCopy(courseDir / "LESSON.SCR", stateDir, true, log);
+    prepare(courseDir, stateDir, true);
     EXPECT_EQ(readFile(copy), original);
 }
 
 TEST_F(Startup, ANewVersionOfTheCoursesScriptReplacesAStaleCopy) {
     writeFile(courseDir / "LESSON.SCR", records(script(4, {"05"}), kScriptRecordLength));
-    CourseLog log;
-    const auto copy = prepareScriptCopy(courseDir / "LESSON.SCR", stateDir, false, log);
+    prepare(courseDir, stateDir, false);
     const std::string changed = records(script(4, {"05", "03  0004"}), kScriptRecordLength);
     writeFile(courseDir / "LESSON.SCR", changed);
-    prepareScriptCopy(courseDir / "LESSON.SCR", stateDir, false, log);
-    EXPECT_EQ(readFile(copy), changed);
+    prepare(courseDir, stateDir, false);
+    EXPECT_EQ(readFile(stateDir / "LESSON.SCR"), changed);
+}
+
+// The copy is read and written a piece at a time; the piece size is 64 KiB, so a
+// script of several pieces with a change in its last one shows both the streaming
+// and the comparison past the first piece.
+TEST_F(Startup, ALongScriptIsCopiedWholeAndAChangeInItsLastPieceIsSeen) {
+    std::vector<std::string> commands(9000, "05");
+    writeScript(script(4, commands));
+    prepare(courseDir, stateDir, false);
+    EXPECT_EQ(learnerScript(), readFile(courseDir / "LESSON.SCR"));
+    commands.back() = "03  0004";
+    writeScript(script(4, commands));
+    prepare(courseDir, stateDir, false);
+    EXPECT_EQ(learnerScript(), readFile(courseDir / "LESSON.SCR"));
+}
+
+TEST_F(Startup, AScriptOfMoreThan9999RecordsIsACourseErrorBeforeAnythingIsCopied) {
+    writeScript(script(4, std::vector<std::string>(9996, "05")));  // 9,999 records: a course
+    EXPECT_NO_THROW(prepare(courseDir, stateDir, true));
+    writeScript(script(4, std::vector<std::string>(9997, "05")));
+    try {
+        prepare(courseDir, stateDir, true);
+        FAIL() << "10,000 records were taken";
+    } catch (const CourseError& e) {
+        EXPECT_EQ(e.file(), "LESSON.SCR");
+        EXPECT_NE(std::string(e.what()).find("10000 records"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(learnerScript().size(), 9999u * 19) << "the copy of the last good script stays";
 }
 
 TEST_F(Startup, OpensTheCopyAsFileTwoAndNeverWritesTheCourseFolder) {

@@ -181,6 +181,23 @@ TEST(KeyScript, BadScriptsAreErrorsThatSayWhatIsWrong) {
     }
 }
 
+TEST(KeyScript, SnapshotNamesAndQuotedTextAreKeptShort) {
+    const std::string longest(64, 'n');
+    EXPECT_EQ(parseKeyScript("{snap:" + longest + "}").size(), 1u) << "64 characters are a name";
+    const std::vector<std::string> bad = {"{snap:" + longest + "x}", "{" + std::string(5'000'000, 'A') + "}",
+                                          "{snap:" + std::string(300, '/') + "}"};
+    for (const auto& script : bad) {
+        SCOPED_TRACE(script.substr(0, 20));
+        try {
+            (void)parseKeyScript(script);
+            ADD_FAILURE() << "accepted";
+        } catch (const KeyScriptError& e) {
+            EXPECT_LT(std::string(e.what()).size(), 120u) << e.what();
+            EXPECT_NE(std::string(e.what()).find("..."), std::string::npos) << "the quote is cut: " << e.what();
+        }
+    }
+}
+
 // A headless run in miniature: a program that polls, the script's keyboard, and
 // a record of the snapshots written with what was queued at that moment.
 struct HeadlessRun {

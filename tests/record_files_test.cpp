@@ -249,5 +249,23 @@ TEST_F(CourseFolderTest, ANameThatWouldLeaveTheFolderIsACourseError) {
     }
 }
 
+TEST_F(CourseFolderTest, ALinkMayNameAFileInsideTheFolderButNotOneOutsideIt) {
+    const fs::path folder = outer.path() / "course";
+    fs::create_symlink(folder / "sub" / "INNER.DAT", folder / "INSIDE.DAT");
+    fs::create_symlink("../SECRET.DAT", folder / "OUTSIDE.DAT");
+    fs::create_symlink("/etc/passwd", folder / "PASSWD.DAT");
+    EXPECT_TRUE(fs::equivalent(course.require("INSIDE.DAT"), folder / "sub" / "INNER.DAT"));
+    for (std::string name : {"OUTSIDE.DAT", "outside.dat", "B:\\SALES\\PASSWD.DAT"}) {
+        SCOPED_TRACE(name);
+        try {
+            (void)course.find(name);
+            ADD_FAILURE() << "the link was followed out of the folder";
+        } catch (const CourseError& e) {
+            EXPECT_EQ(e.file(), course.localName(name)) << "the error names the file: " << e.what();
+            EXPECT_NE(std::string(e.what()).find("outside the course folder"), std::string::npos) << e.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sc

@@ -33,24 +33,27 @@ TEST_F(Results, SaveAndRestoreKeepEveryByteOfTheResultFields) {
     EXPECT_EQ(r.answers[12], 2);
     EXPECT_EQ(r.answerInputs[10], "425");
     EXPECT_EQ(r.params[1], "") << "only the result fields are kept";
-    EXPECT_FALSE(std::filesystem::exists(root / "results.json.new"));
+    for (const auto& entry : std::filesystem::directory_iterator(root)) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << "left behind: " << entry.path();
+    }
 }
 
 TEST_F(Results, TheKeeperWritesOnlyWhenTheResultsChanged) {
     CourseState s;
-    ResultsKeeper keeper(root / "results.json");
+    StateFolder folder(root);
+    ResultsKeeper keeper(folder);
     keeper.markSaved(s);
-    ASSERT_TRUE(keeper.save(s));
+    keeper.save(s);
     EXPECT_FALSE(std::filesystem::exists(root / "results.json")) << "nothing changed, nothing written";
     s.answerInputs[2] = "31";
-    ASSERT_TRUE(keeper.save(s));
+    keeper.save(s);
     ASSERT_TRUE(std::filesystem::exists(root / "results.json"));
     std::filesystem::remove(root / "results.json");
-    ASSERT_TRUE(keeper.save(s));
+    keeper.save(s);
     EXPECT_FALSE(std::filesystem::exists(root / "results.json")) << "the same results are not written again";
     CourseState restored;
     s.answerInputs[2] = "312";
-    ASSERT_TRUE(keeper.save(s));
+    keeper.save(s);
     ASSERT_TRUE(restoreResults(root / "results.json", restored));
     EXPECT_EQ(restored.answerInputs[2], "312");
 }

@@ -100,11 +100,12 @@ outputMode = 2
 
 TEST_F(Settings, BadSettingsNameTheFileTheKeyAndWhatWasExpected) {
     struct Case {
-        const char* toml;
-        const char* needle;
+        std::string toml;
+        std::string needle;
     };
     const std::string tooLong = "[learner]\ncustomerName = \"" + std::string(256, 'x') + "\"";
-    const Case cases[] = {
+    const std::string longKey = std::string(5000, 'k') + " = 1";
+    const std::vector<Case> cases = {
         {"scriptFle = \"X\"", "unknown key 'scriptFle'"},
         {"scriptFile = 3", "key 'scriptFile': expected a text"},
         {"promptTexts = [\"a\"]", "key 'promptTexts': expected an array of 9 texts"},
@@ -119,17 +120,38 @@ TEST_F(Settings, BadSettingsNameTheFileTheKeyAndWhatWasExpected) {
         {"[learner]\nprinter = \"lpt1\"", "key 'learner.printer'"},
         {"pressKeyText = \"\u4e2d\"", "U+4E2D"},
         {"scriptFile = ", "line 1"},
-        {tooLong.c_str(), "at most 255 characters"},
+        {tooLong, "at most 255 characters"},
+        {longKey, "unknown key 'kkkkk"},
+        // The lesson script is a file of the course folder, never a path.
+        {"scriptFile = \"/etc/passwd\"", "key 'scriptFile': expected the name of a file in the course folder"},
+        {"scriptFile = \"\"", "key 'scriptFile'"},
+        {"scriptFile = \"../x\"", "key 'scriptFile'"},
+        {"scriptFile = \"..\"", "key 'scriptFile'"},
+        {"scriptFile = \"B:LESSON.SCR\"", "key 'scriptFile'"},
+        {"scriptFile = \"sub\\\\LESSON.SCR\"", "key 'scriptFile'"},
+        {"id = \"../up\"", "key 'id'"},
+        {"id = \".hidden\"", "key 'id'"},
+        {"id = \"\"", "key 'id'"},
+        // A NUL would cut the course's text short.
+        {"[learner]\nlearnerFirstName = \"A\\u0000n\"", "key 'learner.learnerFirstName': expected a text without NUL"},
+        // Faults the parser finds name the key of their line too.
+        {"pressKeyText = \"\xFF\xFE\"", "line 1, key 'pressKeyText'"},
+        {"graphicsMode = 99999999999999999999999", "line 1, key 'graphicsMode'"},
+        {"[learner]\n\ncustomerName = \"A\x01\"", "line 3, key 'learner.customerName'"},
+        {"promptTexts = " + std::string(300, '[') + std::string(300, ']'), "line 1, key 'promptTexts'"},
+        {"\n[", "line 2"},
+        {"[learner\nx = 1", "line 1, key [learner]"},
     };
     for (const Case& c : cases) {
         writeFile(courseDir / "course.toml", c.toml);
         try {
             loadCourseSettings(courseDir);
-            ADD_FAILURE() << "accepted: " << c.toml;
+            ADD_FAILURE() << "accepted: " << c.toml.substr(0, 80);
         } catch (const SettingsError& e) {
             const std::string what = e.what();
             EXPECT_NE(what.find("course.toml"), std::string::npos) << what;
-            EXPECT_NE(what.find(c.needle), std::string::npos) << "for " << c.toml << ": " << what;
+            EXPECT_NE(what.find(c.needle), std::string::npos) << "for " << c.toml.substr(0, 80) << ": " << what;
+            EXPECT_LT(what.size(), 400u) << "the message quotes a short piece of the file only";
         }
     }
 }

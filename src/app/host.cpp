@@ -72,6 +72,9 @@ RunResult Host::run(const std::string& first) {
                 program = resolve(fileName, current_);
             }
         }
+    } catch (const SaveFailed& e) {
+        machine_.log.note(std::string("not saved: ") + e.what());
+        return {RunEnd::SaveFailed, e.what()};
     } catch (const CourseError& e) {
         machine_.log.note(std::string("course error: ") + e.what());
         return {RunEnd::CourseError, e.what()};

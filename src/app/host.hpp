@@ -16,7 +16,8 @@
 
 namespace sc {
 
-enum class RunEnd { CourseEnded, WaitingForKey, CourseError, Interrupted };
+// SaveFailed: the learner's work could not be saved, and the run stopped there.
+enum class RunEnd { CourseEnded, WaitingForKey, CourseError, Interrupted, SaveFailed };
 
 struct RunResult {
     RunEnd end = RunEnd::CourseEnded;
@@ -37,7 +38,8 @@ public:
     // keys run out, or a course error.
     RunResult run(const std::string& first = "driver");
 
-    // Called at every hand-over, before the next program starts.
+    // Called at every hand-over, before the next program starts. A SaveFailed
+    // it throws ends the run.
     std::function<void()> onHandOver;
 
     // The program that ran last.

@@ -1,5 +1,6 @@
 #include "app/play.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,11 +17,14 @@
 #include "frontends/headless/png_writer.hpp"
 #include "frontends/terminal/terminal_frontend.hpp"
 #include "frontends/window/window_frontend.hpp"
+#include "platform/checked_file.hpp"
 #include "platform/course_error.hpp"
 #include "state/course_settings.hpp"
 #include "state/course_startup.hpp"
 #include "state/results_file.hpp"
 #include "state/settings_reader.hpp"
+#include "state/state_folder.hpp"
+#include "state/state_location.hpp"
 
 #ifndef SALESCOURSE_DEMO_COURSE
 #define SALESCOURSE_DEMO_COURSE "courses/demo"
@@ -36,30 +40,75 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-fs::path defaultStateDir(const fs::path& courseDir) {
-    fs::path base;
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg) {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = fs::path(home) / ".local" / "state";
-    } else {
-        base = fs::temp_directory_path();
+// Exit statuses besides 0 (the course ended, or the keys ran out at a key wait).
+constexpr int kUsageStatus = 1;
+constexpr int kCourseErrorStatus = 2;
+constexpr int kNotSavedStatus = 3;
+
+// The course's own state folder under the user's, found again where an older
+// version of the program kept it.
+fs::path defaultStateDir(const fs::path& courseDir, const CourseSettings& course, const fs::path& script) {
+    const fs::path base = stateFoldersBase();
+    const fs::path folder = courseStateFolder(base, courseDir, course.id);
+    adoptOldStateFolder(base, courseDir, folder, script, script.filename().string());
+    return folder;
+}
+
+// Tells the learner on the course's own screen that their work was not saved, and why.
+void showNotSaved(Display& display, const std::string& reason, bool waitsForAKey) {
+    display.setTextMode(80);
+    display.setColours(15, 4);
+    display.setBorder(4);
+    display.clear();
+    display.setCursorVisible(false);
+    // Course screens are code page 437: anything but plain ASCII in the reason shows as "?".
+    std::string shownReason;
+    for (char c : printable(reason)) shownReason += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+    std::vector<std::string> lines = {"Your work could not be saved.", ""};
+    // The reason in lines of at most 76 characters, broken at blanks where it has them.
+    std::string_view rest = shownReason;
+    while (!rest.empty() && lines.size() < 12) {
+        std::size_t cut = rest.size() <= 76 ? rest.size() : rest.rfind(' ', 76);
+        if (cut == std::string_view::npos || cut == 0) cut = std::min<std::size_t>(76, rest.size());
+        lines.emplace_back(rest.substr(0, cut));
+        rest.remove_prefix(cut);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     }
-    std::error_code ec;
-    fs::path canonical = fs::weakly_canonical(courseDir, ec);
-    if (ec) canonical = courseDir;
-    std::string name = canonical.filename().string();
-    if (name.empty()) name = "course";
-    return base / "salescourse" / name;
+    lines.insert(lines.end(), {"", "The course stops here. Next time it resumes from the last point that was",
+                               "saved. Make room on the disk, or make the folder writable, before then."});
+    if (waitsForAKey) lines.insert(lines.end(), {"", "Press any key."});
+    int row = 3;
+    for (const auto& line : lines) {
+        display.locate(row++, 3);
+        display.print(line);
+    }
+}
+
+// Waits for a key in a frontend that shows the screen to a person; the run ends
+// after it, so any end of the wait (a closed window, Ctrl-C) will do.
+void waitForAnyKey(Keyboard& keyboard) {
+    try {
+        while (!keyboard.poll()) {
+        }
+    } catch (...) {
+    }
 }
 
 std::vector<ScriptItem> loadKeys(const PlayOptions& o) {
     try {
         if (o.keys) return parseKeyScript(*o.keys);
         if (!o.keysFile.empty()) {
+            std::error_code ec;
+            if (!fs::is_regular_file(o.keysFile, ec)) throw UsageError("cannot read the key file " + o.keysFile);
             std::ifstream in(o.keysFile, std::ios::binary);
             if (!in) throw UsageError("cannot read the key file " + o.keysFile);
-            const std::string text((std::istreambuf_iterator<char>(in)), {});
+            std::string text(kLargestKeyScript + 1, '\0');
+            in.read(text.data(), static_cast<std::streamsize>(text.size()));
+            text.resize(static_cast<std::size_t>(in.gcount()));
+            if (text.size() > kLargestKeyScript) {
+                throw UsageError("the key file " + o.keysFile + " is larger than " +
+                                 std::to_string(kLargestKeyScript >> 20) + " MiB");
+            }
             return parseKeyScript(text, true);
         }
     } catch (const KeyScriptError& e) {
@@ -101,6 +150,12 @@ int run(const PlayOptions& o) {
     CourseSettings course;
     LearnerSettings learner;
     try {
+        // course.toml is a file of the course folder like the others: a link out of it is refused.
+        (void)CourseFolder(courseDir, "").find("course.toml");
+    } catch (const CourseError& e) {
+        throw UsageError((courseDir / "course.toml").string() + ": " + e.what());
+    }
+    try {
         course = loadCourseSettings(courseDir);
         learner = course.learner;
         if (!o.learnerFile.empty()) learner = loadLearnerSettings(o.learnerFile, learner);
@@ -115,7 +170,6 @@ int run(const PlayOptions& o) {
     if (auto problem = printerTargetProblem(printerTarget); !problem.empty()) throw UsageError(problem);
 
     std::vector<ScriptItem> keys = loadKeys(o);
-    const fs::path stateDir = o.stateDir.empty() ? defaultStateDir(courseDir) : fs::path(o.stateDir);
 
     // Scripted runs, in a window too, keep virtual time: pauses take no real time.
     auto machine = std::make_unique<Machine>(/*virtualClock=*/headless || scripted);
@@ -124,25 +178,69 @@ int run(const PlayOptions& o) {
     // A script that loops without a key wait would hang the run: no key is read,
     // so not even Ctrl-C would reach it.
     machine->commandLimit = 1'000'000;
-    if (!o.logFile.empty() && !machine->log.open(o.logFile)) throw UsageError("cannot write the log file " + o.logFile);
+    std::optional<fs::path> script;
+    try {
+        script = machine->folder.find(course.scriptFile);
+    } catch (const CourseError& e) {
+        throw UsageError((courseDir / "course.toml").string() + ": key 'scriptFile': " + e.what());
+    }
+    if (!script) {
+        throw UsageError((courseDir / "course.toml").string() + ": key 'scriptFile': the course folder " +
+                         courseDir.string() + " has no file " + course.scriptFile);
+    }
+
+    // The state folder is the learner's alone for the whole run: a second run on it stops here.
+    fs::path stateDir = o.stateDir;
+    std::optional<StateFolder> stateFolder;
+    try {
+        if (stateDir.empty()) stateDir = defaultStateDir(courseDir, course, *script);
+        stateFolder.emplace(stateDir);
+    } catch (const StateFolderError& e) {
+        throw UsageError(e.what());
+    }
+    if (!o.logFile.empty() && !machine->log.open(o.logFile)) throw UsageError(machine->log.failure());
     machine->printer = makePrinter(printerTarget);
 
+    // The results are saved at every hand-over, before every bookmark (so the
+    // bookmark is never ahead of the results it depends on) and when the run ends,
+    // each time only when they changed. A save that fails stops the course.
+    RunResult result;
+    bool started = false;
+    ResultsKeeper results(*stateFolder);
+    try {
+        startCourse(*machine, *state, course, learner, *stateFolder, o.restart);
+        if (!o.restart) results.markSaved(*state);
+        machine->files.setWriteSteps(
+            kScriptFile, [&] { results.save(*state); }, [&] { stateFolder->saveCompleted(); });
+        started = true;
+    } catch (const CourseError& e) {
+        result = {RunEnd::CourseError, e.what()};
+    } catch (const SaveFailed& e) {
+        result = {RunEnd::SaveFailed, e.what()};
+    } catch (const StateFolderError& e) {
+        throw UsageError(e.what());
+    }
+
     Host host(*machine, *state, builtinPrograms(), course.programs);
+    host.onHandOver = [&] { results.save(*state); };
     if (!o.snapDir.empty()) {
         fs::create_directories(o.snapDir, ec);
         if (ec) throw UsageError("cannot make the snapshot folder " + o.snapDir + ": " + ec.message());
     }
     const int fontHeight = o.font == "8x8" ? 8 : 16;
+    std::string outputFailure;  // the first output file that could not be written
+    auto outputFailed = [&](const std::string& why) {
+        if (outputFailure.empty()) outputFailure = why;
+    };
     HeadlessKeys source(std::move(keys), [&](const std::string& name) {
         if (o.snapDir.empty()) return;
         const auto snap = makeSnapshot(machine->display, *state, host.currentProgram(), RunEnd::WaitingForKey, {});
-        if (!writeJsonFile(fs::path(o.snapDir) / (name + ".json"), snap)) {
-            machine->log.warning("cannot write the snapshot " + name + ".json");
-        }
+        std::string why;
+        if (!writeJsonFile(fs::path(o.snapDir) / (name + ".json"), snap, &why)) outputFailed(why);
         try {
             writePng(fs::path(o.snapDir) / (name + ".png"), renderScreen(machine->display, fontHeight));
         } catch (const std::exception& e) {
-            machine->log.warning(e.what());
+            outputFailed(e.what());
         }
     });
     std::unique_ptr<TerminalFrontend> terminal;
@@ -162,25 +260,25 @@ int run(const PlayOptions& o) {
         machine->keyboard.setSource(&source);
     }
 
-    // The learner's results are saved at every hand-over and when the run ends
-    // (when they changed).
-    bool started = false;
-    ResultsKeeper results(resultsPath(stateDir));
-    auto saveResultsNow = [&] {
-        std::string problem;
-        if (started && !results.save(*state, &problem)) machine->log.warning(problem);
-    };
-    host.onHandOver = saveResultsNow;
-    RunResult result;
-    try {
-        startCourse(*machine, *state, course, learner, stateDir, o.restart);
-        if (!o.restart) results.markSaved(*state);
-        started = true;
+    if (started) {
         result = host.run("driver");
-    } catch (const CourseError& e) {
-        result = {RunEnd::CourseError, e.what()};
+        if (result.end != RunEnd::SaveFailed) {
+            try {
+                results.save(*state);
+            } catch (const SaveFailed& e) {
+                result = {RunEnd::SaveFailed, e.what()};
+            }
+        }
     }
-    saveResultsNow();
+    if (result.end == RunEnd::SaveFailed) {
+        showNotSaved(machine->display, result.error, terminal || window);
+        if (terminal || window) {
+            if (terminal) terminal->present();
+            if (window) window->present();
+            machine->keyboard.discardTypeahead();
+            waitForAnyKey(machine->keyboard);
+        }
+    }
     std::optional<RgbImage> windowPicture;  // --png-out of a window run: the window's own pixels
     if (terminal || window) {
         if (terminal) terminal->present();
@@ -190,7 +288,7 @@ int run(const PlayOptions& o) {
                 try {
                     windowPicture = window->picture();
                 } catch (const std::exception& e) {
-                    std::fprintf(stderr, "salescourse: %s\n", printable(e.what()).c_str());
+                    outputFailed(e.what());
                 }
             }
         }
@@ -205,17 +303,33 @@ int run(const PlayOptions& o) {
 
     if (!o.screenOut.empty()) {
         const auto snap = makeSnapshot(machine->display, *state, host.currentProgram(), result.end, result.error);
-        if (!writeJsonFile(o.screenOut, snap)) std::fprintf(stderr, "salescourse: cannot write %s\n", o.screenOut.c_str());
+        std::string why;
+        if (!writeJsonFile(o.screenOut, snap, &why)) outputFailed(why);
     }
     if (!o.pngOut.empty() && (frontend != "window" || windowPicture)) {
         try {
             writePng(o.pngOut, windowPicture ? *windowPicture : renderScreen(machine->display, fontHeight));
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "salescourse: %s\n", printable(e.what()).c_str());
+            outputFailed(e.what());
         }
     }
-    const int status = result.end == RunEnd::CourseError ? 2 : 0;
-    if (status == 2) std::fprintf(stderr, "salescourse: course error: %s\n", printable(result.error).c_str());
+    if (!machine->log.failure().empty()) outputFailed(machine->log.failure());
+
+    int status = 0;
+    if (result.end == RunEnd::SaveFailed) {
+        std::fprintf(stderr,
+                     "salescourse: your work could not be saved: %s\n"
+                     "salescourse: the course stopped; next time it resumes from the last point saved in %s\n",
+                     printable(result.error).c_str(), printable(stateDir.string()).c_str());
+        status = kNotSavedStatus;
+    } else if (result.end == RunEnd::CourseError) {
+        std::fprintf(stderr, "salescourse: course error: %s\n", printable(result.error).c_str());
+        status = kCourseErrorStatus;
+    }
+    if (!outputFailure.empty()) {
+        std::fprintf(stderr, "salescourse: %s\n", printable(outputFailure).c_str());
+        if (status == 0) status = kUsageStatus;
+    }
     if (const auto files = machine->printer->sheetFiles(); !files.empty()) {
         std::string where;
         for (const auto& f : files) where += (where.empty() ? "" : ", ") + f.string();
@@ -239,18 +353,23 @@ std::string bundledCourseDir() {
 }
 
 int play(const PlayOptions& options) {
+#ifdef SIGXFSZ
+    // A file grown past the size limit is a write that fails, reported as such,
+    // not a signal that ends the run before it can tell the learner.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     try {
         return run(options);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "salescourse: %s\n", printable(e.what()).c_str());
-        return 1;
+        return kUsageStatus;
     } catch (const std::invalid_argument& e) {
         std::fprintf(stderr, "salescourse: %s\n", printable(e.what()).c_str());
-        return 1;
+        return kUsageStatus;
     } catch (const std::exception& e) {
         // The frontend could not be set up (a terminal that refuses raw mode, ...).
         std::fprintf(stderr, "salescourse: %s\n", printable(e.what()).c_str());
-        return 1;
+        return kUsageStatus;
     }
 }
 

@@ -23,8 +23,11 @@ struct PlayOptions {
     std::string logFile;
 };
 
-// Exit status: 0 the course ended or the keys ran out at a key wait, 2 a course
-// error, 1 a usage or settings error.
+// Exit status: 0 the course ended or the keys ran out at a key wait; 1 a usage
+// or settings error, a state folder another run holds (or one of whose files is
+// not a regular file), or an output file (--screen-out, --png-out, --snap-dir,
+// --log) that could not be written; 2 a course error; 3 the learner's work could
+// not be saved, and the course stopped at the last point saved.
 int play(const PlayOptions& options);
 
 // Where the bundled demo course lives.

@@ -1,8 +1,8 @@
 #include "app/snapshot.hpp"
 
-#include <fstream>
 
 #include "frontends/headless/screen_json.hpp"
+#include "platform/checked_file.hpp"
 #include "state/state_json.hpp"
 
 namespace sc {
@@ -15,17 +15,21 @@ nlohmann::ordered_json makeSnapshot(const Display& display, const CourseState& s
     out["program"] = program;
     const char* ended = end == RunEnd::CourseEnded   ? "course-ended"
                         : end == RunEnd::CourseError ? "course-error"
+                        : end == RunEnd::SaveFailed  ? "save-failed"
                                                      : "waiting-for-key";
     out["ended"] = ended;
-    if (end == RunEnd::CourseError) out["error"] = error;
+    if (end == RunEnd::CourseError || end == RunEnd::SaveFailed) out["error"] = error;
     return out;
 }
 
-bool writeJsonFile(const std::filesystem::path& path, const nlohmann::ordered_json& json) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-    out.flush();
-    return static_cast<bool>(out);
+bool writeJsonFile(const std::filesystem::path& path, const nlohmann::ordered_json& json, std::string* error) {
+    try {
+        replaceFileContent(path, json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n');
+    } catch (const FileWriteError& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace sc

@@ -16,7 +16,9 @@ namespace sc {
 nlohmann::ordered_json makeSnapshot(const Display& display, const CourseState& state, const std::string& program,
                                     RunEnd end, const std::string& error);
 
-// Writes JSON text to a file; false when it cannot be written.
-bool writeJsonFile(const std::filesystem::path& path, const nlohmann::ordered_json& json);
+// Writes JSON text as the file's whole new content, every write checked; false
+// (the reason, naming the file, in *error) when it cannot be written.
+bool writeJsonFile(const std::filesystem::path& path, const nlohmann::ordered_json& json,
+                   std::string* error = nullptr);
 
 }  // namespace sc

@@ -23,6 +23,14 @@ private:
     std::optional<long> record_;
 };
 
+// The learner's work could not be saved (a full disk, a folder that cannot be
+// written): the run stops at once, so that nothing moves past what was saved.
+// Not a course fault: the course is fine, the place it saves to is not.
+class SaveFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The headless key script ran out while a program waited for a key: the run ends
 // normally with the screen as it stands.
 class KeysExhausted : public std::exception {

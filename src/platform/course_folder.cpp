@@ -42,13 +42,27 @@ std::optional<std::filesystem::path> CourseFolder::find(std::string_view courseN
     }
     std::error_code ec;
     const auto exact = folder_ / name;
-    if (std::filesystem::is_regular_file(exact, ec)) return exact;
+    if (std::filesystem::is_regular_file(exact, ec)) return insideFolder(exact, name);
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
         if (equalsIgnoringCase(entry.path().filename().string(), name) && entry.is_regular_file(ec)) {
-            return entry.path();
+            return insideFolder(entry.path(), name);
         }
     }
     return std::nullopt;
+}
+
+// A file of the folder may be a link, as long as what it names is inside the folder too.
+std::filesystem::path CourseFolder::insideFolder(const std::filesystem::path& file, const std::string& name) const {
+    std::error_code ec;
+    const auto real = std::filesystem::canonical(file, ec);
+    std::error_code folderEc;
+    const auto realFolder = std::filesystem::canonical(folder_, folderEc);
+    if (ec || folderEc) throw CourseError("cannot find where the file is: " + (ec ? ec : folderEc).message(), name);
+    const auto relative = real.lexically_relative(realFolder);
+    if (relative.empty() || *relative.begin() == "..") {
+        throw CourseError("the file is a link to " + real.string() + ", outside the course folder", name);
+    }
+    return file;
 }
 
 std::filesystem::path CourseFolder::require(std::string_view courseName) const {

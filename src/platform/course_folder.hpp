@@ -20,7 +20,8 @@ public:
     const std::filesystem::path& path() const { return folder_; }
 
     // The file a course name stands for, or nullopt when the folder has none.
-    // A name that would leave the folder (a path separator, "..") is a course error.
+    // A name that would leave the folder (a path separator, "..") is a course error,
+    // and so is a file that is a link to a file outside the folder.
     std::optional<std::filesystem::path> find(std::string_view courseName) const;
 
     // Like find, but a missing file is a course error naming it.
@@ -30,6 +31,8 @@ public:
     std::string localName(std::string_view courseName) const;
 
 private:
+    std::filesystem::path insideFolder(const std::filesystem::path& file, const std::string& name) const;
+
     std::filesystem::path folder_;
     std::string courseDir_;
 };

@@ -1,5 +1,7 @@
 #include "platform/course_log.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace sc {
@@ -10,15 +12,22 @@ CourseLog::~CourseLog() {
 
 bool CourseLog::open(const std::filesystem::path& path) {
     if (file_) std::fclose(file_);
+    path_ = path;
+    failure_.clear();
     file_ = std::fopen(path.c_str(), "w");
+    if (!file_) failure_ = "cannot write the log file " + path.string() + ": " + std::strerror(errno);
     return file_ != nullptr;
 }
 
 void CourseLog::write(std::string_view line) {
     if (!file_) return;
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fputc('\n', file_);
-    std::fflush(file_);  // a course that ends in a fault still leaves its whole log
+    // Flushed at each line: a course that ends in a fault still leaves its whole log.
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputc('\n', file_) == EOF ||
+        std::fflush(file_) != 0) {
+        failure_ = "cannot write the log file " + path_.string() + ": " + std::strerror(errno);
+        std::fclose(file_);
+        file_ = nullptr;  // the log stops; the run reports it at its end
+    }
 }
 
 void CourseLog::programStart(std::string_view program, std::string_view fileName) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace sc {
@@ -18,6 +19,8 @@ public:
     // Starts writing the log to `path` (made anew); false when it cannot be made.
     bool open(const std::filesystem::path& path);
     bool enabled() const { return file_ != nullptr; }
+    // Why the log could not be made or written, naming it; empty while all is well.
+    const std::string& failure() const { return failure_; }
 
     void programStart(std::string_view program, std::string_view fileName);
     void command(long record, int code);
@@ -27,6 +30,8 @@ public:
 private:
     void write(std::string_view line);
     std::FILE* file_ = nullptr;
+    std::filesystem::path path_;
+    std::string failure_;
 };
 
 }  // namespace sc

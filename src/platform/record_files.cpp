@@ -22,16 +22,41 @@ void RecordFiles::open(int number, const std::filesystem::path& path, std::strin
                        bool writable) {
     if (recordLength < 1) throw CourseError("record length " + std::to_string(recordLength) + " is not valid", name);
     close(number);
-    const int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    // Not blocking: a FIFO in a file's place must not hang the course.
+    const int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) throw CourseError("cannot open " + path.string() + ": " + systemError(), name);
+    add(number, fd, std::move(name), recordLength, writable, path.string());
+}
+
+void RecordFiles::adopt(int number, int fd, std::string name, int recordLength, bool writable, std::string where) {
+    if (recordLength < 1) {
+        ::close(fd);
+        throw CourseError("record length " + std::to_string(recordLength) + " is not valid", name);
+    }
+    close(number);
+    add(number, fd, std::move(name), recordLength, writable, std::move(where));
+}
+
+void RecordFiles::add(int number, int fd, std::string name, int recordLength, bool writable, std::string where) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size % recordLength != 0) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw CourseError("not a regular file", name);
+    }
+    if (st.st_size % recordLength != 0) {
         const std::string problem = "the file is " + std::to_string(st.st_size) + " bytes, not a whole number of " +
                                     std::to_string(recordLength) + "-character records";
         ::close(fd);
         throw CourseError(problem, name);
     }
-    files_[number] = OpenFile{fd, std::move(name), recordLength, writable};
+    files_[number] = OpenFile{fd, std::move(name), recordLength, writable, std::move(where), nullptr, nullptr};
+}
+
+void RecordFiles::setWriteSteps(int number, std::function<void()> before, std::function<void()> after) {
+    auto it = files_.find(number);
+    if (it == files_.end()) return;
+    it->second.beforeWrite = std::move(before);
+    it->second.afterWrite = std::move(after);
 }
 
 void RecordFiles::close(int number) {
@@ -94,6 +119,7 @@ void RecordFiles::write(int number, long record, std::string_view data) {
                               " records)",
                           f.name, record);
     }
+    if (f.beforeWrite) f.beforeWrite();
     std::string rec(data.substr(0, static_cast<std::size_t>(f.recordLength)));
     rec.resize(static_cast<std::size_t>(f.recordLength), ' ');
     const off_t offset = static_cast<off_t>(record - 1) * f.recordLength;
@@ -101,10 +127,14 @@ void RecordFiles::write(int number, long record, std::string_view data) {
     while (put < rec.size()) {
         const ssize_t n = ::pwrite(f.fd, rec.data() + put, rec.size() - put, offset + static_cast<off_t>(put));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw CourseError("cannot write: " + systemError(), f.name, record);
+        if (n <= 0) throw SaveFailed("cannot write record " + std::to_string(record) + " of " + f.where + ": " +
+                                     (n < 0 ? systemError() : std::strerror(ENOSPC)));
         put += static_cast<std::size_t>(n);
     }
-    if (::fdatasync(f.fd) != 0) throw CourseError("cannot write: " + systemError(), f.name, record);
+    if (::fdatasync(f.fd) != 0) {
+        throw SaveFailed("cannot write record " + std::to_string(record) + " of " + f.where + ": " + systemError());
+    }
+    if (f.afterWrite) f.afterWrite();
 }
 
 }  // namespace sc

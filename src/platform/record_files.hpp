@@ -4,6 +4,7 @@
 // Files stay open across program starts; they belong to the host.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,6 +26,15 @@ public:
     void open(int number, const std::filesystem::path& path, std::string name, int recordLength,
               bool writable = false);
 
+    // Takes an open descriptor (the learner's copy of the lesson script, opened in
+    // the state folder) as file `number`; `where` is its full path for reports.
+    void adopt(int number, int fd, std::string name, int recordLength, bool writable, std::string where);
+
+    // Runs `before` before every record write to file `number` (what the record
+    // depends on is saved first: the results before the bookmark), and `after`
+    // once the record is on the disk. Either may be empty.
+    void setWriteSteps(int number, std::function<void()> before, std::function<void()> after);
+
     // Closing a number that is not open is no error.
     void close(int number);
     void closeAll();
@@ -37,6 +47,7 @@ public:
     // Writes record n back (padded or cut to the record length) and makes sure it
     // reached the disk before returning. Record n may be one past the last record
     // (it is added); a record further out is a course error, as it would leave a gap.
+    // A write the disk refuses is SaveFailed.
     void write(int number, long record, std::string_view data);
 
     long recordCount(int number) const;
@@ -48,7 +59,11 @@ private:
         std::string name;
         int recordLength = 0;
         bool writable = false;
+        std::string where;
+        std::function<void()> beforeWrite;
+        std::function<void()> afterWrite;
     };
+    void add(int number, int fd, std::string name, int recordLength, bool writable, std::string where);
     // The open file `number`; the error for a number that is not open names `record` when one is given.
     const OpenFile& get(int number, std::optional<long> record = std::nullopt) const;
     static long countRecords(const OpenFile& file);

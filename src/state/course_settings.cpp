@@ -78,6 +78,27 @@ void readLayouts(SettingsReader& r, CourseSettings& s) {
     std::copy(layouts->begin(), layouts->end(), s.commandLayouts.begin());
 }
 
+// A name of a file in the course folder, never a path that could leave it.
+void readScriptFile(SettingsReader& r, CourseSettings& s) {
+    auto v = r.text("scriptFile");
+    if (!v) return;
+    if (v->empty() || *v == "." || *v == ".." || v->find_first_of("/\\:") != std::string::npos) {
+        r.fail("scriptFile", "the name of a file in the course folder, not a path");
+    }
+    s.scriptFile = *v;
+}
+
+void readId(SettingsReader& r, CourseSettings& s) {
+    auto v = r.text("id");
+    if (!v) return;
+    const bool ok = !v->empty() && v->size() <= 64 && (*v)[0] != '.' &&
+                    std::all_of(v->begin(), v->end(), [](char c) {
+                        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
+                    });
+    if (!ok) r.fail("id", "a name of 1 to 64 letters, digits, '-', '_' or '.', not beginning with '.'");
+    s.id = *v;
+}
+
 void readPalette(SettingsReader& r, CourseSettings& s) {
     auto table = r.table("palette");
     if (!table) return;
@@ -111,7 +132,8 @@ CourseSettings loadCourseSettings(const std::filesystem::path& courseFolder) {
     auto take = [&](const char* key, std::string& field) {
         if (auto v = r.text(key)) field = *v;
     };
-    take("scriptFile", s.scriptFile);
+    readScriptFile(r, s);
+    readId(r, s);
     take("nextProgram", s.nextProgram);
     take("programDrive", s.programDrive);
     take("courseDir", s.courseDir);

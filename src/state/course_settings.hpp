@@ -15,7 +15,10 @@ namespace sc {
 inline constexpr int kCommandCodes = 21;  // codes 0 to 20
 
 struct CourseSettings {
-    std::string scriptFile = "LESSON.SCR";
+    std::string scriptFile = "LESSON.SCR";  // a file of the course folder: a name, never a path
+    // The name of the learner's state folder for this course (letters, digits, '-', '_', '.'):
+    // a course that declares one keeps its learners' state when its folder moves.
+    std::string id;
     std::string nextProgram = "DRIV";
     std::string programDrive = "B";
     std::string courseDir;

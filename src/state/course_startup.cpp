@@ -1,8 +1,11 @@
 #include "state/course_startup.hpp"
 
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "platform/course_error.hpp"
 #include "state/results_file.hpp"
@@ -10,38 +13,81 @@
 namespace sc {
 namespace {
 
-std::string readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw CourseError("cannot read " + path.string(), path.filename().string());
-    return std::string(std::istreambuf_iterator<char>(in), {});
+// The script files are copied and compared a piece at a time.
+constexpr std::size_t kPiece = 64 * 1024;
+
+// An open file that closes itself.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+// Up to `size` bytes from `offset`; fewer only at the end of the file.
+std::string readPiece(int fd, off_t offset, std::size_t size, const std::string& name) {
+    std::string piece(size, '\0');
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, piece.data() + got, size - got, offset + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw CourseError(std::string("cannot read: ") + std::strerror(errno), name);
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    piece.resize(got);
+    return piece;
 }
 
-// Whether two scripts differ anywhere but in the entry record, which the
-// bookmark rewrites in the learner's copy.
-bool differsOutsideEntryRecord(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return true;
-    const std::size_t entryStart = (kEntryRecord - 1) * kScriptRecordLength;
-    const std::size_t entryEnd = entryStart + kScriptRecordLength;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if ((i < entryStart || i >= entryEnd) && a[i] != b[i]) return true;
-    }
-    return false;
+off_t fileSize(int fd, const std::string& name) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw CourseError(std::string("cannot read: ") + std::strerror(errno), name);
+    if (!S_ISREG(st.st_mode)) throw CourseError("not a regular file", name);
+    return st.st_size;
 }
 
-void writeAtomically(const std::filesystem::path& path, const std::string& bytes) {
-    const auto temp = path.string() + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) throw CourseError("cannot write the learner's copy of the lesson script at " + temp);
+// Whether two scripts are the same but for the entry record, which the bookmark
+// rewrites in the learner's copy.
+bool sameOutsideEntryRecord(int a, int b, off_t size, const std::string& name) {
+    const off_t entryStart = (kEntryRecord - 1) * kScriptRecordLength;
+    const off_t entryEnd = entryStart + kScriptRecordLength;
+    for (off_t at = 0; at < size; at += static_cast<off_t>(kPiece)) {
+        const std::string x = readPiece(a, at, kPiece, name);
+        const std::string y = readPiece(b, at, kPiece, name);
+        if (x.size() != y.size()) return false;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const off_t position = at + static_cast<off_t>(i);
+            if ((position < entryStart || position >= entryEnd) && x[i] != y[i]) return false;
+        }
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) throw CourseError("cannot write the learner's copy of the lesson script at " + path.string() + ": " + ec.message());
+    return true;
 }
 
 }  // namespace
+
+bool sameScriptOutsideEntryRecord(const std::filesystem::path& a, const std::filesystem::path& b) {
+    try {
+        Descriptor x(::open(a.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        Descriptor y(::open(b.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+        if (x.get() < 0 || y.get() < 0) return false;
+        const off_t size = fileSize(x.get(), a.string());
+        return fileSize(y.get(), b.string()) == size && sameOutsideEntryRecord(x.get(), y.get(), size, a.string());
+    } catch (const CourseError&) {
+        return false;
+    }
+}
 
 void fillFixedFields(CourseState& s, const CourseSettings& c, const LearnerSettings& l) {
     s.trueValue = kTrue;
@@ -82,39 +128,66 @@ void fillFixedFields(CourseState& s, const CourseSettings& c, const LearnerSetti
     s.quitRequested = kTrue;
 }
 
-std::filesystem::path prepareScriptCopy(const std::filesystem::path& courseScript,
-                                        const std::filesystem::path& stateDir, bool restart, CourseLog& log) {
-    std::error_code ec;
-    std::filesystem::create_directories(stateDir, ec);
-    if (ec) throw CourseError("cannot make the learner's state folder " + stateDir.string() + ": " + ec.message());
-    const auto copy = stateDir / courseScript.filename();
-    const std::string original = readWholeFile(courseScript);
-    if (!restart && std::filesystem::exists(copy, ec)) {
-        if (!differsOutsideEntryRecord(original, readWholeFile(copy))) return copy;
-        log.warning("the course's lesson script has changed since the last run; the lesson starts from the beginning");
+int prepareScriptCopy(const std::filesystem::path& courseScript, const std::string& name, StateFolder& folder,
+                      bool restart, CourseLog& log) {
+    Descriptor original(::open(courseScript.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (original.get() < 0) throw CourseError(std::string("cannot open: ") + std::strerror(errno), name);
+    const off_t size = fileSize(original.get(), name);
+    if (size % kScriptRecordLength != 0) {
+        throw CourseError("the file is " + std::to_string(size) + " bytes, not a whole number of " +
+                              std::to_string(kScriptRecordLength) + "-character records",
+                          name);
     }
-    writeAtomically(copy, original);
-    return copy;
+    if (size / kScriptRecordLength > kMaxScriptRecords) {
+        throw CourseError("the lesson script has " + std::to_string(size / kScriptRecordLength) +
+                              " records; a course has at most 9,999 (bookmarks and record numbers have four digits)",
+                          name);
+    }
+    // Opened with --restart too: a link or a FIFO in the copy's place is refused before anything is written.
+    if (auto existing = folder.openExisting(name, true)) {
+        Descriptor copy(*existing);
+        if (!restart) {
+            if (fileSize(copy.get(), folder.where(name)) == size &&
+                sameOutsideEntryRecord(original.get(), copy.get(), size, name)) {
+                return copy.release();
+            }
+            log.warning("the course's lesson script has changed since the last run; the lesson starts from the beginning");
+        }
+    }
+    StateFolder::Replacement copy = folder.replace(name);
+    for (off_t at = 0;; at += static_cast<off_t>(kPiece)) {
+        const std::string piece = readPiece(original.get(), at, kPiece, name);
+        copy.write(piece);
+        if (piece.size() < kPiece) break;
+    }
+    folder.commit(std::move(copy));
+    const auto reopened = folder.openExisting(name, true);
+    if (!reopened) throw SaveFailed("cannot open " + folder.where(name) + " after writing it");
+    return *reopened;
 }
 
-std::filesystem::path resultsPath(const std::filesystem::path& stateDir) { return stateDir / "results.json"; }
-
 void startCourse(Machine& machine, CourseState& state, const CourseSettings& course, const LearnerSettings& learner,
-                 const std::filesystem::path& stateDir, bool restart) {
+                 StateFolder& stateFolder, bool restart) {
     fillFixedFields(state, course, learner);
-    std::error_code ec;
     if (restart) {
-        std::filesystem::remove(resultsPath(stateDir), ec);
+        stateFolder.remove(kResultsFile);
     } else {
         std::string problem;
-        if (!restoreResults(resultsPath(stateDir), state, &problem)) machine.log.warning(problem);
+        if (!restoreResults(stateFolder, state, &problem)) machine.log.warning(problem);
         // The settings' own fields win over what the last run left.
         state.fillIns[1] = learner.offeringKind;
         state.answers[kOutputMode] = static_cast<Number>(learner.outputMode);
     }
     const auto script = machine.folder.require(course.scriptFile);
-    const auto copy = prepareScriptCopy(script, stateDir, restart, machine.log);
-    machine.files.open(kScriptFile, copy, course.scriptFile, kScriptRecordLength, true);
+    const std::string name = script.filename().string();
+    const int copy = prepareScriptCopy(script, name, stateFolder, restart, machine.log);
+    machine.files.adopt(kScriptFile, copy, course.scriptFile, kScriptRecordLength, true, stateFolder.where(name));
+}
+
+void startCourse(Machine& machine, CourseState& state, const CourseSettings& course, const LearnerSettings& learner,
+                 const std::filesystem::path& stateDir, bool restart) {
+    StateFolder folder(stateDir);
+    startCourse(machine, state, course, learner, folder, restart);
 }
 
 }  // namespace sc

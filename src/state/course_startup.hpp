@@ -4,11 +4,13 @@
 // learner's copy of the lesson script and opens it as file 2.
 
 #include <filesystem>
+#include <string>
 
 #include "platform/machine.hpp"
 #include "state/course_settings.hpp"
 #include "state/course_state.hpp"
 #include "state/learner_settings.hpp"
+#include "state/state_folder.hpp"
 
 namespace sc {
 
@@ -17,23 +19,33 @@ inline constexpr int kScriptFile = 2;
 inline constexpr int kScriptRecordLength = 19;
 inline constexpr int kTextRecordLength = 40;
 inline constexpr long kEntryRecord = 3;
+// Bookmarks and record numbers have four digits.
+inline constexpr long kMaxScriptRecords = 9999;
 
 // Fills every field that the start-up owns and leaves the driver to begin at the
 // entry section (`quitRequested` true, no prompt pending).
 void fillFixedFields(CourseState& state, const CourseSettings& course, const LearnerSettings& learner);
 
-// The learner's copy of the lesson script in `stateDir`: made from the course's
-// script on the first run, with `restart`, or when the course's script changed
-// anywhere but in its entry record; reused otherwise, so the bookmark holds.
-// Returns the copy's path.
-std::filesystem::path prepareScriptCopy(const std::filesystem::path& courseScript,
-                                        const std::filesystem::path& stateDir, bool restart, CourseLog& log);
+// The learner's copy of the lesson script, `name` in the state folder: made from
+// the course's script on the first run, with `restart`, or when the course's
+// script changed anywhere but in its entry record; reused otherwise, so the
+// bookmark holds. The scripts are read a piece at a time; a script of more than
+// 9,999 records is a course error. Returns the copy opened for reading and writing.
+int prepareScriptCopy(const std::filesystem::path& courseScript, const std::string& name, StateFolder& folder,
+                      bool restart, CourseLog& log);
 
-// Where the learner's results are kept between runs.
-std::filesystem::path resultsPath(const std::filesystem::path& stateDir);
+// Whether the two script files are the same but for their entry records (false
+// when either cannot be read or is not a regular file).
+bool sameScriptOutsideEntryRecord(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // The whole start-up: fields filled, the results of the last run restored
 // (dropped with `restart`), the learner's script copy opened as file 2.
+// SaveFailed when the state folder cannot be written; StateFolderError when a
+// file in it is not a regular file.
+void startCourse(Machine& machine, CourseState& state, const CourseSettings& course,
+                 const LearnerSettings& learner, StateFolder& stateFolder, bool restart);
+
+// The same for a run that keeps no lock past its start-up (tests, fuzzing, benchmarks).
 void startCourse(Machine& machine, CourseState& state, const CourseSettings& course,
                  const LearnerSettings& learner, const std::filesystem::path& stateDir, bool restart);
 

@@ -1,10 +1,5 @@
 #include "state/results_file.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -81,6 +76,8 @@ bool fail(std::string* error, std::string reason) {
     return false;
 }
 
+}  // namespace
+
 std::string resultsText(const CourseState& s) {
     nlohmann::json j;
     j["fillIns"] = texts(s.fillIns);
@@ -93,53 +90,30 @@ std::string resultsText(const CourseState& s) {
     return j.dump(1) + "\n";
 }
 
-bool writeResults(const std::filesystem::path& path, const std::string& bytes, std::string* error) {
-    const std::string temp = path.string() + ".new";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return fail(error, "cannot write " + temp + ": " + std::strerror(errno));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const std::string reason = std::strerror(errno);
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return fail(error, "cannot write " + temp + ": " + reason);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        ::unlink(temp.c_str());
-        return fail(error, "cannot write " + temp + ": " + std::strerror(errno));
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        return fail(error, "cannot replace " + path.string() + ": " + std::strerror(errno));
+std::filesystem::path resultsPath(const std::filesystem::path& stateDir) { return stateDir / kResultsFile; }
+
+void saveResults(StateFolder& folder, const CourseState& state) { folder.replaceWith(kResultsFile, resultsText(state)); }
+
+bool saveResults(const std::filesystem::path& path, const CourseState& state, std::string* error) {
+    try {
+        StateFolder folder(path.parent_path());
+        folder.replaceWith(path.filename().string(), resultsText(state));
+    } catch (const std::exception& e) {
+        return fail(error, e.what());
     }
     return true;
-}
-
-}  // namespace
-
-bool saveResults(const std::filesystem::path& path, const CourseState& s, std::string* error) {
-    return writeResults(path, resultsText(s), error);
 }
 
 void ResultsKeeper::markSaved(const CourseState& state) { saved_ = resultsText(state); }
 
-bool ResultsKeeper::save(const CourseState& state, std::string* error) {
+void ResultsKeeper::save(const CourseState& state) {
     std::string text = resultsText(state);
-    if (text == saved_) return true;
-    if (!writeResults(path_, text, error)) return false;
+    if (text == saved_) return;
+    folder_.replaceWith(kResultsFile, text);
     saved_ = std::move(text);
-    return true;
 }
 
-bool restoreResults(const std::filesystem::path& path, CourseState& s, std::string* error) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return true;
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
+bool restoreResultsText(const std::string& text, const std::string& where, CourseState& s, std::string* error) {
     try {
         const auto j = nlohmann::json::parse(text);
         CourseState restored = s;
@@ -152,9 +126,22 @@ bool restoreResults(const std::filesystem::path& path, CourseState& s, std::stri
         restored.chartRowCount = j.at("chartRowCount").get<Number>();
         s = restored;
     } catch (const std::exception& e) {
-        return fail(error, path.string() + ": the saved results cannot be read (" + e.what() + ")");
+        return fail(error, where + ": the saved results cannot be read (" + e.what() + ")");
     }
     return true;
+}
+
+bool restoreResults(StateFolder& folder, CourseState& s, std::string* error) {
+    const auto text = folder.read(kResultsFile, kLargestResultsFile);
+    if (!text) return true;
+    return restoreResultsText(*text, folder.where(kResultsFile), s, error);
+}
+
+bool restoreResults(const std::filesystem::path& path, CourseState& s, std::string* error) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return true;
+    std::ifstream in(path, std::ios::binary);
+    return restoreResultsText(std::string((std::istreambuf_iterator<char>(in)), {}), path.string(), s, error);
 }
 
 }  // namespace sc

@@ -7,30 +7,46 @@
 #include <string>
 
 #include "state/course_state.hpp"
+#include "state/state_folder.hpp"
 
 namespace sc {
 
-// Writes the results to `path` through a temporary file that is synced and
-// renamed over it, so the file is always either the old or the new results.
-// False (with the reason in *error) when it cannot be written.
-bool saveResults(const std::filesystem::path& path, const CourseState& state, std::string* error = nullptr);
+inline constexpr const char* kResultsFile = "results.json";
+// Results of the largest block are a few hundred kilobytes; a larger file is none of ours.
+inline constexpr std::size_t kLargestResultsFile = 16u << 20;
 
-// Restores the results that `path` holds into the block. A missing file leaves
-// the block as it is; a file that cannot be read or parsed does too, and the
-// reason goes to *error.
+// The results as results.json holds them.
+std::string resultsText(const CourseState& state);
+
+// Replaces results.json of the folder with the block's results (synced and
+// renamed over the old file, so it is always the old or the new results).
+// SaveFailed when it cannot be written.
+void saveResults(StateFolder& folder, const CourseState& state);
+
+// Restores the results that the folder's results.json holds into the block. A
+// missing file leaves the block as it is; a file that cannot be parsed does too,
+// and the reason goes to *error. StateFolderError when it is not a regular file.
+bool restoreResults(StateFolder& folder, CourseState& state, std::string* error = nullptr);
+bool restoreResultsText(const std::string& text, const std::string& where, CourseState& state,
+                        std::string* error = nullptr);
+
+// The same by path, for tools and tests: the file's folder is opened (and locked) for the save.
+std::filesystem::path resultsPath(const std::filesystem::path& stateDir);
+bool saveResults(const std::filesystem::path& path, const CourseState& state, std::string* error = nullptr);
 bool restoreResults(const std::filesystem::path& path, CourseState& state, std::string* error = nullptr);
 
 // Saves the results at a hand-over only when they changed since they were last
 // saved or restored: most hand-overs change nothing, and a save syncs a file.
 class ResultsKeeper {
 public:
-    explicit ResultsKeeper(std::filesystem::path path) : path_(std::move(path)) {}
+    explicit ResultsKeeper(StateFolder& folder) : folder_(folder) {}
     // The block's results are what the file holds now.
     void markSaved(const CourseState& state);
-    bool save(const CourseState& state, std::string* error = nullptr);
+    // SaveFailed when they cannot be written.
+    void save(const CourseState& state);
 
 private:
-    std::filesystem::path path_;
+    StateFolder& folder_;
     std::string saved_;
 };
 

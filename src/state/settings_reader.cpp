@@ -1,10 +1,59 @@
 #include "state/settings_reader.hpp"
 
+#include <fstream>
 #include <sstream>
 
 #include "platform/cp437.hpp"
 
 namespace sc {
+namespace {
+
+// Quoted text in a message is cut to this many characters.
+constexpr std::size_t kLongestQuote = 60;
+
+std::string shortened(std::string text) {
+    if (text.size() > kLongestQuote) text = text.substr(0, kLongestQuote) + "...";
+    return text;
+}
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// The key that line `lineNumber` of the file sets, with the table it is in, as
+// the other messages name keys ("learner.learnerFirstName"); empty when the
+// line sets none. A parse error knows its line only.
+std::string keyOnLine(const std::filesystem::path& path, std::size_t lineNumber) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line, table;
+    for (std::size_t n = 1; n <= lineNumber && std::getline(in, line); ++n) {
+        const std::string text = trimmed(line);
+        if (!text.empty() && text[0] == '[') {
+            // "[name]" or "[[name]]"; a header the parser found broken gives what it can.
+            std::string_view inner(text);
+            while (!inner.empty() && inner.front() == '[') inner.remove_prefix(1);
+            inner = inner.substr(0, inner.find(']'));
+            const std::string header = trimmed(inner);
+            if (n == lineNumber) return header.empty() ? std::string() : "[" + shortened(header) + "]";
+            table = header.empty() ? std::string() : header + ".";
+            continue;
+        }
+        if (n < lineNumber) continue;
+        const auto equals = text.find('=');
+        if (equals == std::string::npos || equals == 0) return {};
+        std::string key = trimmed(text.substr(0, equals));
+        if (key.size() >= 2 && (key.front() == '"' || key.front() == '\'') && key.back() == key.front()) {
+            key = key.substr(1, key.size() - 2);
+        }
+        return "'" + shortened(table + key) + "'";
+    }
+    return {};
+}
+
+}  // namespace
 
 toml::table SettingsReader::parseFile(const std::filesystem::path& path) {
     std::error_code ec;
@@ -12,8 +61,14 @@ toml::table SettingsReader::parseFile(const std::filesystem::path& path) {
     try {
         return toml::parse_file(path.string());
     } catch (const toml::parse_error& e) {
+        const std::size_t line = e.source().begin.line;
+        const std::string key = keyOnLine(path, line);
         std::ostringstream msg;
-        msg << path.string() << ", line " << e.source().begin.line << ": " << e.description();
+        msg << path.string() << ", line " << line;
+        if (!key.empty()) msg << ", key " << key;
+        std::string description(e.description());
+        if (description.size() > 200) description = description.substr(0, 200) + "...";
+        msg << ": " << description;
         throw SettingsError(msg.str());
     }
 }
@@ -22,7 +77,7 @@ SettingsReader::SettingsReader(const toml::table& table, std::string file, std::
     : table_(&table), file_(std::move(file)), prefix_(std::move(prefix)) {}
 
 void SettingsReader::fail(const std::string& key, const std::string& expected) const {
-    throw SettingsError(file_ + ": key '" + prefix_ + key + "': expected " + expected);
+    throw SettingsError(file_ + ": key '" + shortened(prefix_ + key) + "': expected " + expected);
 }
 
 const toml::node* SettingsReader::node(const std::string& key) {
@@ -42,6 +97,8 @@ std::string SettingsReader::toCp437(const std::string& key, const std::string& u
         fail(key, msg.str());
     }
     if (bytes->size() > kLongestText) fail(key, "a text of at most 255 characters");
+    // The course's texts end at a NUL byte: one inside would cut the text short.
+    if (bytes->find('\0') != std::string::npos) fail(key, "a text without NUL characters (\\u0000)");
     return *bytes;
 }
 
@@ -124,7 +181,7 @@ std::optional<std::map<std::string, std::string>> SettingsReader::textMap(const 
 void SettingsReader::rejectUnknownKeys() const {
     for (const auto& [k, v] : *table_) {
         const std::string name(k.str());
-        if (!used_.count(name)) throw SettingsError(file_ + ": unknown key '" + prefix_ + name + "'");
+        if (!used_.count(name)) throw SettingsError(file_ + ": unknown key '" + shortened(prefix_ + name) + "'");
     }
 }
 

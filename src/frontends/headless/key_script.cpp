@@ -24,13 +24,21 @@ const std::map<std::string, Key, std::less<>>& namedKeys() {
 }
 
 bool validSnapName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
+    if (name.empty() || name == "." || name == ".." || name.size() > kLongestSnapName) return false;
     for (char c : name) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
                         c == '_' || c == '.';
         if (!ok) return false;
     }
     return true;
+}
+
+// Bad text quoted in a message: its first characters only, so that a huge
+// brace cannot make a huge message.
+std::string quoted(std::string_view text) {
+    constexpr std::size_t kLongestQuote = 32;
+    if (text.size() <= kLongestQuote) return std::string(text);
+    return std::string(text.substr(0, kLongestQuote)) + "...";
 }
 
 }  // namespace
@@ -55,13 +63,13 @@ std::vector<ScriptItem> parseKeyScript(std::string_view script, bool skipLineBre
             if (name.substr(0, 5) == "snap:") {
                 const std::string_view snap = name.substr(5);
                 if (!validSnapName(snap)) {
-                    throw KeyScriptError("key script: \"" + std::string(snap) +
-                                         "\" is not a snapshot name (letters, digits, '-', '_', '.')");
+                    throw KeyScriptError("key script: \"" + quoted(snap) +
+                                         "\" is not a snapshot name (1 to 64 letters, digits, '-', '_', '.')");
                 }
                 items.emplace_back(SnapRequest{std::string(snap)});
             } else {
                 auto it = namedKeys().find(name);
-                if (it == namedKeys().end()) throw KeyScriptError("key script: unknown key {" + std::string(name) + "}");
+                if (it == namedKeys().end()) throw KeyScriptError("key script: unknown key {" + quoted(name) + "}");
                 items.emplace_back(it->second);
             }
             i = close + 1;

@@ -20,6 +20,11 @@ struct SnapRequest {
 
 using ScriptItem = std::variant<Key, SnapRequest>;
 
+// A key file larger than this is refused before it is read.
+inline constexpr std::size_t kLargestKeyScript = 4u << 20;
+// The longest name of a {snap:NAME} snapshot.
+inline constexpr std::size_t kLongestSnapName = 64;
+
 class KeyScriptError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
