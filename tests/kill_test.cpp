@@ -99,10 +99,17 @@ TEST(KilledRuns, LeaveAStateTheNextRunLoads) {
         if (std::filesystem::exists(stateDir / "results.json")) {
             EXPECT_TRUE(nlohmann::json::accept(readFile(stateDir / "results.json")));
         }
+        // A run that reached the end before the kill left a whole completion record, and
+        // the next run opens on the completion screen: R goes back to the last lesson.
+        std::string keys;
+        if (std::filesystem::exists(stateDir / "completed.json")) {
+            EXPECT_TRUE(nlohmann::json::accept(readFile(stateDir / "completed.json")));
+            keys = "R";
+        }
         // The next run plays on from the bookmark to the end of the course, with the
         // walkthrough's keys from the lesson the bookmark begins.
         const auto screen = stateDir / "end.json";
-        const int next = waitFor(startWalkthrough(stateDir, test::demoKeys("screen", lesson), screen));
+        const int next = waitFor(startWalkthrough(stateDir, keys + test::demoKeys("screen", lesson), screen));
         ASSERT_TRUE(WIFEXITED(next) && WEXITSTATUS(next) == 0) << "status " << next;
         ASSERT_EQ(nlohmann::json::parse(readFile(screen))["ended"], "course-ended") << "from lesson " << lesson;
     }

@@ -82,6 +82,10 @@ RunResult Host::run(const std::string& first) {
         return {RunEnd::WaitingForKey, {}};
     } catch (const CourseInterrupted&) {
         return {RunEnd::Interrupted, {}};
+    } catch (const PlayerQuit&) {
+        return {RunEnd::Quit, {}};
+    } catch (const PlayerRestart&) {
+        return {RunEnd::Restart, {}};
     } catch (const std::exception& e) {
         // A fault of the machine itself (a font that cannot be read, no memory):
         // reported like a course fault, never a crash.

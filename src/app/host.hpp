@@ -17,7 +17,8 @@
 namespace sc {
 
 // SaveFailed: the learner's work could not be saved, and the run stopped there.
-enum class RunEnd { CourseEnded, WaitingForKey, CourseError, Interrupted, SaveFailed };
+// Quit and Restart: the learner's choices in the player's menu.
+enum class RunEnd { CourseEnded, WaitingForKey, CourseError, Interrupted, SaveFailed, Quit, Restart };
 
 struct RunResult {
     RunEnd end = RunEnd::CourseEnded;

@@ -11,6 +11,8 @@
 
 #include "app/builtin_programs.hpp"
 #include "app/host.hpp"
+#include "app/lesson_map.hpp"
+#include "app/player_session.hpp"
 #include "app/printable.hpp"
 #include "app/snapshot.hpp"
 #include "frontends/headless/headless_keys.hpp"
@@ -19,7 +21,9 @@
 #include "frontends/window/window_frontend.hpp"
 #include "platform/checked_file.hpp"
 #include "platform/course_error.hpp"
+#include "platform/cp437.hpp"
 #include "state/course_settings.hpp"
+#include "state/completion_record.hpp"
 #include "state/course_startup.hpp"
 #include "state/results_file.hpp"
 #include "state/settings_reader.hpp"
@@ -117,6 +121,31 @@ std::vector<ScriptItem> loadKeys(const PlayOptions& o) {
     return {};
 }
 
+// Why no frontend could play: each one tried, and why it was not possible.
+std::string noFrontendMessage() {
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    const std::string window = set("DISPLAY") || set("WAYLAND_DISPLAY")
+                                   ? "no X11 or Wayland display answers at the DISPLAY or WAYLAND_DISPLAY given"
+                                   : "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return "nothing to play the course on; tried: the window (" + window +
+           "), the terminal (standard input and output are not both a terminal), headless (no keys to type: "
+           "give --keys or --keys-file)";
+}
+
+// The course's name as the player shows it: its `title`, else its folder's name
+// (in code page 437; characters it lacks show as "?").
+std::string courseTitleOf(const CourseSettings& course, const fs::path& courseDir) {
+    if (!course.title.empty()) return course.title;
+    fs::path folder = fs::absolute(courseDir).lexically_normal();
+    if (folder.filename().empty()) folder = folder.parent_path();
+    std::string title;
+    for (char c : printable(folder.filename().string())) title += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+    return title.substr(0, 60);
+}
+
 void checkProgramTable(const CourseSettings& course, const fs::path& courseDir) {
     for (const auto& [launch, program] : course.programs) {
         if (!isCourseProgram(program)) {
@@ -138,7 +167,9 @@ int run(const PlayOptions& o) {
         frontend = scripted                        ? "headless"
                    : WindowFrontend::available()   ? "window"
                    : TerminalFrontend::available() ? "terminal"
-                                                   : "headless";
+                                                   : "";
+        // Nothing to show the course on and no keys to play it with: say what was tried.
+        if (frontend.empty()) throw UsageError(noFrontendMessage());
     }
     if (frontend == "terminal" && !TerminalFrontend::available()) {
         throw UsageError("the terminal frontend needs a terminal on standard input and output");
@@ -206,12 +237,25 @@ int run(const PlayOptions& o) {
     // each time only when they changed. A save that fails stops the course.
     RunResult result;
     bool started = false;
+    bool scriptChanged = false;
     ResultsKeeper results(*stateFolder);
-    try {
-        startCourse(*machine, *state, course, learner, *stateFolder, o.restart);
-        if (!o.restart) results.markSaved(*state);
+    const auto begin = [&](bool restart) {
+        startCourse(*machine, *state, course, learner, *stateFolder, restart, &scriptChanged);
+        // A course started again, or one whose script changed, is no longer completed.
+        if (restart || scriptChanged) forgetCompletion(*stateFolder);
+        if (!restart) results.markSaved(*state);
         machine->files.setWriteSteps(
             kScriptFile, [&] { results.save(*state); }, [&] { stateFolder->saveCompleted(); });
+    };
+    // Start again from the beginning, as --restart does: results dropped, a fresh copy of the script.
+    const auto startAgain = [&] {
+        machine->files.closeAll();
+        *state = CourseState{};
+        machine->keyboard.discardTypeahead();
+        begin(true);
+    };
+    try {
+        begin(o.restart);
         started = true;
     } catch (const CourseError& e) {
         result = {RunEnd::CourseError, e.what()};
@@ -234,7 +278,14 @@ int run(const PlayOptions& o) {
     };
     HeadlessKeys source(std::move(keys), [&](const std::string& name) {
         if (o.snapDir.empty()) return;
-        const auto snap = makeSnapshot(machine->display, *state, host.currentProgram(), RunEnd::WaitingForKey, {});
+        auto snap = makeSnapshot(machine->display, *state, host.currentProgram(), RunEnd::WaitingForKey, {});
+        // The player's menu, when it is open, beside the course's screen it is drawn over.
+        if (const auto& menu = machine->player.overlay()) {
+            nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+            for (const auto& line : menu->lines) lines.push_back(cp437::toUtf8(line));
+            snap["menu"] = {{"heading", cp437::toUtf8(menu->heading)}, {"lines", lines},
+                            {"highlighted", menu->highlighted}};
+        }
         std::string why;
         if (!writeJsonFile(fs::path(o.snapDir) / (name + ".json"), snap, &why)) outputFailed(why);
         try {
@@ -260,8 +311,55 @@ int run(const PlayOptions& o) {
         machine->keyboard.setSource(&source);
     }
 
+    std::string quitMessage;
+    const std::string courseTitle = courseTitleOf(course, courseDir);
     if (started) {
-        result = host.run("driver");
+        std::function<void(MenuChoice)> windowAction;
+        if (window) {
+            windowAction = [w = window.get()](MenuChoice choice) {
+                if (choice == MenuChoice::FullScreen) w->toggleFullScreen();
+                if (choice == MenuChoice::Screenshot) w->saveScreenshot();
+            };
+        }
+        std::optional<PlayerSession> player;
+        result = {RunEnd::Restart, {}};
+        try {
+            player.emplace(*machine, *state, LessonMap(*machine, *state, course.lessons), windowAction);
+            // The player's own screens come before the course's first: a changed course says so, and a
+            // completed one asks what the learner wants.
+            if (scriptChanged) {
+                tellCourseChanged(*machine, courseTitle);
+            } else if (const auto day = completionDay(*stateFolder)) {
+                switch (askAfterCompletion(*machine, courseTitle, spokenDay(*day), player->resumeLesson())) {
+                    case CompletionChoice::StartAgain: startAgain(); break;
+                    case CompletionChoice::GoBack: forgetCompletion(*stateFolder); break;
+                    case CompletionChoice::Quit: result = {RunEnd::Quit, {}}; break;
+                }
+            }
+            while (result.end == RunEnd::Restart) {
+                result = host.run("driver");
+                if (result.end == RunEnd::Restart) startAgain();
+            }
+            if (result.end == RunEnd::CourseEnded) recordCompletion(*stateFolder, std::time(nullptr));
+        } catch (const KeysExhausted&) {
+            result = {RunEnd::WaitingForKey, {}};
+        } catch (const CourseInterrupted&) {
+            result = {RunEnd::Interrupted, {}};
+        } catch (const PlayerQuit&) {
+            result = {RunEnd::Quit, {}};
+        } catch (const SaveFailed& e) {
+            result = {RunEnd::SaveFailed, e.what()};
+        } catch (const CourseError& e) {
+            result = {RunEnd::CourseError, e.what()};
+        } catch (const StateFolderError& e) {
+            result = {RunEnd::CourseError, e.what()};
+        }
+        if (result.end == RunEnd::Quit) {
+            quitMessage = "salescourse: your work is saved; you will resume at " +
+                          (player ? player->lessons().resumeWords(player->resumeLesson()) : std::string("your bookmark")) +
+                          " next time.";
+        }
+        player.reset();
         if (result.end != RunEnd::SaveFailed) {
             try {
                 results.save(*state);
@@ -301,6 +399,7 @@ int run(const PlayOptions& o) {
         }
     }
 
+    if (result.end == RunEnd::Quit) std::fprintf(stderr, "%s\n", printable(quitMessage).c_str());
     if (!o.screenOut.empty()) {
         const auto snap = makeSnapshot(machine->display, *state, host.currentProgram(), result.end, result.error);
         std::string why;

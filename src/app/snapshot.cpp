@@ -16,6 +16,7 @@ nlohmann::ordered_json makeSnapshot(const Display& display, const CourseState& s
     const char* ended = end == RunEnd::CourseEnded   ? "course-ended"
                         : end == RunEnd::CourseError ? "course-error"
                         : end == RunEnd::SaveFailed  ? "save-failed"
+                        : end == RunEnd::Quit        ? "learner-quit"
                                                      : "waiting-for-key";
     out["ended"] = ended;
     if (end == RunEnd::CourseError || end == RunEnd::SaveFailed) out["error"] = error;

@@ -7,7 +7,7 @@ namespace sc {
 
 void Clock::sleep(Duration d) {
     if (d <= Duration::zero()) return;
-    elapsed_ += d;
+    if (!standingStill_) elapsed_ += d;
     if (virtual_) {
         if (presenter_) presenter_();
         return;

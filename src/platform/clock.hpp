@@ -27,10 +27,15 @@ public:
     void setPresenter(std::function<void()> presenter) { presenter_ = std::move(presenter); }
     // Virtual time passed (headless) or time spent pausing (interactive).
     Duration elapsed() const { return elapsed_; }
+    // While the player's menu is open the course's time stands still: frames still
+    // present the screen (and sleep, interactive), but no time passes for the course.
+    void standStill(bool still) { standingStill_ = still; }
+    bool standingStill() const { return standingStill_; }
 
 private:
     bool virtual_;
     Duration elapsed_{0};
+    bool standingStill_ = false;
     std::function<void()> presenter_;
 };
 

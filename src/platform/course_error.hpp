@@ -44,4 +44,16 @@ public:
     const char* what() const noexcept override { return "the course was interrupted"; }
 };
 
+// The learner chose "save and quit" in the player's menu.
+class PlayerQuit : public std::exception {
+public:
+    const char* what() const noexcept override { return "the learner saved and quit"; }
+};
+
+// The learner chose to start the course again from the beginning (and confirmed it).
+class PlayerRestart : public std::exception {
+public:
+    const char* what() const noexcept override { return "the learner starts the course again"; }
+};
+
 }  // namespace sc

@@ -37,6 +37,14 @@ void Keyboard::press(Key key) {
 }
 
 std::optional<Key> Keyboard::poll() {
+    for (;;) {
+        std::optional<Key> key = pollForPlayer();
+        if (!key || !key->isMenu()) return key;
+        if (menuHandler_) menuHandler_();
+    }
+}
+
+std::optional<Key> Keyboard::pollForPlayer() {
     if (queue_.empty()) {
         ++waits_;
         if (source_) source_->awaitKey(*this);

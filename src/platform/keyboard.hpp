@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,11 @@ struct Key {
 
     static Key character(std::uint8_t c) { return Key{c, 0}; }
     static Key extended(std::uint8_t scanCode) { return Key{0, scanCode}; }
+    // The player's menu key: a key the PC keyboard never sends, which the frontends
+    // press for their Esc key (no program of the course reads Esc: it only beeps or is
+    // ignored). It never reaches a program; the keyboard hands it to the player.
+    static Key menu() { return Key{0, 0xFE}; }
+    bool isMenu() const { return *this == menu(); }
     bool isExtended() const { return ch == 0; }
     // The key as the course reads it: one character, or a zero and the scan code.
     std::string bytes() const;
@@ -45,8 +51,14 @@ public:
     void press(Key key);
 
     // Non-blocking poll of a key wait: the next key, or nothing. An empty queue
-    // lets the frontend deliver input first.
+    // lets the frontend deliver input first. The menu key is taken out of the queue
+    // and runs the player's menu (set with setMenuHandler; without one it is dropped).
     std::optional<Key> poll();
+    // The same poll for the player's own screens (the menu, the completion screen):
+    // the menu key comes back as a key like any other.
+    std::optional<Key> pollForPlayer();
+    // Runs while a program waits and the menu key comes; it may throw to end the run.
+    void setMenuHandler(std::function<void()> handler) { menuHandler_ = std::move(handler); }
     bool hasKey() const { return !queue_.empty(); }
 
     // Throws away every key typed ahead (a queue clear: it reads nothing).
@@ -70,6 +82,7 @@ private:
     std::uint64_t beeps_ = 0;
     std::uint64_t waits_ = 0;
     KeySource* source_ = nullptr;
+    std::function<void()> menuHandler_;
 };
 
 }  // namespace sc

@@ -10,6 +10,7 @@
 #include "platform/course_log.hpp"
 #include "platform/display.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/player_overlay.hpp"
 #include "platform/printer.hpp"
 #include "platform/record_files.hpp"
 
@@ -26,6 +27,8 @@ public:
     CourseFolder folder;
     CourseLog log;
     std::unique_ptr<Printer> printer;
+    // The player's menu over the screen, outside the PC the course sees.
+    PlayerLayer player;
 
     // Script commands allowed between two key waits (0: no limit). A script that
     // loops without ever waiting for a key would otherwise hang a headless run.

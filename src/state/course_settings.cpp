@@ -99,6 +99,27 @@ void readId(SettingsReader& r, CourseSettings& s) {
     s.id = *v;
 }
 
+// A text the player shows on one line of its own screens.
+void readTitle(SettingsReader& r, CourseSettings& s) {
+    auto v = r.text("title");
+    if (!v) return;
+    if (v->empty() || v->size() > 60) r.fail("title", "a text of 1 to 60 characters");
+    s.title = *v;
+}
+
+// Any number of lesson names, read as an array of as many texts as it holds.
+void readLessons(SettingsReader& r, const toml::table& table, CourseSettings& s) {
+    const toml::node* node = table.get("lessons");
+    if (!node) return;
+    const toml::array* list = node->as_array();
+    if (!list) r.fail("lessons", "an array of texts, one a lesson");
+    auto names = r.texts("lessons", list->size());
+    for (const auto& name : *names) {
+        if (name.size() > 50) r.fail("lessons", "lesson names of at most 50 characters");
+    }
+    s.lessons = *names;
+}
+
 void readPalette(SettingsReader& r, CourseSettings& s) {
     auto table = r.table("palette");
     if (!table) return;
@@ -134,6 +155,8 @@ CourseSettings loadCourseSettings(const std::filesystem::path& courseFolder) {
     };
     readScriptFile(r, s);
     readId(r, s);
+    readTitle(r, s);
+    readLessons(r, table, s);
     take("nextProgram", s.nextProgram);
     take("programDrive", s.programDrive);
     take("courseDir", s.courseDir);

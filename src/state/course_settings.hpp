@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "state/learner_settings.hpp"
 
@@ -19,6 +20,12 @@ struct CourseSettings {
     // The name of the learner's state folder for this course (letters, digits, '-', '_', '.'):
     // a course that declares one keeps its learners' state when its folder moves.
     std::string id;
+    // The course's name as the player shows it (the window's title, the completion
+    // screen); empty: the course folder's name.
+    std::string title;
+    // The lessons' names, one a bookmark of the script (lesson 1 begins after the
+    // first bookmark); shorter than the count of bookmarks, or empty, is allowed.
+    std::vector<std::string> lessons;
     std::string nextProgram = "DRIV";
     std::string programDrive = "B";
     std::string courseDir;

@@ -129,7 +129,8 @@ void fillFixedFields(CourseState& s, const CourseSettings& c, const LearnerSetti
 }
 
 int prepareScriptCopy(const std::filesystem::path& courseScript, const std::string& name, StateFolder& folder,
-                      bool restart, CourseLog& log) {
+                      bool restart, CourseLog& log, bool* changed) {
+    if (changed) *changed = false;
     Descriptor original(::open(courseScript.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (original.get() < 0) throw CourseError(std::string("cannot open: ") + std::strerror(errno), name);
     const off_t size = fileSize(original.get(), name);
@@ -152,6 +153,7 @@ int prepareScriptCopy(const std::filesystem::path& courseScript, const std::stri
                 return copy.release();
             }
             log.warning("the course's lesson script has changed since the last run; the lesson starts from the beginning");
+            if (changed) *changed = true;
         }
     }
     StateFolder::Replacement copy = folder.replace(name);
@@ -167,7 +169,7 @@ int prepareScriptCopy(const std::filesystem::path& courseScript, const std::stri
 }
 
 void startCourse(Machine& machine, CourseState& state, const CourseSettings& course, const LearnerSettings& learner,
-                 StateFolder& stateFolder, bool restart) {
+                 StateFolder& stateFolder, bool restart, bool* scriptChanged) {
     fillFixedFields(state, course, learner);
     if (restart) {
         stateFolder.remove(kResultsFile);
@@ -180,7 +182,7 @@ void startCourse(Machine& machine, CourseState& state, const CourseSettings& cou
     }
     const auto script = machine.folder.require(course.scriptFile);
     const std::string name = script.filename().string();
-    const int copy = prepareScriptCopy(script, name, stateFolder, restart, machine.log);
+    const int copy = prepareScriptCopy(script, name, stateFolder, restart, machine.log, scriptChanged);
     machine.files.adopt(kScriptFile, copy, course.scriptFile, kScriptRecordLength, true, stateFolder.where(name));
 }
 

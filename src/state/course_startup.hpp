@@ -31,8 +31,9 @@ void fillFixedFields(CourseState& state, const CourseSettings& course, const Lea
 // script changed anywhere but in its entry record; reused otherwise, so the
 // bookmark holds. The scripts are read a piece at a time; a script of more than
 // 9,999 records is a course error. Returns the copy opened for reading and writing.
+// *changed (when given) says whether a copy was there and the course's script had changed.
 int prepareScriptCopy(const std::filesystem::path& courseScript, const std::string& name, StateFolder& folder,
-                      bool restart, CourseLog& log);
+                      bool restart, CourseLog& log, bool* changed = nullptr);
 
 // Whether the two script files are the same but for their entry records (false
 // when either cannot be read or is not a regular file).
@@ -42,8 +43,10 @@ bool sameScriptOutsideEntryRecord(const std::filesystem::path& a, const std::fil
 // (dropped with `restart`), the learner's script copy opened as file 2.
 // SaveFailed when the state folder cannot be written; StateFolderError when a
 // file in it is not a regular file.
+// *scriptChanged (when given) says whether the course's script changed since the last run.
 void startCourse(Machine& machine, CourseState& state, const CourseSettings& course,
-                 const LearnerSettings& learner, StateFolder& stateFolder, bool restart);
+                 const LearnerSettings& learner, StateFolder& stateFolder, bool restart,
+                 bool* scriptChanged = nullptr);
 
 // The same for a run that keeps no lock past its start-up (tests, fuzzing, benchmarks).
 void startCourse(Machine& machine, CourseState& state, const CourseSettings& course,

@@ -19,6 +19,7 @@ const std::map<std::string, Key, std::less<>>& namedKeys() {
         {"PgUp", Key::extended(scan::PgUp)}, {"PgDn", Key::extended(scan::PgDn)},
         {"Home", Key::extended(scan::Home)}, {"End", Key::extended(scan::End)},
         {"Ins", Key::extended(scan::Ins)}, {"Del", Key::extended(scan::Del)},
+        {"Menu", Key::menu()},  // the player's menu (Esc in the window and the terminal)
     };
     return keys;
 }

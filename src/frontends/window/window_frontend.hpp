@@ -75,6 +75,11 @@ public:
     // What the title bar says now.
     std::string title() const { return title_; }
 
+    // Full screen on or off; the window comes back at the size it had.
+    void toggleFullScreen();
+    // Saves the screen as a PNG and says where on the title bar.
+    void saveScreenshot();
+
 private:
     void release();
     // Handles the window's events: waits up to `waitMs` for the first, then takes all that came.
@@ -88,8 +93,6 @@ private:
     void updateTexture();
     void draw(bool withCursor);
     bool cursorLit() const;
-    void toggleFullScreen();
-    void saveScreenshot();
     void setTitle(const std::string& text, std::uint32_t forMs = 0);
 
     Machine& machine_;

@@ -1,0 +1,57 @@
+#pragma once
+// The player around the course: the menu that the menu key opens while a
+// program waits for a key, and the player's own screens before the course
+// starts (the completion screen, the notice of a changed course). None of it
+// touches the course state block or the course's screens: the menu is drawn
+// over the screen and taken away, and the course's clock stands while it is open.
+
+#include <functional>
+#include <string>
+
+#include "app/lesson_map.hpp"
+#include "app/player_menu.hpp"
+#include "platform/machine.hpp"
+#include "state/course_state.hpp"
+
+namespace sc {
+
+class PlayerSession {
+public:
+    // `windowAction` answers the window's own items (full screen, screenshot); an
+    // empty one leaves them out of the menu. The menu key is the session's from here
+    // until it is destroyed.
+    PlayerSession(Machine& machine, const CourseState& state, LessonMap lessons,
+                  std::function<void(MenuChoice)> windowAction = {});
+    ~PlayerSession();
+    PlayerSession(const PlayerSession&) = delete;
+    PlayerSession& operator=(const PlayerSession&) = delete;
+
+    // Runs the menu until the learner returns to the course. PlayerQuit or
+    // PlayerRestart for those choices.
+    void openMenu();
+
+    // Where the learner is now, and where a quit resumes: "Lesson 3 of 6".
+    std::string place() const;
+    int resumeLesson() const { return lessons_.resumeLesson(machine_); }
+    const LessonMap& lessons() const { return lessons_; }
+
+private:
+    Machine& machine_;
+    const CourseState& state_;
+    LessonMap lessons_;
+    std::function<void(MenuChoice)> windowAction_;
+};
+
+// The learner's answer on the completion screen.
+enum class CompletionChoice { StartAgain, GoBack, Quit };
+
+// "You completed <title> on <date>." on the course's screen, and the learner's
+// key: the space bar, R, or Esc (the menu key).
+CompletionChoice askAfterCompletion(Machine& machine, const std::string& title, const std::string& date,
+                                    int lesson);
+
+// Tells the learner that the course changed since they last played it and starts
+// over; waits for the space bar (Esc quits: PlayerQuit).
+void tellCourseChanged(Machine& machine, const std::string& title);
+
+}  // namespace sc
