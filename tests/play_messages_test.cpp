@@ -103,3 +103,29 @@ TEST_F(PlayMessages, ScriptFileAndCourseTomlMustBeFilesOfTheCourseFolder) {
 
 }  // namespace
 }  // namespace sc
+
+namespace sc {
+namespace {
+
+// With no display, no terminal and no keys there is nothing to play on: exit 1,
+// naming each frontend tried and why it could not be used, and nothing is started.
+TEST(PlayWithoutAFrontend, SaysWhichFrontendsItTriedAndWhy) {
+    const auto root = test::makeTempDir("salescourse-nofrontend");
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                                std::string(SALESCOURSE_BINARY) + " play --state-dir '" + (root / "state").string() +
+                                "' </dev/null >'" + (root / "out.txt").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string out = test::readFile(root / "out.txt");
+    for (const char* part : {"nothing to play the course on", "the window (no display (neither DISPLAY nor WAYLAND_DISPLAY",
+                             "the terminal (standard input and output are not both a terminal)",
+                             "headless (no keys to type: give --keys or --keys-file)"}) {
+        EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(root / "state" / "LESSON.SCR")) << "the course did not start";
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace sc

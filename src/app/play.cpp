@@ -322,6 +322,7 @@ int run(const PlayOptions& o) {
             };
         }
         std::optional<PlayerSession> player;
+        bool quitFromCompletion = false;  // nothing to resume: the course stays completed
         result = {RunEnd::Restart, {}};
         try {
             player.emplace(*machine, *state, LessonMap(*machine, *state, course.lessons), windowAction);
@@ -333,7 +334,10 @@ int run(const PlayOptions& o) {
                 switch (askAfterCompletion(*machine, courseTitle, spokenDay(*day), player->resumeLesson())) {
                     case CompletionChoice::StartAgain: startAgain(); break;
                     case CompletionChoice::GoBack: forgetCompletion(*stateFolder); break;
-                    case CompletionChoice::Quit: result = {RunEnd::Quit, {}}; break;
+                    case CompletionChoice::Quit:
+                        result = {RunEnd::Quit, {}};
+                        quitFromCompletion = true;
+                        break;
                 }
             }
             while (result.end == RunEnd::Restart) {
@@ -354,7 +358,7 @@ int run(const PlayOptions& o) {
         } catch (const StateFolderError& e) {
             result = {RunEnd::CourseError, e.what()};
         }
-        if (result.end == RunEnd::Quit) {
+        if (result.end == RunEnd::Quit && !quitFromCompletion) {
             quitMessage = "salescourse: your work is saved; you will resume at " +
                           (player ? player->lessons().resumeWords(player->resumeLesson()) : std::string("your bookmark")) +
                           " next time.";
@@ -399,7 +403,7 @@ int run(const PlayOptions& o) {
         }
     }
 
-    if (result.end == RunEnd::Quit) std::fprintf(stderr, "%s\n", printable(quitMessage).c_str());
+    if (!quitMessage.empty()) std::fprintf(stderr, "%s\n", printable(quitMessage).c_str());
     if (!o.screenOut.empty()) {
         const auto snap = makeSnapshot(machine->display, *state, host.currentProgram(), result.end, result.error);
         std::string why;
