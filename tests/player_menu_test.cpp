@@ -64,7 +64,7 @@ TEST(PlayerMenuModel, TheViewSaysWhereTheLearnerIsAndWhereAQuitResumes) {
     EXPECT_EQ(first.lines[static_cast<std::size_t>(first.highlighted)], "R  Return to the course");
     EXPECT_NE(std::find(first.lines.begin(), first.lines.end(), "Q  Save and quit: you will resume at lesson 3"),
               first.lines.end());
-    for (const auto& line : first.lines) EXPECT_LE(line.size(), static_cast<std::size_t>(PlayerOverlay::kColumns - 4));
+    for (const auto& line : first.lines) EXPECT_LE(line.size(), static_cast<std::size_t>(PlayerOverlay::kColumns - 5));
     EXPECT_LE(first.lines.size(), static_cast<std::size_t>(PlayerOverlay::kRows - 2));
 
     pressAll(menu, "s");
@@ -80,7 +80,7 @@ TEST(PlayerMenuModel, TheViewSaysWhereTheLearnerIsAndWhereAQuitResumes) {
     const PlayerOverlay help = keys.view();
     EXPECT_EQ(help.heading, "How to use the keys");
     EXPECT_EQ(help.highlighted, -1);
-    for (const auto& line : help.lines) EXPECT_LE(line.size(), static_cast<std::size_t>(PlayerOverlay::kColumns - 4));
+    for (const auto& line : help.lines) EXPECT_LE(line.size(), static_cast<std::size_t>(PlayerOverlay::kColumns - 5));
     EXPECT_LE(help.lines.size(), static_cast<std::size_t>(PlayerOverlay::kRows - 2));
 }
 
@@ -105,6 +105,13 @@ TEST(LessonMap, TheDemosBookmarksMakeSixLessons) {
     EXPECT_EQ(lessons.resumeWords(4), "lesson 4");
     EXPECT_EQ(lessons.lessonAt(1), 0);
     EXPECT_EQ(lessons.lessonAt(100000), 6);
+
+    // The window's title follows the learner through the script.
+    PlayerSession session(machine, state, lessons);
+    state.scriptRecord = 1;
+    EXPECT_EQ(session.windowTitle("OBF Selling"), "OBF Selling - the opening");
+    state.scriptRecord = 100000;
+    EXPECT_EQ(session.windowTitle("OBF Selling"), "OBF Selling - lesson 6 of 6");
     fs::remove_all(root);
 }
 

@@ -21,6 +21,11 @@
 #include "course_fixture.hpp"
 #include "display_images.hpp"
 #include "screen_script.hpp"
+#include "app/lesson_map.hpp"
+#include "app/player_menu.hpp"
+#include "app/player_session.hpp"
+#include "frontends/headless/overlay_image.hpp"
+#include "frontends/headless/png_writer.hpp"
 #include "frontends/headless/screen_image.hpp"
 #include "frontends/window/window_frontend.hpp"
 #include "frontends/window/window_geometry.hpp"
@@ -486,7 +491,8 @@ TEST_F(WindowOnXvfb, TheWindowsKeysArriveAsThePcKeys) {
     EXPECT_EQ(typed({keyDown(SDL_SCANCODE_UP), keyDown(SDL_SCANCODE_RETURN), textInput("a"), textInput("\xC3\xA9"),
                      keyDown(SDL_SCANCODE_F1), keyDown(SDL_SCANCODE_ESCAPE)}),
               (std::vector<Key>{Key::extended(scan::Up), Key::character(13), Key::character('a'), Key::character(0x82),
-                                Key::extended(scan::F1), Key::character(27)}));
+                                Key::extended(scan::F1)}))
+        << "Esc is the player's menu key, never a key of the course";
     // With the desktop's NumLock on the keypad sends a key press and its text: one key, also where
     // an input method sends the text after the key's release or after the next key's text, and
     // whether or not SDL knows of the NumLock.
@@ -559,8 +565,15 @@ TEST_F(WindowOnXvfb, F12SavesTheScreenAndSaysWhereOnTheTitleBar) {
     for (const auto& entry : fs::directory_iterator(root / "shots")) files.push_back(entry.path());
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].extension(), ".png");
-    EXPECT_SAME_PICTURE(test::readPngImage(files[0]), renderScreen(machine->display), "the screenshot");
+    // 4:3 and at least 1280x960 (the first window's picture is 800x600), each pixel a block.
+    EXPECT_SAME_PICTURE(test::readPngImage(files[0]), scaleNearest(renderScreen(machine->display), 1280, 960),
+                        "the screenshot");
     EXPECT_EQ(w.title(), "salescourse: screenshot saved to " + files[0].string());
+    EXPECT_EQ(w.lastScreenshot(), files[0]);
+    // The message goes after two seconds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    w.present();
+    EXPECT_EQ(w.title(), "salescourse");
 
     // A folder that cannot be made: the title says so and the course goes on.
     writeFile(root / "file", "x");
@@ -568,6 +581,102 @@ TEST_F(WindowOnXvfb, F12SavesTheScreenAndSaysWhereOnTheTitleBar) {
     WindowFrontend& again = open(options);
     EXPECT_EQ(typed({keyDown(SDL_SCANCODE_F12), textInput("k")}), std::vector<Key>{Key::character('k')});
     EXPECT_EQ(again.title().rfind("salescourse: no screenshot: cannot make the folder", 0), 0u) << again.title();
+}
+
+// ---------------------------------------------------------------------------
+// The player around the course: its menu over the picture, the title, the
+// window's size and full screen, paste.
+
+TEST_F(WindowOnXvfb, TheMenuIsDrawnOverThePictureAndGoesWithoutATrace) {
+    machine = std::make_unique<Machine>(true);
+    drawTextScreen(machine->display, 40);
+    WindowFrontend& w = open();
+    const RgbImage before = w.picture();
+    EXPECT_SAME_PICTURE(before, renderScreen(machine->display), "the course's screen");
+
+    const PlayerOverlay menu = PlayerMenu({"Lesson 3 of 6", "lesson 3", true}).view();
+    machine->player.show(menu);
+    w.present();
+    const RgbImage shown = w.picture();
+    EXPECT_SAME_PICTURE(shown, pictureWithOverlay(renderScreen(machine->display), menu), "the menu over it");
+    writePng(root / "menu-overlay.png", shown);
+
+    machine->player.hide();
+    w.present();
+    EXPECT_SAME_PICTURE(w.picture(), before, "the course's screen again");
+
+    // Esc opens the menu, whose keys then come from the window: Q saves and quits.
+    const CourseState courseState;
+    PlayerSession session(*machine, courseState, LessonMap(), [](MenuChoice) {});
+    SDL_Event esc = keyDown(SDL_SCANCODE_ESCAPE);
+    SDL_Event q = textInput("q");
+    SDL_PushEvent(&esc);
+    SDL_PushEvent(&q);
+    EXPECT_THROW(
+        {
+            while (!machine->keyboard.poll()) {
+            }
+        },
+        PlayerQuit);
+    EXPECT_FALSE(machine->player.overlay());
+}
+
+TEST_F(WindowOnXvfb, TheTitleScaleAndFullScreenToggledTwice) {
+    machine = std::make_unique<Machine>(true);
+    drawTextScreen(machine->display, 80);
+    WindowOptions options;
+    options.scale = 2;
+    std::vector<bool> told;
+    options.onFullScreenChanged = [&](bool full) { told.push_back(full); };
+    WindowFrontend& w = open(options);
+    const WindowRect expected = scaledWindowSize(2);
+    const RgbImage before = w.windowPixels();
+    EXPECT_EQ(before.width, expected.w);
+    EXPECT_EQ(before.height, expected.h);
+    EXPECT_EQ(layoutWindow(before.width, before.height, 640, 400, {}).picture.w, 1280) << "--scale 2: 1280x960";
+
+    std::string place = "lesson 3 of 6";
+    w.setTitleSource([&] { return "OBF Selling - " + place; });
+    w.present();
+    EXPECT_EQ(w.title(), "OBF Selling - lesson 3 of 6");
+    place = "lesson 4 of 6";
+    w.present();
+    EXPECT_EQ(w.title(), "OBF Selling - lesson 4 of 6");
+
+    // No window manager runs on this X server: the window must find its own way back.
+    w.toggleFullScreen();
+    for (int i = 0; i < 10; ++i) w.present();
+    EXPECT_TRUE(w.fullScreen());
+    const RgbImage full = w.windowPixels();
+    EXPECT_EQ(full.width, 1600) << "the whole screen";
+    w.toggleFullScreen();
+    for (int i = 0; i < 10; ++i) w.present();
+    EXPECT_FALSE(w.fullScreen());
+    const RgbImage after = w.windowPixels();
+    ASSERT_EQ(after.width, before.width);
+    ASSERT_EQ(after.height, before.height);
+    EXPECT_TRUE(after.rgb == before.rgb) << "the same picture as before full screen";
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
+
+TEST_F(WindowOnXvfb, APasteTypesOneKeyAtEachWait) {
+    machine = std::make_unique<Machine>(true);
+    WindowFrontend& w = open();
+    w.paste("Ab\n\t\xC3\xA9\xE2\x82\xAC!");  // a line break, a tab, e acute, the euro sign (not in code page 437)
+    std::vector<Key> keys;
+    while (auto k = machine->keyboard.poll()) {
+        keys.push_back(*k);
+        EXPECT_FALSE(machine->keyboard.hasKey()) << "one key a wait: nothing typed ahead";
+    }
+    EXPECT_EQ(keys, (std::vector<Key>{Key::character('A'), Key::character('b'), Key::character(0x82),
+                                      Key::character('!')}));
+
+    // Ctrl+V and Shift+Ins paste the clipboard.
+    ASSERT_EQ(SDL_SetClipboardText("hi"), 0) << SDL_GetError();
+    EXPECT_EQ(typed({keyDown(SDL_SCANCODE_V, SDLK_v, KMOD_LCTRL)}),
+              (std::vector<Key>{Key::character('h'), Key::character('i')}));
+    EXPECT_EQ(typed({keyDown(SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_LSHIFT)}),
+              (std::vector<Key>{Key::character('h'), Key::character('i')}));
 }
 
 TEST_F(WindowOnXvfb, ABeepWithoutASoundDeviceIsSilent) {

@@ -43,6 +43,11 @@ std::string LessonMap::describe(int lesson) const {
     return text;
 }
 
+std::string LessonMap::shortPlace(int lesson) const {
+    if (lesson <= 0) return "the opening";
+    return "lesson " + std::to_string(lesson) + " of " + std::to_string(lessons());
+}
+
 std::string LessonMap::resumeWords(int lesson) const {
     return lesson <= 0 ? "the beginning" : "lesson " + std::to_string(lesson);
 }

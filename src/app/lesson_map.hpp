@@ -27,6 +27,8 @@ public:
     // "Lesson 3 of 6", with the lesson's name after a colon when the course names it;
     // "The opening, before lesson 1 of 6" for lesson 0.
     std::string describe(int lesson) const;
+    // "lesson 3 of 6", or "the opening" (the window's title).
+    std::string shortPlace(int lesson) const;
     // The same in a sentence's middle: "lesson 3", or "the beginning".
     std::string resumeWords(int lesson) const;
 

@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"8x16", "8x8"}));
     playCommand->add_option("--snap-dir", play.snapDir, "folder for the key script's {snap:NAME} snapshots");
     playCommand->add_option("--log", play.logFile, "write the course log");
+    playCommand->add_option("--scale", play.scale, "the window's first size: N times a 640x480 picture")
+        ->check(CLI::Range(1, 8));
+    playCommand->add_flag("--fullscreen", play.fullScreen, "start the window in full screen");
 
     std::string checkDir;
     CLI::App* checkCommand = app.add_subcommand("check", "lint a course: what would stop it or show a broken screen");

@@ -16,6 +16,7 @@
 #include "app/printable.hpp"
 #include "app/snapshot.hpp"
 #include "frontends/headless/headless_keys.hpp"
+#include "frontends/headless/overlay_image.hpp"
 #include "frontends/headless/png_writer.hpp"
 #include "frontends/terminal/terminal_frontend.hpp"
 #include "frontends/window/window_frontend.hpp"
@@ -25,6 +26,7 @@
 #include "state/course_settings.hpp"
 #include "state/completion_record.hpp"
 #include "state/course_startup.hpp"
+#include "state/window_choices.hpp"
 #include "state/results_file.hpp"
 #include "state/settings_reader.hpp"
 #include "state/state_folder.hpp"
@@ -289,7 +291,9 @@ int run(const PlayOptions& o) {
         std::string why;
         if (!writeJsonFile(fs::path(o.snapDir) / (name + ".json"), snap, &why)) outputFailed(why);
         try {
-            writePng(fs::path(o.snapDir) / (name + ".png"), renderScreen(machine->display, fontHeight));
+            RgbImage picture = renderScreen(machine->display, fontHeight);
+            if (const auto& menu = machine->player.overlay()) picture = pictureWithOverlay(picture, *menu);
+            writePng(fs::path(o.snapDir) / (name + ".png"), picture);
         } catch (const std::exception& e) {
             outputFailed(e.what());
         }
@@ -303,6 +307,9 @@ int run(const PlayOptions& o) {
     } else if (frontend == "window") {
         WindowOptions options;
         options.textFontHeight = fontHeight;
+        const WindowChoices remembered = loadWindowChoices(*stateFolder);
+        options.scale = o.scale > 0 ? o.scale : remembered.scale;
+        options.fullScreen = o.fullScreen || remembered.fullScreen;
         if (scripted) options.scriptedKeys = &source;
         window = std::make_unique<WindowFrontend>(*machine, options);
         machine->keyboard.setSource(window.get());
@@ -316,9 +323,18 @@ int run(const PlayOptions& o) {
     if (started) {
         std::function<void(MenuChoice)> windowAction;
         if (window) {
-            windowAction = [w = window.get()](MenuChoice choice) {
-                if (choice == MenuChoice::FullScreen) w->toggleFullScreen();
+            windowAction = [&, w = window.get()](MenuChoice choice) {
                 if (choice == MenuChoice::Screenshot) w->saveScreenshot();
+                if (choice != MenuChoice::FullScreen) return;
+                w->toggleFullScreen();
+                // The learner's choice holds for their next runs too; a choice that cannot be kept
+                // is no reason to stop the course.
+                try {
+                    saveWindowChoices(*stateFolder, {o.scale > 0 ? o.scale : loadWindowChoices(*stateFolder).scale,
+                                                     w->fullScreen()});
+                } catch (const SaveFailed& e) {
+                    machine->log.warning(std::string("the window's full screen setting is not kept: ") + e.what());
+                }
             };
         }
         std::optional<PlayerSession> player;
@@ -326,6 +342,11 @@ int run(const PlayOptions& o) {
         result = {RunEnd::Restart, {}};
         try {
             player.emplace(*machine, *state, LessonMap(*machine, *state, course.lessons), windowAction);
+            if (window) {
+                // "<course title> - lesson 3 of 6" in the title bar, as the learner moves on.
+                window->setTitleSource(
+                    [&, title = cp437::toUtf8(courseTitle)] { return player->windowTitle(title); });
+            }
             // The player's own screens come before the course's first: a changed course says so, and a
             // completed one asks what the learner wants.
             if (scriptChanged) {
@@ -363,6 +384,7 @@ int run(const PlayOptions& o) {
                           (player ? player->lessons().resumeWords(player->resumeLesson()) : std::string("your bookmark")) +
                           " next time.";
         }
+        if (window) window->setTitleSource(nullptr);
         player.reset();
         if (result.end != RunEnd::SaveFailed) {
             try {

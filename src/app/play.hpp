@@ -21,6 +21,8 @@ struct PlayOptions {
     std::string font = "8x16";  // the font of text screens in PNG pictures
     std::string snapDir;
     std::string logFile;
+    int scale = 0;            // the window: N times 640x480; 0: the learner's last, else the default
+    bool fullScreen = false;  // the window starts in full screen (else as the learner last chose)
 };
 
 // Exit status: 0 the course ended or the keys ran out at a key wait; 1 a usage

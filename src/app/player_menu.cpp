@@ -14,7 +14,7 @@ const std::vector<std::string> kKeyHelp = {
     "            start of the lesson.",
     "B           where the prompt offers it: back a page.",
     "Letters     answer a question, or choose from a list.",
-    "Up, Down    move through a list; Enter takes the choice.",
+    "Up, Down    move in a list; Enter takes the choice.",
     "F1, F2      in a chart: help, and typical objectives.",
     "PgUp, PgDn  scroll a chart longer than the screen.",
     "Esc         opens this menu, and closes it again.",

@@ -43,6 +43,10 @@ PlayerSession::~PlayerSession() { machine_.keyboard.setMenuHandler(nullptr); }
 
 std::string PlayerSession::place() const { return lessons_.describe(lessons_.lessonAt(whole(state_.scriptRecord))); }
 
+std::string PlayerSession::windowTitle(const std::string& courseTitle) const {
+    return courseTitle + " - " + lessons_.shortPlace(lessons_.lessonAt(whole(state_.scriptRecord)));
+}
+
 void PlayerSession::openMenu() {
     // The menu goes as it came, whatever ends it: the course's screen is shown
     // again untouched and its clock goes on.

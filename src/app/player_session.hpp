@@ -34,6 +34,8 @@ public:
     std::string place() const;
     int resumeLesson() const { return lessons_.resumeLesson(machine_); }
     const LessonMap& lessons() const { return lessons_; }
+    // The window's title: "<course title> - lesson 3 of 6" (the title as UTF-8).
+    std::string windowTitle(const std::string& courseTitle) const;
 
 private:
     Machine& machine_;

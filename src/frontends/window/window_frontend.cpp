@@ -7,6 +7,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "frontends/headless/overlay_image.hpp"
 #include "frontends/window/window_beep.hpp"
 #include "frontends/window/window_geometry.hpp"
 #include "frontends/window/window_keys.hpp"
@@ -25,7 +26,11 @@ constexpr std::uint32_t kCursorBlinkMs = 133;
 // How long after a keypad key its text may come: an input method (IBus) sends it a little later.
 constexpr std::uint32_t kKeypadTextMs = 100;
 // How long the title bar tells where a screenshot went.
-constexpr std::uint32_t kTitleMessageMs = 4000;
+constexpr std::uint32_t kTitleMessageMs = 2000;
+// A screenshot is at least this wide (and 4:3, so 960 rows high).
+constexpr int kSmallestScreenshotWidth = 1280;
+// The most keys one paste types.
+constexpr std::size_t kLongestPaste = 4096;
 
 bool set(const char* name) {
     const char* value = std::getenv(name);
@@ -107,6 +112,11 @@ WindowFrontend::WindowFrontend(Machine& machine, WindowOptions options)
     try {
         int width = options_.windowWidth;
         int height = options_.windowHeight;
+        if (options_.scale > 0 && (width <= 0 || height <= 0)) {
+            const WindowRect size = scaledWindowSize(options_.scale);
+            width = size.w;
+            height = size.h;
+        }
         if (width <= 0 || height <= 0) {
             SDL_Rect desktop{0, 0, 0, 0};
             if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = {};
@@ -133,6 +143,11 @@ WindowFrontend::WindowFrontend(Machine& machine, WindowOptions options)
     title_ = kTitle;
     SDL_StartTextInput();
     beepsSounded_ = machine_.keyboard.beepCount();
+    if (options_.fullScreen) {
+        const auto told = std::move(options_.onFullScreenChanged);
+        toggleFullScreen();
+        options_.onFullScreenChanged = told;
+    }
     present();
 }
 
@@ -156,7 +171,22 @@ void WindowFrontend::awaitKey(Keyboard& keyboard) {
     // A script types at once; the learner is given a frame's time to type.
     pumpEvents(keyboard, options_.scriptedKeys ? 0 : kFrameWaitMs);
     if (interrupted_) throw CourseInterrupted();
-    if (options_.scriptedKeys) options_.scriptedKeys->awaitKey(keyboard);
+    if (options_.scriptedKeys) {
+        options_.scriptedKeys->awaitKey(keyboard);
+        return;
+    }
+    // A paste types on at the course's own pace: one key at each wait for one.
+    if (!keyboard.hasKey() && !pasted_.empty()) {
+        keyboard.press(pasted_.front());
+        pasted_.pop_front();
+    }
+}
+
+void WindowFrontend::paste(std::string_view utf8) {
+    for (const Key& key : textKeys(utf8)) {
+        if (pasted_.size() >= kLongestPaste) break;
+        pasted_.push_back(key);
+    }
 }
 
 void WindowFrontend::present() {
@@ -213,6 +243,13 @@ void WindowFrontend::handle(const SDL_Event& event, Keyboard& keyboard) {
                 case WindowKey::Kind::Screenshot:
                     if (!event.key.repeat) saveScreenshot();
                     break;
+                case WindowKey::Kind::Paste:
+                    if (!event.key.repeat && learnerTypes && SDL_HasClipboardText()) {
+                        char* text = SDL_GetClipboardText();
+                        if (text) paste(text);
+                        SDL_free(text);
+                    }
+                    break;
                 case WindowKey::Kind::None:
                     break;
             }
@@ -240,13 +277,18 @@ bool WindowFrontend::takeKeypadText(const char* text, std::uint32_t timestamp) {
 }
 
 void WindowFrontend::refresh() {
-    if (!textureCurrent_ || machine_.display.changeCount() != shownChanges_) {
+    if (!textureCurrent_ || machine_.display.changeCount() != shownChanges_ ||
+        machine_.player.changeCount() != shownOverlay_) {
         updateTexture();
         frameDirty_ = true;
     }
     const bool lit = cursorLit();
     if (lit != cursorShown_) frameDirty_ = true;
     if (titleUntil_ != 0 && SDL_TICKS_PASSED(SDL_GetTicks(), titleUntil_)) setTitle(kTitle);
+    if (titleUntil_ == 0) {
+        const std::string wanted = titleSource_ ? titleSource_() : std::string(kTitle);
+        if (wanted != title_) setTitle(wanted);
+    }
     if (frameDirty_) {
         draw(lit);
         SDL_RenderPresent(renderer_);
@@ -261,8 +303,11 @@ void WindowFrontend::refresh() {
 }
 
 void WindowFrontend::updateTexture() {
-    const RgbImage image = renderScreen(machine_.display, options_.textFontHeight);
+    RgbImage image = renderScreen(machine_.display, options_.textFontHeight);
+    // The player's menu is drawn over the picture, and the course's screen itself is never touched.
+    if (const auto& overlay = machine_.player.overlay()) image = pictureWithOverlay(image, *overlay);
     shownChanges_ = machine_.display.changeCount();
+    shownOverlay_ = machine_.player.changeCount();
     if (!texture_ || image.width != textureWidth_ || image.height != textureHeight_) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, image.width,
@@ -351,21 +396,42 @@ RgbImage WindowFrontend::picture() {
     return image;
 }
 
+bool WindowFrontend::fullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
 void WindowFrontend::toggleFullScreen() {
-    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+    const bool full = fullScreen();
+    if (!full) {
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    }
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (full && windowedW_ > 0) {
+        // Without a window manager nobody gives the window its old size back: the
+        // picture would stay laid out for the whole desktop, cut off by the window.
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+    }
     // The mouse has nothing to do in the course; in full screen its pointer is hidden.
     SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
     frameDirty_ = true;
+    if (options_.onFullScreenChanged) options_.onFullScreenChanged(!full);
 }
 
 void WindowFrontend::saveScreenshot() {
     try {
         const std::filesystem::path folder =
             options_.screenshotDir.empty() ? picturesFolder() : std::filesystem::path(options_.screenshotDir);
-        const std::filesystem::path file =
-            writeScreenshot(renderScreen(machine_.display, options_.textFontHeight), folder, std::time(nullptr));
-        setTitle(std::string(kTitle) + ": screenshot saved to " + file.string(), kTitleMessageMs);
+        // The picture as the window shows it, 4:3, never smaller than 1280x960: each pixel
+        // of the screen a block of whole window pixels (nearest neighbour, no smoothing).
+        int outputWidth = 0, outputHeight = 0;
+        SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+        const RgbImage screen = renderScreen(machine_.display, options_.textFontHeight);
+        const WindowRect shown = layoutWindow(outputWidth, outputHeight, screen.width, screen.height,
+                                              {options_.aspectCorrection, options_.integerScaling})
+                                     .picture;
+        const int width = std::max(kSmallestScreenshotWidth, shown.w / 4 * 4);
+        lastScreenshot_ = writeScreenshot(scaleNearest(screen, width, width * 3 / 4), folder, std::time(nullptr));
+        setTitle(std::string(kTitle) + ": screenshot saved to " + lastScreenshot_.string(), kTitleMessageMs);
     } catch (const std::exception& e) {
         setTitle(std::string(kTitle) + ": no screenshot: " + e.what(), kTitleMessageMs);
     }

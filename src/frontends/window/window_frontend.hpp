@@ -8,8 +8,12 @@
 // window can be resized, Alt+Enter makes it full screen, F12 saves a screenshot.
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontends/headless/screen_image.hpp"
@@ -40,6 +44,12 @@ struct WindowOptions {
     // where the desktop is.
     int windowWidth = 0;
     int windowHeight = 0;
+    // The window's first size as a whole number of 640x480 pictures (0: as above).
+    int scale = 0;
+    // Starts in full screen.
+    bool fullScreen = false;
+    // Told each time full screen is turned on or off, so the player can remember it.
+    std::function<void(bool fullScreen)> onFullScreenChanged;
 };
 
 class WindowFrontend : public KeySource {
@@ -75,8 +85,16 @@ public:
     // What the title bar says now.
     std::string title() const { return title_; }
 
-    // Full screen on or off; the window comes back at the size it had.
+    // Full screen on or off; the window comes back at the size and place it had.
     void toggleFullScreen();
+    bool fullScreen() const;
+    // The title bar's text (UTF-8) while no message is shown; asked at every frame.
+    void setTitleSource(std::function<std::string()> source) { titleSource_ = std::move(source); }
+    // Types text as keys, one key at each of the course's key waits: only the
+    // characters the course's keyboard has and that it reads as characters.
+    void paste(std::string_view utf8);
+    // Where the last screenshot went (empty: none yet).
+    const std::filesystem::path& lastScreenshot() const { return lastScreenshot_; }
     // Saves the screen as a PNG and says where on the title bar.
     void saveScreenshot();
 
@@ -117,6 +135,12 @@ private:
     std::vector<KeypadText> keypadTexts_;
     std::string title_;
     std::uint32_t titleUntil_ = 0;
+    std::function<std::string()> titleSource_;
+    std::uint64_t shownOverlay_ = 0;
+    std::deque<Key> pasted_;
+    // The window's size and place before full screen, to come back to.
+    int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
+    std::filesystem::path lastScreenshot_;
 };
 
 }  // namespace sc

@@ -61,4 +61,10 @@ WindowRect defaultWindowSize(int maxWidth, int maxHeight) {
     return {0, 0, s.widthFor(height) + 2 * border, height + 2 * border};
 }
 
+WindowRect scaledWindowSize(int scale) {
+    const int height = 480 * std::max(scale, 1);
+    const int border = Shape::borderFor(height);
+    return {0, 0, height * 4 / 3 + 2 * border, height + 2 * border};
+}
+
 }  // namespace sc

@@ -42,4 +42,8 @@ WindowLayout layoutWindow(int windowWidth, int windowHeight, int pictureWidth, i
 // fit a desktop of maxWidth x maxHeight (0: no limit).
 WindowRect defaultWindowSize(int maxWidth, int maxHeight);
 
+// The window for `scale` whole 640x480 pictures (--scale): 640*scale x 480*scale
+// and the border around it.
+WindowRect scaledWindowSize(int scale);
+
 }  // namespace sc

@@ -68,10 +68,14 @@ WindowKey windowKeyDown(const SDL_Keysym& keysym, bool numLock) {
     if (alt && enter) return action(WindowKey::Kind::ToggleFullScreen);
     if (code == SDL_SCANCODE_F12) return action(WindowKey::Kind::Screenshot);
     if (ctrl && (keysym.sym == SDLK_c || code == SDL_SCANCODE_PAUSE)) return action(WindowKey::Kind::Interrupt);
+    if ((ctrl && !alt && keysym.sym == SDLK_v) || (shift && !ctrl && code == SDL_SCANCODE_INSERT)) {
+        return action(WindowKey::Kind::Paste);
+    }
 
     if (enter) return pressed(Key::character(13));
     if (code == SDL_SCANCODE_BACKSPACE) return pressed(Key::character(8));
-    if (code == SDL_SCANCODE_ESCAPE) return pressed(Key::character(27));
+    // Esc opens the player's menu: no program of the course reads it.
+    if (code == SDL_SCANCODE_ESCAPE) return pressed(Key::menu());
     if (code == SDL_SCANCODE_TAB) return pressed(shift ? Key::extended(15) : Key::character(9));  // Shift-Tab: back-tab
     if (auto s = extendedScan(code)) return pressed(Key::extended(*s));
     if (auto s = keypadScan(code)) return pressed(Key::extended(*s), keypadCharacter(code));

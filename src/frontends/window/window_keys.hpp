@@ -24,6 +24,7 @@ struct WindowKey {
         Interrupt,         // Ctrl-C or Ctrl-Break: the learner ends the course
         ToggleFullScreen,  // Alt+Enter
         Screenshot,        // F12
+        Paste,             // Ctrl+V or Shift+Ins: the clipboard's text typed as keys
     };
     Kind kind = Kind::None;
     Key key{};

@@ -61,4 +61,20 @@ fs::path writeScreenshot(const RgbImage& picture, const fs::path& folder, std::t
     return path;
 }
 
+RgbImage scaleNearest(const RgbImage& picture, int width, int height) {
+    RgbImage out{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3)};
+    for (int y = 0; y < height; ++y) {
+        const int sy = static_cast<int>(static_cast<long long>(y) * picture.height / height);
+        for (int x = 0; x < width; ++x) {
+            const int sx = static_cast<int>(static_cast<long long>(x) * picture.width / width);
+            const auto* from = picture.rgb.data() + (static_cast<std::size_t>(sy) * picture.width + sx) * 3;
+            auto* to = out.rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
+    }
+    return out;
+}
+
 }  // namespace sc

@@ -17,6 +17,9 @@ std::filesystem::path picturesFolder();
 // `when`; "-2", "-3", ... after it when that name is taken) into `folder`, made
 // if missing; the file written. std::runtime_error naming the folder or file on
 // any failure.
+// The picture scaled to width x height, each pixel taken from the nearest one.
+RgbImage scaleNearest(const RgbImage& picture, int width, int height);
+
 std::filesystem::path writeScreenshot(const RgbImage& picture, const std::filesystem::path& folder, std::time_t when);
 
 }  // namespace sc

@@ -1,0 +1,84 @@
+#include "frontends/headless/overlay_image.hpp"
+
+#include <algorithm>
+
+#include "platform/cga_colours.hpp"
+#include "platform/font.hpp"
+
+namespace sc {
+namespace {
+
+constexpr std::uint8_t kBoxAttr = 0x1F;        // white on blue
+constexpr std::uint8_t kHeadingAttr = 0x1E;    // yellow on blue
+constexpr std::uint8_t kHighlightAttr = 0x30;  // black on cyan
+constexpr int kWidth = 640, kHeight = 400;
+
+}  // namespace
+
+std::vector<Cell> overlayCells(const PlayerOverlay& o) {
+    constexpr int W = PlayerOverlay::kColumns, H = PlayerOverlay::kRows;
+    std::vector<Cell> cells(static_cast<std::size_t>(W * H), Cell{' ', kBoxAttr});
+    const auto at = [&](int row, int column) -> Cell& { return cells[static_cast<std::size_t>(row * W + column)]; };
+    for (int c = 1; c < W - 1; ++c) at(0, c).ch = at(H - 1, c).ch = 0xCD;
+    for (int r = 1; r < H - 1; ++r) at(r, 0).ch = at(r, W - 1).ch = 0xBA;
+    at(0, 0).ch = 0xC9;
+    at(0, W - 1).ch = 0xBB;
+    at(H - 1, 0).ch = 0xC8;
+    at(H - 1, W - 1).ch = 0xBC;
+    const auto write = [&](int row, int column, const std::string& text, std::uint8_t attr, int last) {
+        for (std::size_t i = 0; i < text.size() && column + static_cast<int>(i) <= last; ++i) {
+            // A control byte in a lesson name shows as its glyph's blank: never as a control.
+            const auto ch = static_cast<std::uint8_t>(text[i]);
+            at(row, column + static_cast<int>(i)) = Cell{ch < 32 ? std::uint8_t{' '} : ch, attr};
+        }
+    };
+    const std::string heading = " " + o.heading + " ";
+    write(0, std::max(1, (W - static_cast<int>(heading.size())) / 2), heading, kHeadingAttr, W - 2);
+    for (std::size_t i = 0; i < o.lines.size() && static_cast<int>(i) < H - 2; ++i) {
+        const int row = 1 + static_cast<int>(i);
+        if (static_cast<int>(i) == o.highlighted) {
+            for (int c = 2; c < W - 2; ++c) at(row, c).attr = kHighlightAttr;
+            write(row, 3, o.lines[i], kHighlightAttr, W - 3);
+        } else {
+            write(row, 3, o.lines[i], kBoxAttr, W - 3);
+        }
+    }
+    return cells;
+}
+
+RgbImage pictureWithOverlay(const RgbImage& screen, const PlayerOverlay& overlay) {
+    RgbImage out{kWidth, kHeight, std::vector<std::uint8_t>(static_cast<std::size_t>(kWidth) * kHeight * 3)};
+    for (int y = 0; y < kHeight; ++y) {
+        const int sy = y * screen.height / kHeight;
+        for (int x = 0; x < kWidth; ++x) {
+            const int sx = x * screen.width / kWidth;
+            const auto* from = screen.rgb.data() + (static_cast<std::size_t>(sy) * screen.width + sx) * 3;
+            auto* to = out.rgb.data() + (static_cast<std::size_t>(y) * kWidth + x) * 3;
+            // The course's screen stays in sight behind the menu, darkened.
+            for (int k = 0; k < 3; ++k) to[k] = static_cast<std::uint8_t>(from[k] / 3);
+        }
+    }
+    const Font& font = Font::font8x16();
+    const std::vector<Cell> cells = overlayCells(overlay);
+    for (int row = 0; row < PlayerOverlay::kRows; ++row) {
+        for (int column = 0; column < PlayerOverlay::kColumns; ++column) {
+            const Cell& cell = cells[static_cast<std::size_t>(row * PlayerOverlay::kColumns + column)];
+            const std::uint32_t fg = cgaColour(cell.attr & 15), bg = cgaColour((cell.attr >> 4) & 7);
+            for (int r = 0; r < font.height(); ++r) {
+                const std::uint8_t bits = font.glyphRow(cell.ch, r);
+                const int y = (kOverlayTop + row) * font.height() + r;
+                for (int i = 0; i < Font::kWidth; ++i) {
+                    const std::uint32_t c = (bits & (0x80 >> i)) ? fg : bg;
+                    auto* p = out.rgb.data() +
+                              (static_cast<std::size_t>(y) * kWidth + (kOverlayLeft + column) * Font::kWidth + i) * 3;
+                    p[0] = static_cast<std::uint8_t>(c >> 16);
+                    p[1] = static_cast<std::uint8_t>(c >> 8);
+                    p[2] = static_cast<std::uint8_t>(c);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace sc

@@ -1,0 +1,26 @@
+#pragma once
+// The player's overlay (its menu) as text cells, and drawn over a picture of the
+// screen. The cells are what every frontend shows: the terminal writes them into
+// the screen's own cells, the window and the pictures draw them with the 8x16 font.
+
+#include <vector>
+
+#include "frontends/headless/screen_image.hpp"
+#include "platform/display.hpp"
+#include "platform/player_overlay.hpp"
+
+namespace sc {
+
+// kColumns x kRows cells, row by row: a double-lined box, white on blue, its
+// heading in the top line and the highlighted line black on cyan.
+std::vector<Cell> overlayCells(const PlayerOverlay& overlay);
+
+// Where the box goes on an 80x25 screen: its top row and left column (0-based).
+inline constexpr int kOverlayTop = (Display::kRows - PlayerOverlay::kRows) / 2;
+inline constexpr int kOverlayLeft = (80 - PlayerOverlay::kColumns) / 2;
+
+// The picture of the screen at 640x400 (scaled by whole pixels from 320 or 200
+// pixels), darkened, with the box drawn over its middle.
+RgbImage pictureWithOverlay(const RgbImage& screen, const PlayerOverlay& overlay);
+
+}  // namespace sc
