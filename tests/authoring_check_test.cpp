@@ -114,7 +114,10 @@ void replace(std::string& s, const std::string& from, const std::string& to) {
 
 TEST_F(CourseCheck, TheDemoAndTheBaseCourseAreClean) {
     EXPECT_EQ(all(checkCourse(kBuiltDemo)), "");
-    make(Course{});
+    Course course;
+    // Prompt 0 sets no prompt: a set-prompt may give it.
+    replace(course.script, "set-prompt prompt=1", "set-prompt prompt=0");
+    make(course);
     EXPECT_EQ(all(checkCourse(courseDir)), "");
     const int status = std::system((std::string(SALESCOURSE_BINARY) + " check '" + kBuiltDemo.string() + "'").c_str());
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -146,6 +149,7 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
         std::string label;  // the record of this label, or a number
         std::string message;
         std::function<void()> files = nullptr;
+        std::size_t findings = 1;  // the one of `message` is the last of them
     };
     const std::vector<Case> cases = {
         {"a goto into a command's second record", [](Course& c) { replace(c.script, "goto to=rate", "goto to=6"); },
@@ -253,9 +257,52 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
          [&] { image("LOGO.SCR", 40, 20); }},
         {"a help box over its limits", [](Course&) {}, "OBJE.HLP", "0", "has 26 rows; a help box has at most 25",
          [&] { helpBox("OBJE.HLP", 26, 10); }},
-        {"a prompt number outside 1-9",
-         [](Course& c) { replace(c.script, "set-prompt prompt=1", "set-prompt prompt=0"); }, "LESSON.SCR", "last+4",
-         "the set-prompt's prompt number 0 is outside 1-9"},
+        {"a text area past the screen's right edge",
+         [](Course& c) { replace(c.script, "yes: page text=yes kind=B palette=F colours=14,3,15 background=1 border=1 clear=1,1,1,1 area=4,4,18,36",
+                                  "yes: page text=yes kind=B palette=F colours=14,3,15 background=1 border=1 clear=1,1,1,1 area=4,4,18,45"); },
+         "LESSON.SCR", "yes", "its text area (rows 4-18, columns 4-45) is not on the 40-column screen"},
+        {"a text area below the screen",
+         [](Course& c) { replace(c.script, "no: page text=no kind=B palette=F colours=14,3,15 background=1 border=1 clear=1,1,1,1 area=4,4,18,36",
+                                  "no: page text=no kind=B palette=F colours=14,3,15 background=1 border=1 clear=1,1,1,1 area=4,4,32,36"); },
+         "LESSON.SCR", "no", "its text area (rows 4-32, columns 4-36) is not on the 40-column screen"},
+        {"a prompt cut at column 1 on a 40-column page",
+         [](Course& c) { replace(c.script, "yes: page text=yes " + kPage, "yes: page text=yes " + kPage.substr(0, kPage.find("prompt=1")) + "prompt=3" + kPage.substr(kPage.find("prompt=1") + 8)); },
+         "LESSON.SCR", "yes",
+         "the page's prompt 3 (\"Press the SPACE BAR to continue, or Q to quit.\", 46 characters) does not fit the "
+         "40-column screen from row 24, column 39 (alignment \"Q\", up to the column): the learner sees \"Press the "
+         "SPACE BAR to continue, or Q t\""},
+        {"a prompt from its column past the right edge",
+         [](Course& c) { replace(c.script, "set-prompt prompt=1 at=24,39,Q", "set-prompt prompt=1 at=24,60,R"); },
+         "LESSON.SCR", "last+4",
+         "the set-prompt's prompt 1 (\"Press the SPACE BAR to continue.\", 32 characters) does not fit the 80-column "
+         "screen from row 24, column 60 (alignment R, from the column): the learner sees \"Press the SPACE BAR\""},
+        {"a question's own prompt cut at column 1",
+         [](Course& c) { replace(c.script, "layout=1 prompt-at=24,39,Q prompt-colour=3 keys=YN", "layout=1 prompt-at=24,9,Q prompt-colour=3 keys=YN"); },
+         "LESSON.SCR", "ask", "the question's prompt (\"Type Y or N: %\", 14 characters) does not fit the 40-column screen from row 24, column 9"},
+        {"a title line and a body line longer than titles shows",
+         [](Course& c) {
+             replace(c.script, "launch program=NAME", "launch text=wide program=TITL args=\"(PLAIN,YESTITLE,10)\"");
+             c.text += "@block wide\nA title of more than thirty-one!\nfor &9\nA body line of thirty-four letters\n";
+         },
+         "LESSON.SCR", "rate+5", "titles shows characters 1-33 of the line of record 22 of LESN.DAT: \"s\" is cut off",
+         [&] { image("CHNK.SCR", 8, 7); }, 2},
+        {"a chunk page's line longer than it shows",
+         [](Course& c) {
+             replace(c.script, "launch program=NAME", "launch text=wide program=CHUN");
+             c.text += "@block wide\nThis line of the chunk page is too long\n";
+         },
+         "LESSON.SCR", "rate+5", "chunks shows characters 1-34 of the line of record 20 of LESN.DAT: \" long\" is cut off",
+         [&] { image("CHNK.SCR", 8, 7); }},
+        {"a worksheet line longer than it shows",
+         [](Course& c) {
+             replace(c.script, "launch program=NAME", "launch text=wide program=WORK");
+             c.text += "@block wide\n The worksheet shows twenty\n";
+         },
+         "LESSON.SCR", "rate+5", "worksheet shows characters 2-20 of the line of record 20 of LESN.DAT: \" twenty\" is cut off",
+         [&] {
+             image("CFNT.SCR", 8, 8);
+             image("CALC.SCR", 8, 8);
+         }},
         {"a text file of part records", [](Course&) {}, "MORE.DAT", "0",
          "is 41 bytes, not a whole number of 40-character records",
          [&] { test::writeFile(courseDir / "MORE.DAT", std::string(41, 'x')); }},
@@ -330,10 +377,10 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
         record = labels.count(name) ? labels.at(name) : std::stol(name);
         if (sign != std::string::npos) record += std::stol(c.label.substr(sign));
         const auto findings = checkCourse(courseDir);
-        ASSERT_EQ(findings.size(), 1u) << all(findings);
-        EXPECT_EQ(findings[0].file, c.file);
-        EXPECT_EQ(findings[0].record, record) << all(findings);
-        EXPECT_NE(findings[0].message.find(c.message), std::string::npos) << all(findings);
+        ASSERT_EQ(findings.size(), c.findings) << all(findings);
+        EXPECT_EQ(findings.back().file, c.file);
+        EXPECT_EQ(findings.back().record, record) << all(findings);
+        EXPECT_NE(findings.back().message.find(c.message), std::string::npos) << all(findings);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "authoring/page_wrap.hpp"
 #include "authoring/program_needs.hpp"
 #include "authoring/script_format.hpp"
+#include "state/prompt_place.hpp"
 #include "state/record_text.hpp"
 #include "state/settings_reader.hpp"
 
@@ -268,6 +269,30 @@ private:
         }
     }
 
+    // A prompt that the screen's edge cuts, placed as the driver places it from
+    // its row, column and alignment. A screen kind other than B or C (the current
+    // screen, or not known here) counts as fitting when either width takes it.
+    void checkPromptFits(const Command& c, const std::string& what, const std::string& text, std::string_view place,
+                         const std::string& kind) {
+        const long row = numberAt(place, 1, 2), column = numberAt(place, 3, 2);
+        if (row < 1 || row > 25 || column < 1 || column > 80 || text.empty()) return;
+        const std::string alignment(columns(place, 5, 1));
+        std::optional<PlacedPrompt> cut;
+        long cutWidth = 0;
+        for (const long width : {40L, 80L}) {
+            if ((kind == "C" && width == 40) || ((kind == "A" || kind == "B") && width == 80)) continue;
+            PlacedPrompt placed = placePromptText(text, column, alignment, width - 1);
+            if (placed.shown.size() == text.size()) return;
+            cut = std::move(placed);  // the widest screen's, the least cut
+            cutWidth = width;
+        }
+        if (!cut) return;
+        report(c, what + " (\"" + text + "\", " + std::to_string(text.size()) + " characters) does not fit the " +
+                      std::to_string(cutWidth) + "-column screen from row " + std::to_string(row) + ", column " +
+                      std::to_string(column) + " (alignment " + (alignment == "R" ? "R, from the column" : "\"" + alignment + "\", up to the column") +
+                      "): the learner sees \"" + cut->shown + "\"");
+    }
+
     void checkScreenKind(const Command& c, const std::string& kind, const std::string& palette, bool drawn) {
         if (kind != "A" && kind != "B" && kind != "C" && kind != "D") {
             report(c, "the screen kind \"" + kind + "\" is none of A, B, C, D");
@@ -323,7 +348,11 @@ private:
                 const long prompt = readNumber(p[11]);
                 if (prompt < 0 || prompt > 9)
                     report(c, "the page's prompt number " + std::to_string(prompt) + " is outside 1-9 (0: no prompt)");
-                if (prompt > 0) checkPromptPlace(c, p[12], "the page's prompt");
+                if (prompt > 0 && prompt <= 9) {
+                    checkPromptPlace(c, p[12], "the page's prompt");
+                    checkPromptFits(c, "the page's prompt " + std::to_string(prompt),
+                                    course_.settings().promptTexts[static_cast<std::size_t>(prompt - 1)], p[12], p[1]);
+                }
                 break;
             }
             case 7: {
@@ -347,10 +376,16 @@ private:
                 break;
             }
             case 13: {
+                // Prompt 0 sets no prompt: the course goes on without waiting.
                 const long prompt = numberAt(c.text, 3, 1);
-                if (prompt < 1 || prompt > 9)
-                    report(c, "the set-prompt's prompt number " + std::to_string(prompt) + " is outside 1-9");
-                checkPromptPlace(c, columns(c.text, 4, 5), "the prompt");
+                if (prompt < 0 || prompt > 9)
+                    report(c, "the set-prompt's prompt number " + std::to_string(prompt) + " is outside 0-9");
+                if (prompt > 0) {
+                    checkPromptPlace(c, columns(c.text, 4, 5), "the prompt");
+                    checkPromptFits(c, "the set-prompt's prompt " + std::to_string(prompt),
+                                    course_.settings().promptTexts[static_cast<std::size_t>(prompt - 1)],
+                                    columns(c.text, 4, 5), "");
+                }
                 break;
             }
             case 15: {
@@ -623,14 +658,16 @@ private:
     }
 
     // What keeps lines from showing whole in an area of a screen `screenWidth` wide;
-    // empty when they fit. Rows below the screen and columns past its edge do not count.
+    // empty when they fit. An area reaching past the screen's edge writes over
+    // what stands at the other side (a box's frame) and is reported as such.
     static std::string fit(const std::vector<std::string>& lines, const Area& a, long screenWidth) {
         if (lines.empty()) return {};
-        if (a.top < 1 || a.left < 1 || a.top > 25 || a.left > screenWidth || a.bottom < a.top || a.right < a.left) {
+        if (a.top < 1 || a.left < 1 || a.bottom > 25 || a.right > screenWidth || a.bottom < a.top ||
+            a.right < a.left) {
             return "its text area (rows " + range(a.top, a.bottom) + ", columns " + range(a.left, a.right) +
                    ") is not on the " + std::to_string(screenWidth) + "-column screen";
         }
-        const long rows = std::min(a.bottom, 25L) - a.top + 1, width = std::min(a.right, screenWidth) - a.left + 1;
+        const long rows = a.bottom - a.top + 1, width = a.right - a.left + 1;
         if (static_cast<long>(lines.size()) > rows) {
             return "its " + std::to_string(lines.size()) + " lines do not fit the " + std::to_string(rows) +
                    " rows of its text area";
@@ -662,12 +699,24 @@ private:
         for (long r = first; r <= last; ++r) lines.push_back(text.record(r));
         const std::string what = (c.code == 2 ? "the question's text (" : "the page's text (") + text.name +
                                  " records " + range(first, last) + "): ";
-        if (c.code == 2 && !lines.empty() && !lines.back().empty() && lines.back()[0] == '>') {
-            if (lines.back().find('%') == std::string::npos) {
-                report(c, "the question's own prompt (" + text.name + " record " + std::to_string(last) +
-                              ") has no % for the cursor: the course stops with \"NO CURSOR LOCATOR IN PROMPT\"");
+        if (c.code == 2) {
+            std::string ownPrompt;
+            if (!lines.empty() && !lines.back().empty() && lines.back()[0] == '>') {
+                if (lines.back().find('%') == std::string::npos) {
+                    report(c, "the question's own prompt (" + text.name + " record " + std::to_string(last) +
+                                  ") has no % for the cursor: the course stops with \"NO CURSOR LOCATOR IN PROMPT\"");
+                }
+                ownPrompt = " " + std::string(columns(lines.back(), 2, 39));
+                lines.pop_back();
             }
-            lines.pop_back();
+            std::string keys(columnsFrom(c.text, 61));
+            while (!keys.empty() && keys.back() == ' ') keys.pop_back();
+            keys.resize(keys.size() / 5);
+            for (const long width : {40L, 80L}) {
+                if ((p[1] == "C") != (width == 80) && p[1] != "D") continue;
+                checkPromptFits(c, "the question's prompt", questionPromptText(ownPrompt, keys, width == 40), p[12],
+                                p[1] == "D" ? (width == 40 ? "B" : "C") : p[1]);
+            }
         }
         // A page on the current screen ("D") is laid out for the screen it finds; it fits when it fits either.
         std::string problem;

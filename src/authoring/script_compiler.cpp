@@ -232,6 +232,18 @@ private:
         }
     }
 
+    // A shorter name would be padded with blanks into a file name the course
+    // cannot have ("QZ" gives "QZ  .DAT"); a quoted value is taken as it is written.
+    void checkFileName(const FieldFormat& ff, const SourceField& f) const {
+        const std::string name = bytesOf(f);
+        const auto width = static_cast<std::size_t>(ff.parts[0].width);
+        if (name.size() >= width) return;  // a longer one does not fit its field, and says so
+        fail(f.name + "=" + readableFromBytes(name) + ": a course file is named by " +
+             (width == 4 ? std::string("four") : std::to_string(width)) + " characters, not " +
+             std::to_string(name.size()) + " (the course would look for \"" +
+             readableFromBytes(name + std::string(width - name.size(), ' ')) + "\")");
+    }
+
     // A list of record numbers, four columns each: "a,b,c", or a quoted literal.
     std::string targets(const SourceField& f, std::size_t* count) const {
         const std::string value = bytesOf(f);
@@ -281,6 +293,7 @@ private:
             }
             if (const FieldFormat* ff = format.field(base)) {
                 if (ff->role == FieldRole::Extra) extraGiven = true;
+                if (!index && !f.quoted && ff->namesFile) checkFileName(*ff, f);
                 field(text, *ff, index, f);
                 if (format.keyword == "open-text" && ff->name == "file") {
                     const std::string name = trimmedRight(bytesOf(f));

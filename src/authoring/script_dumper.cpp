@@ -132,6 +132,10 @@ private:
             }
             values.push_back(*v);
         }
+        // A file name shorter than its columns builds only from a quoted value.
+        if (canonical && f.namesFile && !values.empty() && trimmedRight(parts[0]).size() < parts[0].size()) {
+            return " " + f.name + "=" + writeValue(trimmedRight(parts[0]), {}, true);
+        }
         if (canonical) {
             while (!values.empty() && values.back().empty()) values.pop_back();
             std::string joined;
