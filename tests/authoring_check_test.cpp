@@ -9,6 +9,7 @@
 
 #include "authoring/course_checker.hpp"
 #include "authoring/script_compiler.hpp"
+#include "authoring/source_lines.hpp"
 #include "authoring/text_source.hpp"
 #include "course_fixture.hpp"
 #include "platform/memory_image.hpp"
@@ -92,6 +93,21 @@ protected:
         test::writeFile(courseDir / "LESSON.SCR", script.bytes);
         return script.labels;
     }
+    // The same course as sources: the script and text sources, and every other
+    // file of the course folder copied beside them.
+    fs::path makeSources(const Course& c) {
+        const fs::path src = root / "src";
+        fs::create_directories(src);
+        test::writeFile(src / "course.toml", c.settings);
+        test::writeFile(src / "LESN.text", c.text);
+        test::writeFile(src / "LESSON.script", c.script);
+        for (const auto& entry : fs::directory_iterator(courseDir)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "LESSON.SCR" && name != "LESN.DAT" && name != "course.toml")
+                fs::copy_file(entry.path(), src / name);
+        }
+        return src;
+    }
     static std::string all(const std::vector<Finding>& findings) {
         std::string out;
         for (const auto& f : findings) out += f.text() + "\n";
@@ -114,6 +130,7 @@ void replace(std::string& s, const std::string& from, const std::string& to) {
 
 TEST_F(CourseCheck, TheDemoAndTheBaseCourseAreClean) {
     EXPECT_EQ(all(checkCourse(kBuiltDemo)), "");
+    EXPECT_EQ(all(checkCourse(fs::path(SALESCOURSE_SOURCE_DIR) / "courses" / "demo")), "");
     Course course;
     // Prompt 0 sets no prompt: a set-prompt may give it.
     replace(course.script, "set-prompt prompt=1", "set-prompt prompt=0");
@@ -381,7 +398,62 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
         EXPECT_EQ(findings.back().file, c.file);
         EXPECT_EQ(findings.back().record, record) << all(findings);
         EXPECT_NE(findings.back().message.find(c.message), std::string::npos) << all(findings);
+
+        // As sources: the same findings, each at the source of its file, a script
+        // finding at the line of the command that begins at its record.
+        const fs::path src = makeSources(course);
+        const auto fromSources = checkCourse(src);
+        ASSERT_EQ(fromSources.size(), findings.size()) << all(fromSources);
+        const auto scriptLines = sourceLines(course.script);
+        const std::string scriptRecords = test::readFile(courseDir / "LESSON.SCR");
+        for (std::size_t i = 0; i < findings.size(); ++i) {
+            const Finding& f = fromSources[i];
+            EXPECT_EQ(f.message, findings[i].message);
+            EXPECT_EQ(f.record, findings[i].record);
+            if (f.file == "LESSON.SCR") {
+                EXPECT_EQ(f.source, (src / "LESSON.script").string());
+                ASSERT_GE(f.line, 1);
+                ASSERT_LE(static_cast<std::size_t>(f.line), scriptLines.size());
+                if (f.record > 3) {
+                    const std::string first = scriptRecords.substr(static_cast<std::size_t>(f.record - 1) * 19, 19);
+                    const std::string keyword =
+                        ScriptFormat(CourseSettings{}).forCode(std::stol(first.substr(0, 2))).keyword;
+                    // The line's first word after its label, if it has one.
+                    std::string line(scriptLines[static_cast<std::size_t>(f.line - 1)]);
+                    if (const auto colon = line.find(": "); colon != std::string::npos && colon < line.find(' '))
+                        line.erase(0, colon + 2);
+                    EXPECT_EQ(line.substr(0, line.find(' ')), keyword) << f.text();
+                }
+            } else {
+                EXPECT_EQ(f.source, (src / f.file).string());
+                EXPECT_EQ(f.line, 0);
+            }
+        }
     }
+}
+
+TEST_F(CourseCheck, FindingsInSourcesNameTheSourceFileAndLine) {
+    Course c;
+    replace(c.script, "goto to=rate", "goto to=6");
+    make(c);
+    const fs::path src = makeSources(c);
+    const auto findings = checkCourse(src);
+    ASSERT_EQ(findings.size(), 1u) << all(findings);
+    EXPECT_EQ(findings[0].text(), (src / "LESSON.script").string() +
+                                      ":12: the goto goes to record 6, which is not the first record of a command "
+                                      "(LESSON.SCR, record " +
+                                      std::to_string(findings[0].record) + ")");
+
+    // A source that does not build is the one finding, at its line.
+    replace(c.script, "goto to=6", "goto to=rate");
+    replace(c.script, "bookmark\nopen-text file=LESN", "bookmark\nopen-text file=LE");
+    test::writeFile(src / "LESSON.script", c.script);
+    const auto broken = checkCourse(src);
+    ASSERT_EQ(broken.size(), 1u) << all(broken);
+    EXPECT_EQ(broken[0].text(), (src / "LESSON.script").string() +
+                                    ":8: file=LE: a course file is named by four characters, not 2 (the course would "
+                                    "look for \"LE  \")");
+    EXPECT_EQ(WEXITSTATUS(std::system((std::string(SALESCOURSE_BINARY) + " check '" + src.string() + "' >/dev/null").c_str())), 1);
 }
 
 TEST_F(CourseCheck, TheCommandExitsWithOneOnFindings) {

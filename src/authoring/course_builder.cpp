@@ -105,18 +105,30 @@ void writeFileAtomically(const fs::path& path, std::string_view bytes) {
     }
 }
 
-std::map<std::string, std::string> buildCourseFiles(const fs::path& sourceDir, AuthoringReport& report) {
+bool holdsCourseSources(const fs::path& dir) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.empty() && name[0] != '.' && courseFileOf(name).kind == SourceKind::Script) return true;
+    }
+    return false;
+}
+
+std::map<std::string, std::string> buildCourseFiles(const fs::path& sourceDir, AuthoringReport& report,
+                                                    SourceMap* sources) {
     const auto names = filesOf(sourceDir, report);
     const CourseSettings settings = settingsOf(sourceDir);
     const ScriptFormat format(settings);
     std::map<std::string, std::string> out;
     std::map<std::string, std::string> madeFrom;  // upper-case course name to its source
-    auto add = [&](const std::string& source, const std::string& courseName, std::string bytes) {
+    auto add = [&](const std::string& source, const std::string& courseName, std::string bytes,
+                   std::vector<long> lines = {}) {
         // The course finds its files ignoring case, so two names may not differ by case alone.
         auto [it, fresh] = madeFrom.emplace(upper(courseName), source);
         if (!fresh)
             throw AuthoringError("makes " + courseName + ", as " + it->second + " does", (sourceDir / source).string());
         out[courseName] = std::move(bytes);
+        if (sources) (*sources)[courseName] = {(sourceDir / source).string(), std::move(lines)};
     };
 
     // The text files first: the scripts name their blocks.
@@ -126,7 +138,7 @@ std::map<std::string, std::string> buildCourseFiles(const fs::path& sourceDir, A
         if (target.kind != SourceKind::Text) continue;
         CompiledText text = compileText(readWholeFile(sourceDir / name), (sourceDir / name).string());
         blocks[textFileKey(target.courseName)] = text.blocks;
-        add(name, target.courseName, std::move(text.bytes));
+        add(name, target.courseName, std::move(text.bytes), std::move(text.recordLines));
     }
     for (const auto& name : names) {
         const SourceTarget target = courseFileOf(name);
@@ -134,9 +146,11 @@ std::map<std::string, std::string> buildCourseFiles(const fs::path& sourceDir, A
         switch (target.kind) {
             case SourceKind::Text:
                 break;
-            case SourceKind::Script:
-                add(name, target.courseName, compileScript(readWholeFile(path), path.string(), format, blocks).bytes);
+            case SourceKind::Script: {
+                CompiledScript script = compileScript(readWholeFile(path), path.string(), format, blocks);
+                add(name, target.courseName, std::move(script.bytes), std::move(script.recordLines));
                 break;
+            }
             case SourceKind::Image:
                 add(name, target.courseName, stringOf(screenImageFromPng(bytesOf(readWholeFile(path)), path.string())));
                 break;

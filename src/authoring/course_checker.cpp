@@ -10,7 +10,11 @@
 #include <map>
 #include <set>
 
+#include <stdlib.h>
+
+#include "authoring/authoring_error.hpp"
 #include "authoring/checked_course.hpp"
+#include "authoring/course_builder.hpp"
 #include "authoring/helpbox_converter.hpp"
 #include "authoring/page_wrap.hpp"
 #include "authoring/program_needs.hpp"
@@ -106,14 +110,7 @@ public:
         checkFolderFiles();
         const auto name = course_.find(script_, kSettingsFile, 0);
         if (!name) {
-            std::error_code ec;
-            bool sources = false;
-            for (const auto& entry : fs::directory_iterator(dir_, ec))
-                sources = sources || entry.path().extension() == ".script";
-            report(kSettingsFile, 0,
-                   "names the lesson script " + script_ + ", which the course folder does not have" +
-                       (sources ? " (this is a folder of sources: check the course that salescourse build makes of it)"
-                                : ""));
+            report(kSettingsFile, 0, "names the lesson script " + script_ + ", which the course folder does not have");
             return;
         }
         script_ = *name;
@@ -794,9 +791,9 @@ private:
 
 }  // namespace
 
-std::vector<Finding> checkCourse(const fs::path& courseDir) {
-    std::error_code ec;
-    if (!fs::is_directory(courseDir, ec)) throw std::runtime_error("no course folder at " + courseDir.string());
+namespace {
+
+std::vector<Finding> checkBuiltCourse(const fs::path& courseDir) {
     Findings findings;
     CourseSettings settings;
     try {
@@ -808,6 +805,60 @@ std::vector<Finding> checkCourse(const fs::path& courseDir) {
     Checker checker(courseDir, settings, findings);
     checker.run();
     return findings.sorted(settings.scriptFile);
+}
+
+// A folder of its own for the course built from sources, removed when done.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string name = (fs::temp_directory_path() / "salescourse-check-XXXXXX").string();
+        if (!::mkdtemp(name.data())) throw std::runtime_error("no temporary folder can be made for the check");
+        path_ = name;
+    }
+    ~TemporaryFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::vector<Finding> checkSources(const fs::path& sourceDir) {
+    AuthoringReport report;
+    SourceMap sources;
+    std::map<std::string, std::string> files;
+    try {
+        files = buildCourseFiles(sourceDir, report, &sources);
+    } catch (const AuthoringError& e) {
+        return {Finding{"", 0, e.message(), e.file().empty() ? sourceDir.string() : e.file(), e.line()}};
+    }
+    const TemporaryFolder built;
+    for (const auto& [name, bytes] : files) writeFileAtomically(built.path() / name, bytes);
+    std::vector<Finding> findings = checkBuiltCourse(built.path());
+    for (Finding& f : findings) {
+        auto it = sources.find(f.file);
+        if (it == sources.end()) {
+            f.source = (sourceDir / f.file).string();  // course.toml, which is its own source
+            continue;
+        }
+        f.source = it->second.source;
+        const auto& lines = it->second.recordLines;
+        if (f.record >= 1 && static_cast<std::size_t>(f.record) <= lines.size())
+            f.line = lines[static_cast<std::size_t>(f.record - 1)];
+    }
+    return findings;
+}
+
+}  // namespace
+
+std::vector<Finding> checkCourse(const fs::path& courseDir) {
+    std::error_code ec;
+    if (!fs::is_directory(courseDir, ec)) throw std::runtime_error("no course folder at " + courseDir.string());
+    return holdsCourseSources(courseDir) ? checkSources(courseDir) : checkBuiltCourse(courseDir);
 }
 
 }  // namespace sc

@@ -36,6 +36,7 @@ public:
         for (int pass = 1; pass <= 2; ++pass) {
             resolving_ = pass == 2;
             std::string out = recordStatements_ ? std::string(3 * kScriptRecord, ' ') : std::string();
+            std::vector<long> lines(out.size() / kScriptRecord, 0);
             textFile_.clear();
             for (const auto& s : syntax.statements) {
                 line_ = s.line;
@@ -62,6 +63,9 @@ public:
                         out += data(s);
                         break;
                 }
+                if (kindOf(s) == Kind::Header) lines[s.keyword == "header1" ? 0 : 1] = s.line;
+                if (kindOf(s) == Kind::Entry) lines[2] = s.line;
+                lines.resize((out.size() + kScriptRecord - 1) / kScriptRecord, s.line);
             }
             if (pass == 1) {
                 for (std::size_t k = 0; k < syntax.trailingLabels.size(); ++k) {
@@ -70,6 +74,7 @@ public:
                 }
             } else {
                 result_.bytes = std::move(out);
+                result_.recordLines = std::move(lines);
             }
         }
         return std::move(result_);

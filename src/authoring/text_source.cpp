@@ -49,6 +49,7 @@ private:
         std::string record(bytes);
         record.resize(kTextRecord, ' ');
         out_.bytes += record;
+        out_.recordLines.push_back(line_);
     }
 
     void take(std::string_view line) {

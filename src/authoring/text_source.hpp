@@ -19,6 +19,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sc {
 
@@ -32,6 +33,7 @@ struct TextBlock {
 struct CompiledText {
     std::string bytes;                        // the records, joined
     std::map<std::string, TextBlock> blocks;  // by name
+    std::vector<long> recordLines;            // the source line of record n at n - 1
 };
 
 // The records of a text source. A fault is an AuthoringError naming `sourceName` and the line.
