@@ -192,7 +192,8 @@ private:
 
     void quiz() {
         long at = l_.first;
-        for (int q = 1; q <= 5; ++q) {
+        const int statements = static_cast<int>(c_.settings().programTexts.quizAnswerKey.size());
+        for (int q = 1; q <= statements; ++q) {
             const auto statement = blocks(at, 1, 4, "statement " + std::to_string(q));
             if (!statement) return;
             const auto comment = blocks(*statement, 1, 4, "comment " + std::to_string(q));
