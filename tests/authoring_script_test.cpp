@@ -9,6 +9,7 @@
 #include "authoring/authoring_error.hpp"
 #include "authoring/script_compiler.hpp"
 #include "authoring/script_dumper.hpp"
+#include "course_fixture.hpp"
 #include "screen_script.hpp"
 
 namespace sc {
@@ -120,6 +121,62 @@ TEST(ScriptCompiler, FaultsNameTheSourceFileAndLine) {
     for (const auto& c : cases) {
         try {
             compileScript(c.source, "LESSON.script", defaultFormat(), blocks);
+            ADD_FAILURE() << "no error for " << c.source;
+        } catch (const AuthoringError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind("LESSON.script" + c.where, 0), 0u) << what;
+            EXPECT_NE(what.find(c.what), std::string::npos) << what;
+        }
+    }
+}
+
+TEST(ScriptStyles, AScriptWithStylesAndDefaultsBuildsTheBytesOfItsFieldsSpelledOut) {
+    const std::filesystem::path dir = std::filesystem::path(SALESCOURSE_SOURCE_DIR) / "tests" / "fixtures" / "styled_script";
+    const std::string styled = test::readFile(dir / "styled.script"), spelled = test::readFile(dir / "spelled.script");
+    ASSERT_NE(styled.find("defaults page"), std::string::npos);
+    EXPECT_EQ(compile(styled), compile(spelled));
+}
+
+TEST(ScriptStyles, OwnFieldsWinOverTheStyleAndTheStyleOverTheDefaults) {
+    const std::string source =
+        "style wide kind=C area=6,6,20,75\n"
+        "style framed use=wide border=2\n"
+        "defaults page\n"
+        "    kind=B background=1 border=1   # a block of fields\n"
+        "    area=6,4,21,37\n"
+        "end\n"
+        "page\n"
+        "page use=framed\n"
+        "page use=framed kind=A area.3=9\n"
+        "defaults page kind=D\n"
+        "page\n";
+    const std::string spelled =
+        "page kind=B background=1 border=1 area=6,4,21,37\n"
+        "page kind=C background=1 border=2 area=6,6,20,75\n"
+        "page kind=A background=1 border=2 area=6,6,9,75\n"
+        "page kind=D\n";
+    EXPECT_EQ(compile(source), compile(spelled));
+}
+
+TEST(ScriptStyles, FaultsNameTheLineOfTheStyleOrTheUse) {
+    const struct {
+        std::string source;
+        std::string where;
+        std::string what;
+    } cases[] = {
+        {"no-op\npage use=narrow\n", ":2:", "use=narrow: no style narrow above this line"},
+        {"style a kind=B\npage use=b\n", ":2:", "no style b above this line (styles: a)"},
+        {"style narrow background=x\nno-op\npage use=narrow\n", ":1:", "\"x\" is not a number"},
+        {"style narrow\n  kind=B\n", ":1:", "style narrow has no line \"end\""},
+        {"style a kind=B\nstyle a kind=C\n", ":2:", "the style a is defined twice"},
+        {"defaults pgae kind=B\n", ":1:", "defaults are for a command"},
+        {"style kind=B\n", ":1:", "a style needs a name"},
+        {"x: style a kind=B\nno-op\n", ":1:", "the label x must stand before a command"},
+        {"defaults goto kind=B\ngoto to=1\n", ":1:", "goto has no field kind"},
+    };
+    for (const auto& c : cases) {
+        try {
+            compileScript(c.source, "LESSON.script", defaultFormat());
             ADD_FAILURE() << "no error for " << c.source;
         } catch (const AuthoringError& e) {
             const std::string what = e.what();

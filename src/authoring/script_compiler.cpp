@@ -5,6 +5,7 @@
 
 #include "authoring/authoring_error.hpp"
 #include "authoring/readable_bytes.hpp"
+#include "authoring/script_styles.hpp"
 #include "authoring/script_syntax.hpp"
 #include "state/record_text.hpp"
 
@@ -30,7 +31,7 @@ public:
         : name_(name), format_(format), blocks_(blocks) {}
 
     CompiledScript run(std::string_view source) {
-        const ScriptSyntax syntax = parseScriptSyntax(source, name_);
+        const ScriptSyntax syntax = applyStyles(parseScriptSyntax(source, name_), name_, format_);
         classify(syntax);
         // Pass 1 sizes every command (labels do not change a command's size); pass 2 writes them.
         for (int pass = 1; pass <= 2; ++pass) {
@@ -281,6 +282,7 @@ private:
         std::set<std::string> given;
         bool extraGiven = false;
         for (const auto& f : s.fields) {
+            line_ = f.line > 0 ? f.line : s.line;  // a field of a style is at the style's line
             if (!given.insert(f.name).second) fail("the field " + f.name + " is given twice");
             if (f.name.rfind("raw.", 0) == 0) {
                 const auto column = parseFieldNumber(f.name.substr(4));
@@ -323,6 +325,7 @@ private:
                      (names.empty() ? " (it has none but raw.C)" : " (its fields: " + names + ", raw.C)"));
             }
         }
+        line_ = s.line;
         if (format.code < 0 && !given.count("code")) fail("command needs code=NN, the command's code");
 
         std::string tail;
