@@ -18,6 +18,7 @@
 #include "authoring/script_dumper.hpp"
 #include "authoring/source_names.hpp"
 #include "authoring/text_source.hpp"
+#include "authoring/text_uses.hpp"
 #include "state/course_settings.hpp"
 #include "state/settings_reader.hpp"
 
@@ -188,31 +189,40 @@ std::map<std::string, std::string> dumpCourseFiles(const fs::path& courseDir, Au
     }
     const ScriptFormat format(settings);
     std::map<std::string, std::string> out;
-    for (const auto& name : names) {
-        const std::string bytes = readWholeFile(courseDir / name);
+    auto kindOf = [&](const std::string& name) {
         const std::string ext = upper(fs::path(name).extension().string());
-        SourceKind kind = SourceKind::Copy;
-        if (name == kSettings) {
-            kind = SourceKind::Copy;
-        } else if (upper(name) == upper(settings.scriptFile)) {
-            kind = SourceKind::Script;
-        } else if (ext == ".DAT") {
-            kind = SourceKind::Text;
-        } else if (ext == ".SCR") {
-            kind = SourceKind::Image;
-        } else if (ext == ".HLP") {
-            kind = SourceKind::HelpBox;
-        }
+        if (name == kSettings) return SourceKind::Copy;
+        if (upper(name) == upper(settings.scriptFile)) return SourceKind::Script;
+        if (ext == ".DAT") return SourceKind::Text;
+        if (ext == ".SCR") return SourceKind::Image;
+        if (ext == ".HLP") return SourceKind::HelpBox;
+        return SourceKind::Copy;
+    };
+    // The ranges the script shows become blocks of the text sources, and the
+    // script names them: the texts are dumped first, and their blocks go to the script.
+    TextUses uses;
+    for (const auto& name : names) {
+        if (kindOf(name) == SourceKind::Script) uses = textUsesOf(readWholeFile(courseDir / name), format);
+    }
+    TextBlockIndex blocks;
+    std::vector<std::string> ordered;
+    for (const auto& name : names)
+        if (kindOf(name) == SourceKind::Text) ordered.push_back(name);
+    for (const auto& name : names)
+        if (kindOf(name) != SourceKind::Text) ordered.push_back(name);
+    for (const auto& name : ordered) {
+        const std::string bytes = readWholeFile(courseDir / name);
+        const SourceKind kind = kindOf(name);
         std::optional<std::string> sourceName = sourceNameOf(name, kind);
         std::string source;
         if (kind != SourceKind::Copy && sourceName) {
             try {
                 switch (kind) {
                     case SourceKind::Script:
-                        source = dumpScript(bytes, format, name);
+                        source = dumpScript(bytes, format, name, blocks);
                         break;
                     case SourceKind::Text:
-                        source = dumpText(bytes);
+                        source = dumpText(bytes, uses[textFileKey(name)]);
                         break;
                     case SourceKind::Image:
                         source = stringOf(pngFromScreenImage(bytesOf(bytes), name));
@@ -227,11 +237,14 @@ std::map<std::string, std::string> dumpCourseFiles(const fs::path& courseDir, Au
                 std::string back;
                 switch (kind) {
                     case SourceKind::Script:
-                        back = compileScript(source, name, format).bytes;
+                        back = compileScript(source, name, format, blocks).bytes;
                         break;
-                    case SourceKind::Text:
-                        back = compileText(source, name).bytes;
+                    case SourceKind::Text: {
+                        CompiledText text = compileText(source, name);
+                        back = std::move(text.bytes);
+                        if (back == bytes) blocks[textFileKey(name)] = std::move(text.blocks);
                         break;
+                    }
                     case SourceKind::Image:
                         back = stringOf(screenImageFromPng(bytesOf(source), name));
                         break;

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "authoring/text_uses.hpp"
+
 namespace sc {
 
 inline constexpr std::size_t kTextRecord = 40;
@@ -40,6 +42,8 @@ struct CompiledText {
 CompiledText compileText(std::string_view source, const std::string& sourceName);
 
 // The source of a text file's bytes; compileText of it gives the same bytes.
-std::string dumpText(std::string_view bytes);
+// `blocks` (in record order, none overlapping) are written as named blocks,
+// the wide ones as lines of two records.
+std::string dumpText(std::string_view bytes, const std::vector<TextUse>& blocks = {});
 
 }  // namespace sc
