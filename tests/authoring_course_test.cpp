@@ -128,6 +128,23 @@ TEST_F(CourseSources, BuildAndDumpRefuseToClobberOrCollide) {
     EXPECT_FALSE(fs::exists(root / "out")) << "nothing is written when a source fails";
 }
 
+TEST_F(CourseSources, AnEmptyFolderDoesNotBuildAndAFolderOfSourcesDoesNotPlay) {
+    std::string output;
+    const fs::path empty = root / "empty";
+    fs::create_directories(empty);
+    EXPECT_EQ(salescourse("build '" + empty.string() + "' -o '" + (root / "out").string() + "'", &output), 1);
+    EXPECT_NE(output.find(empty.string() + ": holds no course sources"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(root / "out"));
+
+    EXPECT_EQ(salescourse("play '" + kDemoSources.string() + "' --frontend headless --state-dir '" +
+                              (root / "state").string() + "' --keys ''",
+                          &output),
+              1);
+    EXPECT_NE(output.find(kDemoSources.string() + " is a folder of course sources, not a course: build it first"),
+              std::string::npos)
+        << output;
+}
+
 TEST_F(CourseSources, BuildErrorsNameTheSourceFileAndLine) {
     const fs::path src = root / "src";
     fs::create_directories(src);

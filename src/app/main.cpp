@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         const int status = app.exit(e);
         return status == 0 ? 0 : 1;
     }
-    if (*playCommand) return sc::play(play);
+    if (*playCommand) return sc::refusedAsSources(play.courseDir) ? 1 : sc::play(play);
     if (*checkCommand) return sc::checkCommand(checkDir);
     if (*buildCommand) return sc::buildCommand(buildSources, buildOut);
     if (*dumpCommand) return sc::dumpCommand(dumpCourse, dumpOut);

@@ -118,6 +118,12 @@ bool holdsCourseSources(const fs::path& dir) {
 std::map<std::string, std::string> buildCourseFiles(const fs::path& sourceDir, AuthoringReport& report,
                                                     SourceMap* sources) {
     const auto names = filesOf(sourceDir, report);
+    if (names.empty()) throw AuthoringError("holds no course sources: there is nothing to build", sourceDir.string());
+    if (std::none_of(names.begin(), names.end(),
+                     [](const std::string& n) { return courseFileOf(n).kind == SourceKind::Script; })) {
+        report.warnings.push_back(sourceDir.string() +
+                                  ": no lesson script source (NAME.script): the course built has no script of its own");
+    }
     const CourseSettings settings = settingsOf(sourceDir);
     const ScriptFormat format(settings);
     std::map<std::string, std::string> out;
