@@ -21,10 +21,11 @@ constexpr int kLessons = 2'000;
 constexpr int kTextFiles = 8;
 constexpr double kGoalCheckRecordsPerSecond = 1e6;
 
-// The page every lesson shows four times, from the demo's narrow pages.
+// The page every lesson shows four times, from the demo's narrow pages; prompt 1,
+// the space bar alone, fits the 40-column page from column 39.
 constexpr const char* kPage =
     "kind=B palette=F colours=14,3,15 background=1 border=1 clear=1,1,1,1 area=6,4,21,37 format=2,34 heading=I "
-    "heading-at=2,5 prompt=3 prompt-at=24,39,Q prompt-colour=3 pause=0 layout=1";
+    "heading-at=2,5 prompt=1 prompt-at=24,39,Q prompt-colour=3 pause=0 layout=1";
 
 // Four blocks a lesson, 25 text records.
 const std::vector<std::vector<const char*>> kBlocks = {
