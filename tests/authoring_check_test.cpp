@@ -78,7 +78,12 @@ struct Course {
         "@block rating\nRATE\nfrom 1 to 3\n\n 1 Low|\n 2 Mid|\n 3 High|\n"
         "@block questions\nA question\n> for you.\n"
         "@block end\nThe end.\n";
-    std::string settings = "[learner]\ncontactFirstName = \"Dana\"\ncontactLastName = \"Reyes\"\n";
+    // Prompt 3 short enough for row 25 of the 40-column screens the display programs hand back on.
+    std::string settings =
+        "promptTexts = [\"Press the SPACE BAR to continue.\", \"Press the SPACE BAR to continue.\", "
+        "\"Press SPACE to continue, Q to quit.\", \"Press SPACE to continue, Q to quit.\", \"Any key.\", "
+        "\"Any key.\", \"Any key.\", \"Any key.\", \"Any key.\"]\n"
+        "[learner]\ncontactFirstName = \"Dana\"\ncontactLastName = \"Reyes\"\n";
 };
 
 class CourseCheck : public test::CourseFixture {
@@ -283,7 +288,8 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
                                   "no: page text=no kind=B palette=F colours=14,3,15 background=1 border=1 clear=1,1,1,1 area=4,4,32,36"); },
          "LESSON.SCR", "no", "its text area (rows 4-32, columns 4-36) is not on the 40-column screen"},
         {"a prompt cut at column 1 on a 40-column page",
-         [](Course& c) { replace(c.script, "yes: page text=yes " + kPage, "yes: page text=yes " + kPage.substr(0, kPage.find("prompt=1")) + "prompt=3" + kPage.substr(kPage.find("prompt=1") + 8)); },
+         [](Course& c) { c.settings = c.settings.substr(c.settings.find("[learner]"));
+                         replace(c.script, "yes: page text=yes " + kPage, "yes: page text=yes " + kPage.substr(0, kPage.find("prompt=1")) + "prompt=3" + kPage.substr(kPage.find("prompt=1") + 8)); },
          "LESSON.SCR", "yes",
          "the page's prompt 3 (\"Press the SPACE BAR to continue, or Q to quit.\", 46 characters) does not fit the "
          "40-column screen from row 24, column 39 (alignment \"Q\", up to the column): the learner sees \"Press the "
@@ -303,6 +309,18 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
          },
          "LESSON.SCR", "rate+5", "titles shows characters 1-33 of the line of record 22 of LESN.DAT: \"s\" is cut off",
          [&] { image("CHNK.SCR", 8, 7); }, 2},
+        {"a display program's hand-back prompt cut by the 40-column screen",
+         [](Course& c) {
+             c.settings = c.settings.substr(c.settings.find("[learner]"));
+             replace(c.script, "launch program=NAME", "launch text=end program=WORK args=(1)");
+         },
+         "LESSON.SCR", "rate+5",
+         "the hand-back prompt 3 of worksheet (\"Press the SPACE BAR to continue, or Q to quit.\", 46 characters) does "
+         "not fit the 40-column screen from row 25, column 39",
+         [&] {
+             image("CFNT.SCR", 8, 8);
+             image("CALC.SCR", 8, 8);
+         }},
         {"a chunk page's line longer than it shows",
          [](Course& c) {
              replace(c.script, "launch program=NAME", "launch text=wide program=CHUN");
@@ -338,7 +356,7 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
          [](Course& c) { replace(c.script, "goto to=rate", "command code=17\ngoto to=rate"); }, "LESSON.SCR", "yes+4",
          "command code 17 is none of 00-16"},
         {"a program table naming no program",
-         [](Course& c) { c.settings = "[programs]\nGAME = \"tetris\"\n" + c.settings; }, "course.toml", "0",
+         [](Course& c) { replace(c.settings, "[learner]", "[programs]\nGAME = \"tetris\"\n[learner]"); }, "course.toml", "0",
          "[programs] GAME names \"tetris\", which is no course program"},
         {"a menu question too long for its box",
          [](Course& c) { replace(c.text, "A question\n", "A question\nof many\nlines\nthat\ndo\nnot\nfit\n"); },

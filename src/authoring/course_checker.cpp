@@ -290,6 +290,28 @@ private:
                       "): the learner sees \"" + cut->shown + "\"");
     }
 
+    // The prompt a program leaves for the driver to show when it hands back: its
+    // code carries the screen kind and the alignment (Q or R), its place is fixed.
+    void checkHandBackPrompt(const Command& c, const std::string& program) {
+        const CourseSettings& s = course_.settings();
+        const long narrow = s.endPromptNarrow + s.endPromptBase + s.endPromptKey;
+        const long wide = s.endPromptWide + s.endPromptBase + s.endPromptKey;
+        const std::map<std::string, std::pair<std::string, long>> handBacks = {
+            {"titles", {"2539", narrow}},    {"chunks", {"2539", narrow}},
+            {"worksheet", {"2539", s.endPromptKey}}, {"quiz", {"2478", wide}},
+            {"checklist", {"2579", wide}},
+        };
+        auto it = handBacks.find(program);
+        if (it == handBacks.end()) return;
+        const long code = it->second.second;
+        const long prompt = code & 15;
+        if (code < 0 || code > 127 || prompt < 1 || prompt > 9) return;  // the settings' finding
+        const std::string kind = (code & 48) == 48 ? "C" : (code & 32) ? "B" : "A";
+        checkPromptFits(c, "the hand-back prompt " + std::to_string(prompt) + " of " + program,
+                        s.promptTexts[static_cast<std::size_t>(prompt - 1)],
+                        it->second.first + ((code & 64) ? "R" : "Q"), kind);
+    }
+
     void checkScreenKind(const Command& c, const std::string& kind, const std::string& palette, bool drawn) {
         if (kind != "A" && kind != "B" && kind != "C" && kind != "D") {
             report(c, "the screen kind \"" + kind + "\" is none of A, B, C, D");
@@ -306,8 +328,9 @@ private:
                 if (program.empty()) {
                     report(c, "launches " + std::string(columns(c.text, 20, 4)) +
                                   ", which is not in the course's program table");
-                } else if (usesChartColours(program)) {
-                    chartProgramLaunched_ = true;
+                } else {
+                    if (usesChartColours(program)) chartProgramLaunched_ = true;
+                    checkHandBackPrompt(c, program);
                 }
                 break;
             }
