@@ -16,6 +16,7 @@
 #include "authoring/checked_course.hpp"
 #include "authoring/course_builder.hpp"
 #include "authoring/helpbox_converter.hpp"
+#include "authoring/name_set.hpp"
 #include "authoring/page_wrap.hpp"
 #include "authoring/program_needs.hpp"
 #include "authoring/script_format.hpp"
@@ -36,8 +37,10 @@ constexpr int kLayoutSlots = 10;
 // Image buffers 0 (the course's picture buffer) to 3, in bytes.
 constexpr std::array<std::size_t, 4> kBufferBytes = {1002, 2002, 4002, 7952};
 constexpr int kScreenWidth = 320, kScreenHeight = 200;
-const std::string kNoText;         // no text file is open
-const std::string kMissing = "?";  // the open-text named a file the course lacks (reported there)
+// The first two names of the checker's name table.
+constexpr int kNoText = 0;   // no text file is open; an image buffer holds nothing
+constexpr int kMissing = 1;  // the open-text or load-image named a file the course lacks (reported there)
+const std::string kNoTextName, kMissingName = "?";
 
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -56,22 +59,25 @@ struct Command {
     long record = 0;
     long count = 0;
     long code = 0;
-    std::string text;
+    std::string_view text;  // its records, in the script's bytes
 };
+
+// A command's operands as the course's layouts cut them out, from operand 1 (element 0 is empty).
+using Operands = std::vector<std::string_view>;
 
 // What may hold when a command runs, over every way the lesson reaches it.
 struct Flow {
     bool reached = false;
-    std::set<std::string> texts;                   // the text files that may be open (kNoText: none)
-    std::bitset<kLayoutSlots> slots;               // the layout slots surely defined in this run of the driver
-    bool menuLoaded = false;                       // a menu-load surely ran in this run of the driver
-    std::array<std::set<std::string>, 4> buffers;  // what each image buffer may hold ("" nothing)
+    NameSet texts;                    // the text files that may be open (kNoText: none)
+    std::bitset<kLayoutSlots> slots;  // the layout slots surely defined in this run of the driver
+    bool menuLoaded = false;          // a menu-load surely ran in this run of the driver
+    std::array<NameSet, 4> buffers;   // the images each image buffer may hold (kNoText: none)
 
     static Flow start() {
         Flow f;
         f.reached = true;
-        f.texts = {kNoText};
-        for (auto& b : f.buffers) b = {""};
+        f.texts = NameSet(kNoText);
+        for (auto& b : f.buffers) b = NameSet(kNoText);
         return f;
     }
 
@@ -81,20 +87,20 @@ struct Flow {
             *this = o;
             return true;
         }
-        const Flow before = *this;
-        texts.insert(o.texts.begin(), o.texts.end());
-        slots &= o.slots;
+        bool changed = texts.insertAll(o.texts);
+        const auto joinedSlots = slots & o.slots;
+        changed = changed || joinedSlots != slots || (menuLoaded && !o.menuLoaded);
+        slots = joinedSlots;
         menuLoaded = menuLoaded && o.menuLoaded;
-        for (std::size_t i = 0; i < buffers.size(); ++i) buffers[i].insert(o.buffers[i].begin(), o.buffers[i].end());
-        return texts != before.texts || slots != before.slots || menuLoaded != before.menuLoaded ||
-               buffers != before.buffers;
+        for (std::size_t i = 0; i < buffers.size(); ++i) changed = buffers[i].insertAll(o.buffers[i]) || changed;
+        return changed;
     }
 
     // The driver starts again after an exercise: its own layouts, menu and buffers 1 to 3 are gone.
     void driverRestarts() {
         slots.reset();
         menuLoaded = false;
-        for (std::size_t i = 1; i < buffers.size(); ++i) buffers[i] = {""};
+        for (std::size_t i = 1; i < buffers.size(); ++i) buffers[i] = NameSet(kNoText);
     }
 };
 
@@ -103,6 +109,8 @@ public:
     Checker(const fs::path& dir, CourseSettings settings, Findings& findings)
         : dir_(dir), course_(dir, settings, findings), format_(settings), findings_(findings) {
         script_ = settings.scriptFile;
+        names_.id(kNoTextName);
+        names_.id(kMissingName);
     }
 
     void run() {
@@ -183,7 +191,8 @@ private:
     // ---- The script ------------------------------------------------------------------------------------------------
 
     bool readScript() {
-        const std::string bytes = readAll(dir_ / script_);
+        scriptBytes_ = readAll(dir_ / script_);
+        const std::string_view bytes = scriptBytes_;
         if (bytes.size() % kScriptRecord != 0) {
             report(script_, 0,
                    "is " + std::to_string(bytes.size()) + " bytes, not a whole number of 19-character records");
@@ -204,7 +213,8 @@ private:
                               std::to_string(count()));
                 break;
             }
-            for (long r = n; r < n + records; ++r) c.text += records_[static_cast<std::size_t>(r - 1)];
+            c.text = bytes.substr(static_cast<std::size_t>(n - 1) * kScriptRecord,
+                                  static_cast<std::size_t>(records) * kScriptRecord);
             index_[n] = commands_.size();
             commands_.push_back(c);
             n += records;
@@ -239,8 +249,9 @@ private:
         if (checkTarget(entryCommand, entry, "the entry section")) entryPoints_.push_back(entry);
     }
 
-    std::vector<std::string> operands(long code, std::string_view text) const {
-        std::vector<std::string> out(1);
+    Operands operands(long code, std::string_view text) const {
+        Operands out(1);
+        out.reserve(32);
         const std::string& layout = course_.settings().commandLayouts[static_cast<std::size_t>(code)];
         long column = numberAt(layout, 1, 2);
         for (std::size_t i = 2; i + 2 <= layout.size(); i += 2) {
@@ -270,7 +281,7 @@ private:
     // its row, column and alignment. A screen kind other than B or C (the current
     // screen, or not known here) counts as fitting when either width takes it.
     void checkPromptFits(const Command& c, const std::string& what, const std::string& text, std::string_view place,
-                         const std::string& kind) {
+                         std::string_view kind) {
         const long row = numberAt(place, 1, 2), column = numberAt(place, 3, 2);
         if (row < 1 || row > 25 || column < 1 || column > 80 || text.empty()) return;
         const std::string alignment(columns(place, 5, 1));
@@ -312,11 +323,11 @@ private:
                         it->second.first + ((code & 64) ? "R" : "Q"), kind);
     }
 
-    void checkScreenKind(const Command& c, const std::string& kind, const std::string& palette, bool drawn) {
+    void checkScreenKind(const Command& c, std::string_view kind, std::string_view palette, bool drawn) {
         if (kind != "A" && kind != "B" && kind != "C" && kind != "D") {
-            report(c, "the screen kind \"" + kind + "\" is none of A, B, C, D");
+            report(c, "the screen kind \"" + std::string(kind) + "\" is none of A, B, C, D");
         } else if (kind == "A" && drawn && palette != "E" && palette != "F" && palette != "G") {
-            report(c, "the graphics screen's palette \"" + palette + "\" is none of E, F, G");
+            report(c, "the graphics screen's palette \"" + std::string(palette) + "\" is none of E, F, G");
         }
     }
 
@@ -386,7 +397,7 @@ private:
             }
             case 9: {
                 const auto p = operands(9, c.text);
-                course_.image(course_.settings().courseDir + p[1] + ".SCR", kBufferBytes[bufferNumber(p[2])], script_,
+                course_.image(course_.settings().courseDir + std::string(p[1]) + ".SCR", kBufferBytes[bufferNumber(p[2])], script_,
                               c.record);
                 break;
             }
@@ -457,7 +468,7 @@ private:
             bool fallsThrough = true;
             switch (c.code) {
                 case 0:
-                    f.texts = {kNoText};
+                    f.texts = NameSet(kNoText);
                     for (long e : entryPoints_) reach(e, f);
                     fallsThrough = false;
                     break;
@@ -493,15 +504,15 @@ private:
                     if (name != "xxxx") {
                         const auto found =
                             course_.find(course_.settings().courseDir + name + ".DAT", script_, c.record);
-                        f.texts = {found ? *found : kMissing};
+                        f.texts = NameSet(found ? names_.id(*found) : kMissing);
                     }
                     break;
                 }
                 case 9: {
                     const auto p = operands(9, c.text);
-                    const CourseImage* image = course_.image(course_.settings().courseDir + p[1] + ".SCR",
+                    const CourseImage* image = course_.image(course_.settings().courseDir + std::string(p[1]) + ".SCR",
                                                              kBufferBytes[bufferNumber(p[2])], script_, c.record);
-                    f.buffers[bufferNumber(p[2])] = {image ? image->name : kMissing};
+                    f.buffers[bufferNumber(p[2])] = NameSet(image ? names_.id(image->name) : kMissing);
                     break;
                 }
                 case 14: {
@@ -547,7 +558,7 @@ private:
                 Launch launch{script_, c.record, first, last, std::nullopt, nullptr, false};
                 if (!trimBlanksAndColourCodes(columnsFrom(c.text, 25)).empty())
                     launch.args = launchArguments(columnsFrom(c.text, 25));
-                launch.logoLoaded = f.buffers[0].size() > 1 || !f.buffers[0].count("");
+                launch.logoLoaded = f.buffers[0].holdsOtherThan(kNoText);
                 if (!readsText(program)) {
                     checkProgramNeeds(program, launch, course_);
                     return;
@@ -561,7 +572,7 @@ private:
             case 2:
             case 6: {
                 const auto p = operands(c.code, c.text);
-                const std::string& kind = p[1];
+                const std::string_view kind = p[1];
                 if (kind != "D" && !recalledSlotDefined(c, p[c.code == 2 ? 11 : 15], f)) return;
                 forEachText(
                     c, f, c.code == 2 ? "the question reads its text" : "the page reads its text",
@@ -620,12 +631,12 @@ private:
     template <typename Use>
     void forEachText(const Command& c, const Flow& f, const std::string& what, Use use) {
         if (!readsTextFile(c)) return;
-        for (const std::string& name : f.texts) {
-            if (name == kNoText) {
+        for (const std::string& name : names_.names(f.texts)) {
+            if (name == kNoTextName) {
                 report(c, what +
                               ", but no text file may be open here (after the course starts or resumes at a bookmark, "
                               "an open-text must come first)");
-            } else if (name != kMissing) {
+            } else if (name != kMissingName) {
                 if (const CourseText* text = course_.text(name)) use(*text);
             }
         }
@@ -652,9 +663,9 @@ private:
         return true;
     }
 
-    void checkPut(const Command& c, const std::set<std::string>& images, long x, long y) {
-        for (const std::string& name : images) {
-            if (name.empty() || name == kMissing) continue;
+    void checkPut(const Command& c, const NameSet& images, long x, long y) {
+        for (const std::string& name : names_.names(images)) {
+            if (name == kNoTextName || name == kMissingName) continue;
             const CourseImage* image =
                 course_.image(course_.settings().courseDir + name, kBufferBytes[3], script_, c.record);
             if (!image) continue;
@@ -701,7 +712,7 @@ private:
         return {};
     }
 
-    std::string pageFit(std::vector<std::string> lines, const std::vector<std::string>& p, bool wide) const {
+    std::string pageFit(std::vector<std::string> lines, const Operands& p, bool wide) const {
         if (wide) lines = joinPairs(lines);
         if (p[9] != "H" && p[9] != "I")
             lines.erase(lines.begin(),
@@ -714,7 +725,7 @@ private:
         return fit(lines, areaOf(p[7]), wide ? 80 : 40);
     }
 
-    void checkPage(const Command& c, std::vector<std::string> p, const CourseText& text, long first, long last) {
+    void checkPage(const Command& c, const Operands& p, const CourseText& text, long first, long last) {
         std::vector<std::string> lines;
         for (long r = first; r <= last; ++r) lines.push_back(text.record(r));
         const std::string what = (c.code == 2 ? "the question's text (" : "the page's text (") + text.name +
@@ -766,7 +777,7 @@ private:
         }
     }
 
-    void checkMenuQuestions(const Command& c, const std::vector<std::string>& p, const CourseText& text, long first,
+    void checkMenuQuestions(const Command& c, const Operands& p, const CourseText& text, long first,
                             long last) {
         const Area box{readNumber(p[9]) + 1, readNumber(p[10]) + 1, readNumber(p[11]) - 1, readNumber(p[12]) - 1};
         std::vector<std::string> lines;
@@ -805,7 +816,9 @@ private:
     ScriptFormat format_;
     Findings& findings_;
     std::string script_;
-    std::vector<std::string> records_;
+    NameTable names_;  // kNoText and kMissing first
+    std::string scriptBytes_;
+    std::vector<std::string_view> records_;  // in scriptBytes_
     std::vector<Command> commands_;
     std::map<long, std::size_t> index_;  // first record to command
     std::vector<long> entryPoints_;
