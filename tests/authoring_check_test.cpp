@@ -472,6 +472,15 @@ TEST_F(CourseCheck, FindingsInSourcesNameTheSourceFileAndLine) {
                                     ":8: file=LE: a course file is named by four characters, not 2 (the course would "
                                     "look for \"LE  \")");
     EXPECT_EQ(WEXITSTATUS(std::system((std::string(SALESCOURSE_BINARY) + " check '" + src.string() + "' >/dev/null").c_str())), 1);
+
+    // A fault of the settings names course.toml once, as the settings reader does.
+    test::writeFile(src / "course.toml", "scriptFle = 1\n");
+    const auto settings = checkCourse(src);
+    ASSERT_EQ(settings.size(), 1u) << all(settings);
+    const std::string text = settings[0].text(), path = (src / "course.toml").string();
+    EXPECT_EQ(text.rfind(path, 0), 0u) << text;
+    EXPECT_EQ(text.find(path, 1), std::string::npos) << text;
+    EXPECT_NE(text.find("scriptFle"), std::string::npos) << text;
 }
 
 TEST_F(CourseCheck, TheCommandExitsWithOneOnFindings) {

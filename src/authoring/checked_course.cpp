@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 std::string Finding::text() const {
     const std::string where = record > 0 ? file + ", record " + std::to_string(record) : file;
-    if (source.empty()) return where + ": " + message;
+    if (source.empty()) return where.empty() ? message : where + ": " + message;
     const std::string at = line > 0 ? source + ":" + std::to_string(line) : source;
     return at + ": " + message + (where.empty() ? "" : " (" + where + ")");
 }

@@ -870,7 +870,8 @@ std::vector<Finding> checkSources(const fs::path& sourceDir) {
     try {
         files = buildCourseFiles(sourceDir, report, &sources);
     } catch (const AuthoringError& e) {
-        return {Finding{"", 0, e.message(), e.file().empty() ? sourceDir.string() : e.file(), e.line()}};
+        // A fault without a file of its own (the settings) names its file in its message.
+        return {Finding{"", 0, e.file().empty() ? std::string(e.what()) : e.message(), e.file(), e.line()}};
     }
     const TemporaryFolder built;
     for (const auto& [name, bytes] : files) writeFileAtomically(built.path() / name, bytes);
