@@ -388,12 +388,22 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
         {"a check-list item without its >",
          [](Course& c) {
              replace(c.script, "launch program=NAME", "launch text=list program=CHEC");
-             c.text += "@block list\n";
-             for (int i = 0; i < 31; ++i) c.text += "a line of the list\n";
+             c.text += "@block list\nTHE LIST\nits heading\n";
+             // Five list lines of two records each, so the list ends on row 25.
+             for (int i = 0; i < 5; ++i) c.text += std::string(40, '-') + "\nthe rest of the line\n";
+             for (int i = 0; i < 19; ++i) c.text += "a line of the list\n";
              c.text += "the first item\n";
              for (int i = 0; i < 13; ++i) c.text += "an item>\n";
          },
          "LESSON.SCR", "rate+5", "reads item text 1 from record 51 of LESN.DAT, which has no > to end it"},
+        {"a check list running below the screen",
+         [](Course& c) {
+             replace(c.script, "launch program=NAME", "launch text=list program=CHEC");
+             c.text += "@block list\n";
+             for (int i = 0; i < 31; ++i) c.text += "a line of the list\n";
+             for (int i = 0; i < 14; ++i) c.text += "an item>\n";
+         },
+         "LESSON.SCR", "rate+5", "checklist would show the list line of record 46 of LESN.DAT on row 26"},
         {"menu choices past its items", [](Course& c) { replace(c.script, "choices=1-3", "choices=1-4"); },
          "LESSON.SCR", "rate", "the menu's choices reach 4 but it has 3 items"},
     };

@@ -274,6 +274,18 @@ private:
     void checklist() {
         const long f = l_.first;
         if (!needRecords(f, f + 30, "the check list")) return;
+        // The list's records a row each from row 2, a continued record (its 40th
+        // character not blank) with the record after it: at least five must be
+        // continued for the list to end on row 25.
+        long row = 2;
+        for (long i = f + 2; i <= f + 30; ++i, ++row) {
+            const long at = i;
+            if (text().record(i).back() != ' ') {
+                if (!needRecords(i + 1, i + 1, "the rest of a continued list line")) return;
+                ++i;
+            }
+            if (!rowOnScreen(row, at, "the list line")) return;
+        }
         long j = f + 31;
         for (int item = 1; item <= 14; ++item) {
             if (!needRecords(j, j, "item text " + std::to_string(item))) return;
