@@ -396,6 +396,16 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
              for (int i = 0; i < 13; ++i) c.text += "an item>\n";
          },
          "LESSON.SCR", "rate+5", "reads item text 1 from record 51 of LESN.DAT, which has no > to end it"},
+        {"a call sheet whose last screen page runs past row 23",
+         [](Course& c) {
+             replace(c.script, "launch program=NAME", "launch text=sheet program=CALL");
+             c.text += "@block sheet\nCALL PLANNING SHEET\n";
+             for (int i = 0; i < 49; ++i) c.text += "a line of the sheet\n";
+             c.text += "The printer is not ready.\n";
+         },
+         "LESSON.SCR", "rate+5",
+         "callsheet shows page 3 of the sheet (records 48-69 of LESN.DAT) on the screen when the printer fails in 22 "
+         "lines from row 5, past row 23"},
         {"a check list running below the screen",
          [](Course& c) {
              replace(c.script, "launch program=NAME", "launch text=list program=CHEC");

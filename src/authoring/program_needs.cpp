@@ -206,7 +206,26 @@ private:
         const long b = l_.first;
         if (!needRecords(b, b + 49, "the call planning sheet")) return;
         if (text().record(b + 49).back() != ' ') needRecords(b + 50, b + 50, "the call planning sheet's last line");
-        if (l_.last >= b + 50) needRecords(b + 50, l_.last, "its printer-fault text");
+        if (l_.last >= b + 50 && !needRecords(b + 50, l_.last, "its printer-fault text")) return;
+        // When the printer fails: the fault text from row 8, then the sheet in three
+        // pages from row 5, a line a record or a continued pair; row 24 holds the prompt.
+        if (l_.last - (b + 50) + 1 > 16) {
+            report("shows its printer-fault text of " + std::to_string(l_.last - b - 49) +
+                   " records from row 8, past row 23");
+        }
+        const std::pair<long, long> pages[] = {{1, 15}, {17, 26}, {28, 49}};
+        for (std::size_t page = 0; page < std::size(pages); ++page) {
+            long lines = 0;
+            for (long r = pages[page].first; r <= pages[page].second; ++r, ++lines) {
+                if (text().record(b + r).back() != ' ') ++r;
+            }
+            if (lines > 19) {
+                report("shows page " + std::to_string(page + 1) + " of the sheet (records " +
+                       std::to_string(b + pages[page].first) + "-" + std::to_string(b + pages[page].second) + " of " +
+                       text().name + ") on the screen when the printer fails in " + std::to_string(lines) +
+                       " lines from row 5, past row 23 (a continued record and the one after it make one line)");
+            }
+        }
     }
 
     void titles() {
