@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "authoring/course_builder.hpp"
 #include "authoring/course_checker.hpp"
+#include "authoring/script_format.hpp"
 #include "course_fixture.hpp"
 
 namespace sc {
@@ -93,6 +95,71 @@ TEST(DocsText, EveryFileTheDocumentShowsWholeIsTheExampleFile) {
         ++files;
     }
     EXPECT_GE(files, 3);
+}
+
+// "3-6, 7-10" or "13 and 15" or "16": the column ranges a field's entry names.
+std::vector<std::pair<long, long>> rangesOf(const std::string& text) {
+    std::vector<std::pair<long, long>> out;
+    static const std::regex range("([0-9]+)(?:-([0-9]+))?");
+    for (std::sregex_iterator it(text.begin(), text.end(), range), end; it != end; ++it) {
+        const long first = std::stol((*it)[1]);
+        out.emplace_back(first, (*it)[2].matched ? std::stol((*it)[2]) : first);
+    }
+    return out;
+}
+
+TEST(DocsText, TheCommandTableGivesTheColumnsBuildWrites) {
+    const ScriptFormat format{CourseSettings{}};
+    const std::string doc = test::readFile(kSource / "docs" / "authoring.md");
+    static const std::regex row("\\| ([0-9][0-9]) \\| `([a-z-]+)` \\| ?([^\\n]*?) ?\\|\\n");
+    static const std::regex mention("`([a-z0-9-]+)`((?: and `[a-z]+`)?)((?: (?:from )?[0-9]+(?:-[0-9]+)?(?:,| and)?)*)");
+    int rows = 0;
+    for (std::sregex_iterator it(doc.begin(), doc.end(), row), end; it != end; ++it, ++rows) {
+        const long code = std::stol((*it)[1]);
+        const CommandFormat& command = format.forCode(code);
+        SCOPED_TRACE(command.keyword);
+        EXPECT_EQ((*it)[2].str(), command.keyword);
+        const std::string fields = (*it)[3];
+        std::set<std::string> named;
+        for (std::sregex_iterator m(fields.begin(), fields.end(), mention); m != end; ++m) {
+            const std::string name = (*m)[1], columnsText = (*m)[3];
+            if (name == "file=xxxx") continue;
+            named.insert(name);
+            if (columnsText.find("from") != std::string::npos) {
+                // The command's tail: args, keys and to, branch's to.
+                EXPECT_EQ(rangesOf(columnsText).at(0).first, command.tailColumn) << name;
+                if ((*m)[2].matched && (*m)[2].length() > 0) named.insert("to");
+                continue;
+            }
+            const FieldFormat* f = command.field(name);
+            ASSERT_NE(f, nullptr) << name;
+            const auto ranges = rangesOf(columnsText);
+            if (ranges.empty()) continue;  // text: a range of the text file, not of columns
+            std::vector<std::pair<long, long>> parts;
+            for (const FieldPart& p : f->parts) parts.emplace_back(p.column, p.column + p.width - 1);
+            if (ranges.size() == 1 && parts.size() > 1) parts = {{parts.front().first, parts.back().second}};
+            EXPECT_EQ(ranges, parts) << name;
+        }
+        for (const FieldFormat& f : command.fields) EXPECT_TRUE(named.count(f.name)) << f.name << " is not in the table";
+    }
+    EXPECT_EQ(rows, 17);
+
+    // Every field the table of values explains is a field of a command, and every field of a command is there.
+    const auto from = doc.find("#### The fields and their values"), to = doc.find("#### Each command");
+    ASSERT_LT(from, to);
+    const std::string values = doc.substr(from, to - from);
+    std::set<std::string> explained;
+    static const std::regex first("\\n\\| ([^|]+) \\|"), name("`([a-z0-9-]+)`");
+    for (std::sregex_iterator r(values.begin(), values.end(), first), end; r != end; ++r) {
+        const std::string cell = (*r)[1];
+        for (std::sregex_iterator n(cell.begin(), cell.end(), name); n != end; ++n) explained.insert((*n)[1]);
+    }
+    std::set<std::string> all = {"keys", "to", "args"};
+    for (long code = 0; code <= 16; ++code)
+        for (const FieldFormat& f : format.forCode(code).fields) all.insert(f.name);
+    all.erase("extra");  // explained with the tails
+    for (const std::string& n : explained) EXPECT_TRUE(all.count(n)) << n << " is no field";
+    for (const std::string& n : all) EXPECT_TRUE(explained.count(n)) << n << " is not explained";
 }
 
 TEST_F(DocsExamples, EachPicturePlaysToThePictureInTheTree) {
