@@ -482,6 +482,24 @@ TEST_F(CourseCheck, FindingsInSourcesNameTheSourceFileAndLine) {
                                       "(LESSON.SCR, record " +
                                       std::to_string(findings[0].record) + ")");
 
+    // A finding about text records names their lines in the text source too.
+    {
+        Course wide;
+        replace(wide.script, "no: page text=no kind=B palette=F colours=14,3,15 background=1 border=1 clear=1,1,1,1 area=4,4,18,36",
+                "no: page text=no kind=B palette=F colours=14,3,15 background=1 border=1 clear=1,1,1,1 area=4,4,18,20");
+        replace(wide.text, "No.\n", "No, this line is longer than twenty.\n");
+        fs::remove_all(src);
+        make(wide);
+        const fs::path wideSrc = makeSources(wide);
+        const auto lines = sourceLines(wide.text);
+        const auto at = std::find(lines.begin(), lines.end(), "No, this line is longer than twenty.") - lines.begin() + 1;
+        const auto found = checkCourse(wideSrc);
+        ASSERT_EQ(found.size(), 1u) << all(found);
+        EXPECT_NE(found[0].text().find("; " + (wideSrc / "LESN.text").string() + ":" + std::to_string(at) + ")"),
+                  std::string::npos)
+            << found[0].text();
+    }
+
     // A source that does not build is the one finding, at its line.
     replace(c.script, "goto to=6", "goto to=rate");
     replace(c.script, "bookmark\nopen-text file=LESN", "bookmark\nopen-text file=LE");

@@ -15,7 +15,9 @@ std::string Finding::text() const {
     const std::string where = record > 0 ? file + ", record " + std::to_string(record) : file;
     if (source.empty()) return where.empty() ? message : where + ": " + message;
     const std::string at = line > 0 ? source + ":" + std::to_string(line) : source;
-    return at + ": " + message + (where.empty() ? "" : " (" + where + ")");
+    std::string also = where;
+    for (const auto& t : textLines) also += (also.empty() ? "" : "; ") + t;
+    return at + ": " + message + (also.empty() ? "" : " (" + also + ")");
 }
 
 void Findings::add(const std::string& file, long record, const std::string& message) {

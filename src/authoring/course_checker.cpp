@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 
 #include <stdlib.h>
@@ -863,6 +864,33 @@ private:
     fs::path path_;
 };
 
+// The source lines of the text records a message names ("LESN.DAT records 3-14",
+// "record 20 of LESN.DAT"), so the author finds the text as well as the command.
+std::vector<std::string> textLinesOf(const std::string& message, const SourceMap& sources) {
+    static const std::regex fileFirst(R"(([A-Za-z0-9_$.-]+\.DAT),? records? ([0-9]+)(?:-([0-9]+))?)");
+    static const std::regex recordFirst(R"(records? ([0-9]+)(?:-([0-9]+))? of ([A-Za-z0-9_$.-]+\.DAT))");
+    std::vector<std::string> out;
+    auto add = [&](const std::string& file, const std::string& first, const std::string& last) {
+        auto it = sources.find(file);
+        if (it == sources.end()) return;
+        const auto& lines = it->second.recordLines;
+        auto lineOf = [&](const std::string& record) {
+            const long r = std::stol(record);
+            return r >= 1 && static_cast<std::size_t>(r) <= lines.size() ? lines[static_cast<std::size_t>(r - 1)] : 0L;
+        };
+        const long from = lineOf(first), to = last.empty() ? from : lineOf(last);
+        if (from <= 0) return;
+        std::string at = it->second.source + ":" + std::to_string(from);
+        if (to > from) at += "-" + std::to_string(to);
+        if (std::find(out.begin(), out.end(), at) == out.end()) out.push_back(at);
+    };
+    for (std::sregex_iterator m(message.begin(), message.end(), fileFirst), end; m != end; ++m)
+        add((*m)[1], (*m)[2], (*m)[3]);
+    for (std::sregex_iterator m(message.begin(), message.end(), recordFirst), end; m != end; ++m)
+        add((*m)[3], (*m)[1], (*m)[2]);
+    return out;
+}
+
 std::vector<Finding> checkSources(const fs::path& sourceDir) {
     AuthoringReport report;
     SourceMap sources;
@@ -886,6 +914,7 @@ std::vector<Finding> checkSources(const fs::path& sourceDir) {
         const auto& lines = it->second.recordLines;
         if (f.record >= 1 && static_cast<std::size_t>(f.record) <= lines.size())
             f.line = lines[static_cast<std::size_t>(f.record - 1)];
+        f.textLines = textLinesOf(f.message, sources);
     }
     return findings;
 }

@@ -20,9 +20,10 @@ struct Finding {
     std::string message;
     std::string source;  // when a folder of sources was checked: the source file's path
     long line = 0;       // and the line of the record's command or text line (0: the file as a whole)
+    std::vector<std::string> textLines;  // with sources: where the text records the message names stand ("SRC/LESN.text:5-9")
 
     // "LESSON.SCR, record 28: message", or with sources
-    // "SRC/lesson.script:42: message (LESSON.SCR, record 28)".
+    // "SRC/lesson.script:42: message (LESSON.SCR, record 28; SRC/LESN.text:5-9)".
     std::string text() const;
 };
 
