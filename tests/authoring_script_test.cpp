@@ -93,8 +93,9 @@ TEST(ScriptCompiler, FaultsNameTheSourceFileAndLine) {
         std::string where;
         std::string what;
     } cases[] = {
-        {"entry to=a\na:\npgae text=1-2\n", ":3:", "unknown command \"pgae\""},
-        {"goto too=x\n", ":1:", "goto has no field too"},
+        {"entry to=a\na:\npgae text=1-2\n", ":3:", "unknown command \"pgae\" (did you mean page?)"},
+        {"page colors=1,2,3\n", ":1:", "page has no field colors (did you mean colours?)"},
+        {"goto too=x\n", ":1:", "goto has no field too (did you mean to?)"},
         {"goto to=nowhere\n", ":1:", "no label nowhere"},
         {"a:\nno-op\na:\nno-op\n", ":3:", "the label a is defined twice"},
         {"page background=123\n", ":1:", "123 does not fit in 2 columns"},
@@ -166,10 +167,12 @@ TEST(ScriptStyles, FaultsNameTheLineOfTheStyleOrTheUse) {
     } cases[] = {
         {"no-op\npage use=narrow\n", ":2:", "use=narrow: no style narrow above this line"},
         {"style a kind=B\npage use=b\n", ":2:", "no style b above this line (styles: a)"},
+        {"style narrow kind=B\npage use=narow\n", ":2:", "no style narow above this line (did you mean narrow?)"},
         {"style narrow background=x\nno-op\npage use=narrow\n", ":1:", "\"x\" is not a number"},
         {"style narrow\n  kind=B\n", ":1:", "style narrow has no line \"end\""},
         {"style a kind=B\nstyle a kind=C\n", ":2:", "the style a is defined twice"},
         {"defaults pgae kind=B\n", ":1:", "defaults are for a command"},
+        {"defaults qestion kind=B\n", ":1:", "not \"qestion\" (did you mean question?)"},
         {"style kind=B\n", ":1:", "a style needs a name"},
         {"x: style a kind=B\nno-op\n", ":1:", "the label x must stand before a command"},
         {"defaults goto kind=B\ngoto to=1\n", ":1:", "goto has no field kind"},

@@ -80,6 +80,7 @@ TEST(TextCompiler, FaultsNameTheFileAndLine) {
         {"@block a\n@end\n", "LESN.text:1:", "holds no lines"},
         {"@end\n", "LESN.text:1:", "without a @block"},
         {"@include other\n", "LESN.text:1:", "unknown directive @include"},
+        {"@blok intro\n", "LESN.text:1:", "unknown directive @blok (did you mean @block?)"},
         {"ok\nbad {escape}\n", "LESN.text:2:", "unknown escape {escape}"},
         {"\xE2\x82\xAC\n", "LESN.text:1:", "U+20AC"},
         {"@tail x\nmore\n", "LESN.text:2:", "may follow @tail"},

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "authoring/authoring_error.hpp"
+#include "authoring/nearest_name.hpp"
 #include "authoring/readable_bytes.hpp"
 #include "authoring/script_styles.hpp"
 #include "authoring/script_syntax.hpp"
@@ -100,8 +101,10 @@ private:
             if (dataSeen) fail("nothing may follow data, the script's last bytes");
             const Kind kind = kindOf(s);
             if (kind == Kind::Command && !format_.find(s.keyword)) {
-                fail("unknown command \"" + s.keyword + "\" (commands: " + format_.keywords() +
-                     "; and header1, header2, entry, data)");
+                std::vector<std::string> known = {"header1", "header2", "entry", "data", "style", "defaults"};
+                for (long code = 0; code <= kLastCommandCode; ++code) known.push_back(format_.forCode(code).keyword);
+                fail("unknown command \"" + s.keyword + "\"" + didYouMean(s.keyword, known) + " (commands: " +
+                     format_.keywords() + "; and header1, header2, entry, data, style, defaults)");
             }
             if (kind == Kind::Header || kind == Kind::Entry) {
                 if (commands) fail(s.keyword + " must come before the first command");
@@ -317,11 +320,13 @@ private:
                 to = &f;
             } else {
                 std::string names;
-                for (const auto& ff : format.fields) names += (names.empty() ? "" : ", ") + ff.name;
-                if (format.tail == TailKind::Arguments) names += (names.empty() ? "" : ", ") + std::string("args");
-                if (format.tail == TailKind::KeysAndTargets) names += ", keys, to";
-                if (format.tail == TailKind::TargetTable) names += ", to";
-                fail(format.keyword + " has no field " + f.name +
+                std::vector<std::string> known;
+                for (const auto& ff : format.fields) known.push_back(ff.name);
+                if (format.tail == TailKind::Arguments) known.push_back("args");
+                if (format.tail == TailKind::KeysAndTargets) known.insert(known.end(), {"keys", "to"});
+                if (format.tail == TailKind::TargetTable) known.push_back("to");
+                for (const auto& n : known) names += (names.empty() ? "" : ", ") + n;
+                fail(format.keyword + " has no field " + f.name + didYouMean(base, known) +
                      (names.empty() ? " (it has none but raw.C)" : " (its fields: " + names + ", raw.C)"));
             }
         }

@@ -15,6 +15,7 @@
 namespace sc {
 
 inline constexpr long kScriptRecord = 19;
+inline constexpr long kLastCommandCode = 16;  // the commands the driver knows: codes 0 to 16
 
 // One stretch of columns of a field: a number (written zero-padded) or letters
 // (written left-aligned, padded with blanks).

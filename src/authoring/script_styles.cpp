@@ -4,6 +4,7 @@
 #include <set>
 
 #include "authoring/authoring_error.hpp"
+#include "authoring/nearest_name.hpp"
 
 namespace sc {
 namespace {
@@ -68,8 +69,12 @@ private:
         auto it = styles_.find(use.value);
         if (it == styles_.end()) {
             std::string known;
-            for (const auto& [name, fields] : styles_) known += (known.empty() ? "" : ", ") + name;
-            fail("use=" + use.value + ": no style " + use.value + " above this line" +
+            std::vector<std::string> names;
+            for (const auto& [name, fields] : styles_) {
+                known += (known.empty() ? "" : ", ") + name;
+                names.push_back(name);
+            }
+            fail("use=" + use.value + ": no style " + use.value + " above this line" + didYouMean(use.value, names) +
                      (known.empty() ? " (a style is defined by style NAME field=value ...)" : " (styles: " + known + ")"),
                  use.line);
         }
@@ -104,8 +109,13 @@ private:
 
     void defineDefaults(const Statement& s) {
         const CommandFormat* command = format_.find(s.name);
-        if (!command || command->keyword == "command")
-            fail("defaults are for a command (" + format_.keywords() + "), not \"" + s.name + "\"", s.line);
+        if (!command || command->keyword == "command") {
+            std::vector<std::string> keywords;
+            for (long code = 0; code <= kLastCommandCode; ++code) keywords.push_back(format_.forCode(code).keyword);
+            fail("defaults are for a command (" + format_.keywords() + "), not \"" + s.name + "\"" +
+                     didYouMean(s.name, keywords),
+                 s.line);
+        }
         defaults_[s.name] = expanded(s);
     }
 

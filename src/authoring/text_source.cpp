@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "authoring/authoring_error.hpp"
+#include "authoring/nearest_name.hpp"
 #include "authoring/readable_bytes.hpp"
 #include "authoring/source_lines.hpp"
 
@@ -106,7 +107,8 @@ private:
             if (!argument.empty()) fail("@" + word + " takes nothing after it");
             wide_ = word == "wide";
         } else {
-            fail("unknown directive @" + word +
+            const std::string near = nearestName(word, {"record", "block", "end", "wide", "narrow", "tail"});
+            fail("unknown directive @" + word + (near.empty() ? "" : " (did you mean @" + near + "?)") +
                  " (directives: @record, @block, @end, @wide, @narrow, @tail; \"@ \" a comment, \"@@\" a line "
                  "beginning with @)");
         }
