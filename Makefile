@@ -59,3 +59,8 @@ bench: setup
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_DIR) --target salescourse_bench
 	$(BENCH_DIR)/salescourse_bench $(BENCH_ARGS)
+
+# The pictures of docs/authoring.md, made by the program from docs/examples/.
+.PHONY: doc-pictures
+doc-pictures: build
+	./scripts/doc-pictures.sh $(BUILD_DIR)/salescourse

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
 
     std::string checkDir;
     CLI::App* checkCommand = app.add_subcommand("check", "lint a course: what would stop it or show a broken screen");
-    checkCommand->add_option("COURSE_DIR", checkDir, "the course folder")->required();
+    checkCommand->add_option("DIR", checkDir, "the course folder, or a folder of its sources")->required();
 
     std::string buildSources, buildOut;
     CLI::App* buildCommand = app.add_subcommand("build", "build a course folder from its readable sources");
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         const int status = app.exit(e);
         return status == 0 ? 0 : 1;
     }
-    if (*playCommand) return sc::play(play);
+    if (*playCommand) return sc::refusedAsSources(play.courseDir) ? 1 : sc::play(play);
     if (*checkCommand) return sc::checkCommand(checkDir);
     if (*buildCommand) return sc::buildCommand(buildSources, buildOut);
     if (*dumpCommand) return sc::dumpCommand(dumpCourse, dumpOut);
