@@ -9,7 +9,7 @@ packages=(
   libtomlplusplus-dev libcli11-dev nlohmann-json3-dev
   zlib1g-dev libpng-dev libsdl2-dev libcairo2-dev libcups2-dev fonts-dejavu-core
   console-data
-  tmux xvfb clang libclang-rt-14-dev
+  libchafa-dev tmux screen xvfb clang libclang-rt-14-dev
   poppler-utils cups cups-client printer-driver-cups-pdf
 )
 

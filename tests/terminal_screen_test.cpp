@@ -99,6 +99,8 @@ public:
     std::vector<Image> images;
     bool kittyShown = false;
     int kittyDeletes = 0;
+    // Whether erased cells take the current background (GNU screen's default: no).
+    bool backColourErase = true;
     // The size of a cell in pixels, for the cells a sixel image covers.
     int cellWidth = 10, cellHeight = 20;
 
@@ -134,7 +136,7 @@ private:
             column = std::min(column + p(0, 1), columns_ - 1);
             pendingWrap_ = false;
         } else if (final == 'J' && params[0] == 2) {
-            for (auto& c : cells_) c = Cell{U' ', -1, background_, false};
+            for (auto& c : cells_) c = Cell{U' ', -1, backColourErase ? background_ : -1, false};
         } else if (final == 'm') {
             graphicRendition(params);
         } else {
@@ -418,6 +420,22 @@ TEST(TerminalScreen, FramesOfChangesLeaveWhatAFullRedrawShows) {
                     << columns << " columns, frame " << frame;
             }
         }
+    }
+}
+
+// Without back-colour erase a clear leaves the terminal's default background: a
+// page of one colour is sent as blanks in it, whichever way is shorter otherwise.
+TEST(TerminalScreen, WithoutBackColourEraseNothingIsErasedInAColour) {
+    Rendered r({90, 27});
+    r.screen.setBackColourErase(false);
+    r.terminal.backColourErase = false;
+    for (const int background : {1, 4, 1}) {
+        r.display.setColours(15, background);
+        r.display.clear();
+        r.display.print("A PAGE OF ONE COLOUR");
+        const std::string bytes = r.frame();
+        EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos);
+        ASSERT_EQ(r.terminal.differences(freshPicture(r.display, r.size)), "") << "background " << background;
     }
 }
 

@@ -49,9 +49,11 @@ TerminalFrontend::TerminalFrontend(Machine& machine, GraphicsChoice graphics)
 TerminalFrontend::TerminalFrontend(Machine& machine, int inputFd, int outputFd, GraphicsChoice graphics)
     : machine_(machine),
       mode_(inputFd, outputFd),
-      screen_(TerminalScreen::depthFor(std::getenv("COLORTERM"))),
+      traits_(traitsOf(TerminalEnvironment::ofProcess())),
+      screen_(traits_.depth),
       size_(mode_.size()),
       beepsSounded_(machine.keyboard.beepCount()) {
+    screen_.setBackColourErase(traits_.backColourErase);
     chooseGraphics(graphics);
     present();
 }
@@ -61,7 +63,8 @@ void TerminalFrontend::chooseGraphics(GraphicsChoice choice) {
     const char* term = std::getenv("TERM");
     if (choice == GraphicsChoice::Auto && term && std::string_view(term) == "linux") choice = GraphicsChoice::Blocks;
     if (choice == GraphicsChoice::Auto || choice == GraphicsChoice::Sixel) {
-        std::string questions(choice == GraphicsChoice::Auto ? kKittyQuery : "");
+        // A multiplexer passes no kitty query on: tmux would show it as the pane's title.
+        std::string questions(choice == GraphicsChoice::Auto && traits_.mayAskKitty ? kKittyQuery : "");
         questions += kCellSizeQueries;
         questions += kDeviceAttributesQuery;
         mode_.write(questions);

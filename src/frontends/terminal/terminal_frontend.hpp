@@ -12,6 +12,7 @@
 #include "frontends/terminal/terminal_keys.hpp"
 #include "frontends/terminal/terminal_mode.hpp"
 #include "frontends/terminal/terminal_screen.hpp"
+#include "frontends/terminal/terminal_traits.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
 
@@ -56,6 +57,7 @@ private:
 
     Machine& machine_;
     TerminalMode mode_;
+    TerminalTraits traits_;
     TerminalScreen screen_;
     TerminalKeyDecoder decoder_;
     TerminalSize size_;

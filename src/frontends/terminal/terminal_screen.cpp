@@ -316,8 +316,8 @@ ColourDepth TerminalScreen::depthFor(const char* colorterm) {
 
 // A frame sends the cells of the terminal picture that differ from what the
 // terminal shows. When many differ it is the shortest of a few ways: the changed
-// cells as they are; the screen cleared first in the picture's main background
-// (the terminal clears in the current background), then what is not that blank;
+// cells as they are; where the terminal erases in the current background, the
+// screen cleared first in the picture's main background, then what is not that blank;
 // lines that scrolled moved first with the terminal's scroll region. Each way is
 // drawn row by row, and where colours change often also paint by paint, from the
 // same starting point, and the shortest is kept.
@@ -535,7 +535,8 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
         }
         const auto mostBlank = std::max_element(blanks.begin(), blanks.end());
         const int background = static_cast<int>(mostBlank - blanks.begin());
-        const int afterClear = static_cast<int>(want.size()) - *mostBlank;
+        // Only a terminal that erases in the current background can be cleared in the picture's.
+        const int afterClear = backColourErase_ ? static_cast<int>(want.size()) - *mostBlank : 1 << 20;
         const LineShift shift = findLineShift(shown_, want);
         int afterShift = 1 << 20;
         if (shift.gain > 0) {

@@ -36,6 +36,13 @@ enum class GraphicsOutput {
     Sixel,   // one sixel image
 };
 
+// The block symbols a picture on the graphics screen is drawn with in characters.
+enum class PictureSymbols {
+    Halves,     // the half blocks: two pixels of a cell
+    Quadrants,  // and the quadrants: four
+    Sextants,   // and the sextants (Unicode's legacy computing symbols): six
+};
+
 // A 40-column cell's character as the two terminal cells that show it: the glyph
 // and a blank, or for lines, boxes, blocks and shades, what carries them on.
 std::pair<std::uint8_t, std::uint8_t> doubleWidthHalves(std::uint8_t ch);
@@ -56,6 +63,10 @@ public:
 
     // Truecolour when COLORTERM says the terminal has it ("truecolor", "24bit").
     static ColourDepth depthFor(const char* colorterm);
+
+    // Whether the terminal fills erased cells with the current background (back-colour
+    // erase). Without it nothing is erased in a colour: blanks are written instead.
+    void setBackColourErase(bool erases) { backColourErase_ = erases; }
 
     // The next frame sends everything: the terminal lost what it showed (a resize,
     // a resume, its first frame).
@@ -89,6 +100,7 @@ private:
     void putSpaces(std::string& out, int count);
 
     ColourDepth depth_;
+    bool backColourErase_ = true;
     bool valid_ = false;
     bool showingRequest_ = false;
     TerminalSize size_;
