@@ -297,7 +297,10 @@ TEST_F(TerminalInTmux, AGraphicsScreenIsBlocksAndTextInTmuxWhetherDetectedOrChos
         expectTerminalAsBefore();
     }
     EXPECT_EQ(screens[0], screens[1]) << "auto in tmux is the block rendering";
-    EXPECT_NE(screens[0].find("\u2588"), std::string::npos) << "the backdrop in blocks\n" << screens[0];
+    // The boxes' shadows in half blocks and quadrants; the areas of one colour (the backdrop, the boxes) blanks.
+    EXPECT_NE(screens[0].find("\u2580"), std::string::npos) << screens[0];
+    EXPECT_NE(screens[0].find("\u259D"), std::string::npos) << screens[0];
+    EXPECT_EQ(screens[0].find("\u2588"), std::string::npos) << "no full blocks\n" << screens[0];
     EXPECT_EQ(screens[0].find("Gi=31"), std::string::npos) << "no question shows";
     EXPECT_EQ(tmux("display-message -p -t course '#{pane_title}'").find("Gi="), std::string::npos)
         << "no kitty query taken as the pane's title";

@@ -36,6 +36,9 @@ TerminalKeyDecoder::Time now() {
 std::optional<GraphicsChoice> graphicsChoiceNamed(std::string_view name) {
     if (name == "auto") return GraphicsChoice::Auto;
     if (name == "blocks") return GraphicsChoice::Blocks;
+    if (name == "halves") return GraphicsChoice::Halves;
+    if (name == "quadrants") return GraphicsChoice::Quadrants;
+    if (name == "sextants") return GraphicsChoice::Sextants;
     if (name == "kitty") return GraphicsChoice::Kitty;
     if (name == "sixel") return GraphicsChoice::Sixel;
     return std::nullopt;
@@ -54,6 +57,11 @@ TerminalFrontend::TerminalFrontend(Machine& machine, int inputFd, int outputFd, 
       size_(mode_.size()),
       beepsSounded_(machine.keyboard.beepCount()) {
     screen_.setBackColourErase(traits_.backColourErase);
+    screen_.setBrightBackgrounds(traits_.brightBackgrounds);
+    screen_.setPictureSymbols(graphics == GraphicsChoice::Halves      ? PictureSymbols::Halves
+                              : graphics == GraphicsChoice::Quadrants ? PictureSymbols::Quadrants
+                              : graphics == GraphicsChoice::Sextants  ? PictureSymbols::Sextants
+                                                                      : traits_.symbols);
     chooseGraphics(graphics);
     present();
 }

@@ -19,10 +19,12 @@
 namespace sc {
 
 // How the graphics screens are shown: as the terminal's answers at the start say
-// (Auto), or as the learner chose.
-enum class GraphicsChoice { Auto, Blocks, Kitty, Sixel };
+// (Auto), or as the learner chose: in characters with the block symbols the
+// terminal is known to draw (Blocks) or with those named, or as an image.
+enum class GraphicsChoice { Auto, Blocks, Halves, Quadrants, Sextants, Kitty, Sixel };
 
-// The choice a `--graphics` value names: "auto", "blocks", "kitty" or "sixel"; nothing for any other.
+// The choice a `--graphics` value names: "auto", "blocks", "halves", "quadrants", "sextants", "kitty" or
+// "sixel"; nothing for any other.
 std::optional<GraphicsChoice> graphicsChoiceNamed(std::string_view name);
 
 class TerminalFrontend : public KeySource {

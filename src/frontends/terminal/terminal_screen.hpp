@@ -7,7 +7,9 @@
 // class: it keeps a copy of what the terminal shows and writes nothing itself,
 // so it runs without a terminal.
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +54,19 @@ enum class ColourDepth {
     TrueColour,  // the CGA's own RGB values (SGR 38;2 and 48;2)
 };
 
+// A cell as the terminal shows it: a character (Unicode), its colours (CGA
+// numbers 0-15) and whether it blinks.
+struct TerminalCell {
+    char32_t ch = 0;
+    std::uint8_t foreground = 0;
+    std::uint8_t background = 0;
+    std::uint8_t blink = 0;
+    std::uint8_t unused = 0;
+};
+
+class SymbolConverter;
+class ImageConverter;
+
 class TerminalScreen {
 public:
     // The picture is 80 terminal columns wide in every mode: a 40-column cell
@@ -59,7 +74,11 @@ public:
     static constexpr int kPictureColumns = 80;
     static constexpr int kPictureRows = Display::kRows;
 
-    explicit TerminalScreen(ColourDepth depth) : depth_(depth) {}
+    using Page = std::array<TerminalCell, kPictureColumns * kPictureRows>;
+
+    explicit TerminalScreen(ColourDepth depth);
+    ~TerminalScreen();
+    TerminalScreen(TerminalScreen&&) noexcept;
 
     // Truecolour when COLORTERM says the terminal has it ("truecolor", "24bit").
     static ColourDepth depthFor(const char* colorterm);
@@ -67,6 +86,11 @@ public:
     // Whether the terminal fills erased cells with the current background (back-colour
     // erase). Without it nothing is erased in a colour: blanks are written instead.
     void setBackColourErase(bool erases) { backColourErase_ = erases; }
+    // Whether backgrounds may be bright (SGR 100-107, or any in 24-bit colour): not
+    // on the Linux console in 16 colours, where a bright background shows dark.
+    void setBrightBackgrounds(bool bright) { brightBackgrounds_ = bright; }
+    // The block symbols the graphics screen's pictures are drawn with in characters.
+    void setPictureSymbols(PictureSymbols symbols);
 
     // The next frame sends everything: the terminal lost what it showed (a resize,
     // a resume, its first frame).
@@ -101,12 +125,13 @@ private:
 
     ColourDepth depth_;
     bool backColourErase_ = true;
+    bool brightBackgrounds_ = true;
     bool valid_ = false;
     bool showingRequest_ = false;
     TerminalSize size_;
     // What the terminal shows: the picture's cells as the display had them, its
     // mode and the border colour.
-    Display::Page shown_{};
+    Page shown_{};
     ScreenMode shownMode_ = ScreenMode::Text80;
     int shownBorder_ = -1;
     // The terminal's cursor (0-based; -1: not known) and whether it is shown.
@@ -127,6 +152,17 @@ private:
     bool imageCurrent_ = false;
     std::uint64_t imageChanges_ = 0;
     std::vector<std::uint8_t> imagePixels_;
+    // chafa's canvases: the one of the symbols, made at the first graphics screen, and the image's.
+    PictureSymbols symbols_ = PictureSymbols::Quadrants;
+    std::unique_ptr<SymbolConverter> symbolConverter_;
+    std::unique_ptr<ImageConverter> imageConverter_;
+    // The graphics screen's cells as of its change count `pictureChanges_`.
+    bool pictureCurrent_ = false;
+    std::uint64_t pictureChanges_ = 0;
+    Page picture_{};
+
+    Page terminalPicture(const Display& display);
+    void graphicsPicture(const GraphicsScreen& screen, Page& picture);
 };
 
 }  // namespace sc
