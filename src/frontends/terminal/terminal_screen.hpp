@@ -108,6 +108,10 @@ public:
     // shows, for a terminal of `size`; `beep` adds the bell. Empty when nothing changed.
     std::string frame(const Display& display, TerminalSize size, bool beep);
 
+    // The picture's cells as the last frame of a text or graphics screen in
+    // characters left them in the terminal (pictures in the symbols and colours chafa chose).
+    const Page& shownCells() const { return shown_; }
+
 private:
     struct Colours {
         int foreground = -1;  // -1: not known (after a full redraw starts)
