@@ -568,6 +568,36 @@ TEST(TerminalScreen, ABrightGraphicsBackgroundIsABrightBackgroundWhereTheTermina
     EXPECT_LT(console.terminal.at(3, 0).background, 8);
 }
 
+// Letters of the course's font drawn as pixels (a banner's, five pixels apart)
+// show as characters one a cell, on the banner's colour, while their pixels stay.
+TEST(TerminalScreen, ABannersLettersShowAsCharactersWhileTheirPixelsStay) {
+    Rendered r;
+    r.display.setGraphicsMode();
+    GraphicsScreen& g = r.display.graphics();
+    g.setBackground(0);
+    g.fillBox(20, 28, 120, 43, 2);  // the banner, magenta in palette 1
+    const std::string text = "WORKSHEET 1";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int x = 35 + 5 * static_cast<int>(i), y = 32;
+        // A letter's pixels: enough of them in grey (value 3) to differ from the banner.
+        if (text[i] != ' ') g.fillBox(x, y, x + 3, y + 1, 3), g.fillBox(x, y + 5, x + 1, y + 6, 3);
+        g.noteLettering(x, y, 5, 8, static_cast<std::uint8_t>(text[i]));
+    }
+    r.frame();
+    // 35 / 4: the run starts at column 8 of row 4 (pixel rows 32-39).
+    EXPECT_EQ(r.terminal.text(4, 8, 11), U"WORKSHEET 1");
+    EXPECT_EQ(r.terminal.at(4, 8).foreground, 7) << "the letters' grey";
+    EXPECT_EQ(r.terminal.at(4, 8).background, 5) << "on the banner's magenta";
+    EXPECT_EQ(r.terminal.text(4, 19, 3), U"   ") << "the run's last cells are the banner";
+    EXPECT_EQ(r.terminal.at(4, 21).background, 5);
+
+    // Drawn over, the letters are the picture again.
+    g.fillBox(20, 28, 120, 43, 2);
+    r.frame();
+    EXPECT_EQ(r.terminal.text(4, 8, 11), std::u32string(11, U' '));
+    EXPECT_EQ(r.terminal.at(4, 8).background, 5);
+}
+
 TEST(TerminalScreen, TrueColourWhenColortermSaysSo) {
     EXPECT_EQ(TerminalScreen::depthFor("truecolor"), ColourDepth::TrueColour);
     EXPECT_EQ(TerminalScreen::depthFor("24bit"), ColourDepth::TrueColour);

@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "course_fixture.hpp"
@@ -131,7 +133,13 @@ protected:
             ++count;
         };
         courseDir = demoCourseDir();
-        const RunResult result = run(demoKeys("screen"), true, [&](CourseState&) {
+        const std::string keys = demoKeys("screen");
+        const RunResult result = run(keys, true, [&](CourseState&) {
+            // The walkthrough's snapshots: the terminal's cells of each, by name.
+            keySource = std::make_unique<HeadlessKeys>(parseKeyScript(keys), [&](const std::string& name) {
+                draw();
+                snaps[name] = screen.shownCells();
+            });
             watched.keys = keySource.get();
             machine->keyboard.setSource(&watched);
             machine->clock.setPresenter(draw);
@@ -150,6 +158,8 @@ protected:
         const int status = std::system(command.c_str());
         return {readFile(root / "replay.txt"), WIFEXITED(status) && WEXITSTATUS(status) == 0};
     }
+
+    std::map<std::string, TerminalScreen::Page> snaps;
 };
 
 TEST_F(TerminalInXterm, EveryKeyWaitOfTheWalkthroughShowsTheCoursesScreen) {
@@ -170,6 +180,22 @@ TEST_F(TerminalInXterm, EveryKeyWaitOfTheWalkthroughShowsTheCoursesScreen) {
         EXPECT_TRUE(ok) << report;
         EXPECT_NE(report.find(std::to_string(waits) + " passed, 0 failed"), std::string::npos) << report;
     }
+}
+
+// The worksheet's banner: its letters are characters, not a bar of one colour.
+TEST_F(TerminalInXterm, TheWorksheetsBannerShowsItsName) {
+    record(ColourDepth::Ansi16, true);
+    ASSERT_TRUE(snaps.count("worksheet")) << "the walkthrough has a worksheet snapshot";
+    const TerminalScreen::Page& cells = snaps["worksheet"];
+    std::string row;
+    std::set<int> colours;
+    for (int c = 0; c < 80; ++c) {
+        const TerminalCell& cell = cells[static_cast<std::size_t>(4 * 80 + c)];
+        row += cell.ch < 0x80 ? static_cast<char>(cell.ch) : '?';
+        colours.insert(cell.ch == U' ' ? cell.background : 16 + cell.foreground);
+    }
+    EXPECT_NE(row.find("WORKSHEET"), std::string::npos) << row;
+    EXPECT_GT(colours.size(), 2u) << "the banner's cells are not all one colour";
 }
 
 }  // namespace

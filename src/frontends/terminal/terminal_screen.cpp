@@ -220,6 +220,54 @@ void TerminalScreen::graphicsPicture(const GraphicsScreen& g, Page& picture) {
             }
         }
     }
+    letteringPicture(g, picture);
+}
+
+// Letters of the course's own font (a banner's) are pictures too small for block
+// symbols to keep them readable: a run of them on one row, as long as their
+// pixels stay as drawn, shows as characters, one a cell from the run's first
+// cell, in the run's two commonest colours (its letters' on its background).
+void TerminalScreen::letteringPicture(const GraphicsScreen& g, Page& picture) const {
+    const GlyphTable& glyph = glyphs();
+    std::vector<const GraphicsScreen::Lettering*> shown;
+    for (const auto& l : g.letterings()) {
+        if (g.stillShown(l)) shown.push_back(&l);
+    }
+    std::sort(shown.begin(), shown.end(), [](const auto* a, const auto* b) {
+        return std::pair(a->y + a->height / 2, a->x) < std::pair(b->y + b->height / 2, b->x);
+    });
+    for (std::size_t first = 0; first < shown.size();) {
+        // A run: letters on one terminal row, each at most a letter's width after the one before
+        // (a word space); each takes the cell of its place in the run.
+        const int row = (shown[first]->y + shown[first]->height / 2) / 8;
+        const int pitch = std::max(1, shown[first]->width);
+        std::size_t end = first + 1;
+        while (end < shown.size() && (shown[end]->y + shown[end]->height / 2) / 8 == row &&
+               shown[end]->x > shown[end - 1]->x && shown[end]->x <= shown[end - 1]->x + 2 * shown[end - 1]->width + 1) {
+            ++end;
+        }
+        auto placeOf = [&](std::size_t i) { return (shown[i]->x - shown[first]->x + pitch / 2) / pitch; };
+        std::array<int, 4> counts{};
+        for (std::size_t i = first; i < end; ++i) {
+            for (const std::uint8_t value : shown[i]->pixels) ++counts[value & 3];
+        }
+        std::array<int, 4> order = {0, 1, 2, 3};
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return counts[a] > counts[b]; });
+        const int background = colourNumber(g, order[0]), foreground = colourNumber(g, order[1]);
+        const int left = std::max(0, shown[first]->x / 4);
+        const int right = std::min(kColumns - 1, (shown[end - 1]->x + shown[end - 1]->width - 1) / 4);
+        if (row >= 0 && row < kRows && counts[order[1]] > 0) {
+            const TerminalCell blank = brightBackgrounds_ || background < 8 ? blankIn(background) : blankIn(background & 7);
+            for (int c = left; c <= right; ++c) picture[static_cast<std::size_t>(row * kColumns + c)] = blank;
+            for (std::size_t i = first; i < end && left + placeOf(i) <= right; ++i) {
+                const char32_t c = glyph.unicode[shown[i]->ch];
+                if (c == U' ') continue;
+                picture[static_cast<std::size_t>(row * kColumns + left + placeOf(i))] =
+                    TerminalCell{c, static_cast<std::uint8_t>(foreground), blank.background, 0, 0};
+            }
+        }
+        first = end;
+    }
 }
 
 // The 80x25 cells of the terminal picture: a 40-column cell as its two halves

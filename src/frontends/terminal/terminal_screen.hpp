@@ -167,6 +167,7 @@ private:
 
     Page terminalPicture(const Display& display);
     void graphicsPicture(const GraphicsScreen& screen, Page& picture);
+    void letteringPicture(const GraphicsScreen& screen, Page& picture) const;
 };
 
 }  // namespace sc
