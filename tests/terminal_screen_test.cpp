@@ -44,6 +44,10 @@ public:
             } else if (b == 0x07) {
                 ++bells;
                 ++i;
+            } else if (b == '\r') {
+                column = 0;
+                pendingWrap_ = false;
+                ++i;
             } else if (b < 0x20 || b == 0x7F) {
                 ADD_FAILURE() << "control byte " << int(b) << " sent at offset " << i;
                 ++i;
@@ -107,6 +111,14 @@ public:
 private:
     std::size_t sequence(std::string_view s, std::size_t i) {
         if (i + 1 < s.size() && (s[i + 1] == '_' || s[i + 1] == 'P')) return image(s, i);
+        if (i + 1 < s.size() && s[i + 1] == 'E') {
+            // Next line: the first column of the row below; never from the last row, which would scroll.
+            EXPECT_LT(row, rows_ - 1) << "a next line from the last row scrolls the screen";
+            row = std::min(row + 1, rows_ - 1);
+            column = 0;
+            pendingWrap_ = false;
+            return i + 2;
+        }
         if (i + 1 >= s.size() || s[i + 1] != '[') {
             ADD_FAILURE() << "an Esc that starts no CSI sequence at offset " << i;
             return i + 1;
@@ -132,9 +144,19 @@ private:
             row = std::min(p(0, 1), rows_) - 1;
             column = std::min(p(1, 1), columns_) - 1;
             pendingWrap_ = false;
-        } else if (final == 'C') {
-            column = std::min(column + p(0, 1), columns_ - 1);
+        } else if (final == 'C' || final == 'D' || final == 'G') {
+            column = final == 'G' ? p(0, 1) - 1 : column + (final == 'C' ? p(0, 1) : -p(0, 1));
+            column = std::clamp(column, 0, columns_ - 1);
             pendingWrap_ = false;
+        } else if (final == 'A' || final == 'B' || final == 'd') {
+            row = final == 'd' ? p(0, 1) - 1 : row + (final == 'B' ? p(0, 1) : -p(0, 1));
+            row = std::clamp(row, 0, rows_ - 1);
+            pendingWrap_ = false;
+        } else if (final == 'K' && params[0] == 0) {
+            for (int c = column; c < columns_; ++c) {
+                cells_[static_cast<std::size_t>(row * columns_ + c)] =
+                    Cell{U' ', -1, backColourErase ? background_ : -1, false};
+            }
         } else if (final == 'X') {
             // Erase characters: from the cursor on, in the background as the terminal erases.
             for (int c = column; c < std::min(columns_, column + p(0, 1)); ++c) {
@@ -322,7 +344,7 @@ TEST(TerminalScreen, AttributesGiveTheCgaColoursInTheTerminalsOrder) {
     for (const auto& c : cases) {
         Rendered r({}, c.depth);
         r.display.putCell(1, 1, {'X', c.attr});
-        EXPECT_EQ(r.frame(), std::string("\x1b[1;1H") + c.sgr + "X") << "attribute " << int(c.attr);
+        EXPECT_EQ(r.frame(), std::string("\x1b[H") + c.sgr + "X") << "attribute " << int(c.attr);
     }
 }
 
@@ -334,7 +356,7 @@ TEST(TerminalScreen, ControlBytesInCourseTextShowAsTheirGlyphsNeverAsControls) {
     r.display.print(std::string("\x1b[31m\x07\r\n\x9b\x00\xff\x7f\x08\x09", 14));
     const std::string bytes = r.frame();
     const std::string glyphs = "\u2190[31m\u2022\u266a\u25d9\u00a2  \u2302\u25d8\u25cb";
-    EXPECT_EQ(bytes, "\x1b[2;1H" + glyphs);
+    EXPECT_EQ(bytes, "\x1b[2H" + glyphs) << "a position in the first column leaves the column out";
     EXPECT_EQ(r.terminal.text(1, 0, 14), U"\u2190[31m\u2022\u266a\u25d9\u00a2  \u2302\u25d8\u25cb");
     EXPECT_EQ(r.terminal.bells, 0);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -542,11 +543,50 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
         const int rowStart = r * kPictureColumns;
         const int y = top_ + r, x = left_ + c;
         const int gap = x - cursorColumn_;
+        // The move, worked out only where it is weighed against writing cells again.
+        std::string move;
+        auto moveCost = [&] {
+            if (move.empty()) move = moveBytes(y, x);
+            return static_cast<int>(move.size());
+        };
         if (cursorRow_ == y && cursorColumn_ >= left_ && gap > 0 && gap <= kRewriteLimit &&
-            rewriteCost(rowStart, cursorColumn_ - left_, c) < (gap == 1 ? 3 : 3 + numberLength(gap))) {
+            rewriteCost(rowStart, cursorColumn_ - left_, c) < moveCost()) {
             for (int k = cursorColumn_ - left_; k < c; ++k) put(s, rowStart + k);
+        } else if (left_ == 0 && cursorRow_ >= 0 && y == cursorRow_ + 1 && y < size_.rows && c > 0 &&
+                   c <= kRewriteLimit && 2 + rewriteCost(rowStart, 0, c) < moveCost()) {
+            // The next line's start, and the unchanged cells before this one written again.
+            s += "\x1b" "E";
+            cursorRow_ = y;
+            cursorColumn_ = 0;
+            for (int k = 0; k < c; ++k) put(s, rowStart + k);
+        } else if (!move.empty()) {
+            s += move;
+            cursorRow_ = y;
+            cursorColumn_ = x;
         }
         moveTo(s, y, x);
+        // A run of blanks in one background, where the terminal erases in it: erased
+        // to the end of the line when the line ends with it, else as many characters.
+        if (backColourErase_ && want[i].ch == U' ') {
+            int end = c + 1;
+            while (end < kPictureColumns && same(want[static_cast<std::size_t>(rowStart + end)], want[i])) ++end;
+            const int count = end - c;
+            const bool toLineEnd = end == kPictureColumns && x + count == size_.columns;
+            if ((toLineEnd && count > 3) || count > 3 + numberLength(count) + 1) {
+                if (want[i].background != colours_.background) {
+                    setColours(s, colours_.foreground, want[i].background, colours_.blink == 1);
+                }
+                s += "\x1b[";
+                if (toLineEnd) {
+                    s += 'K';
+                } else {
+                    appendNumber(s, count);
+                    s += 'X';
+                }
+                std::copy_n(want.begin() + rowStart + c, count, shown_.begin() + rowStart + c);
+                return;
+            }
+        }
         put(s, static_cast<int>(i));
         if (doubleWidth && c % 2 == 0) put(s, static_cast<int>(i) + 1);
     };
@@ -839,20 +879,56 @@ void TerminalScreen::drawBorder(std::string& out, int colour) {
     }
 }
 
-// The cheapest move: none when the cursor is there, forward on the same row, else a full position.
+// The shortest way from the cursor to (row, column): a full position (the column
+// left out when it is the first), or where the cursor is known a move of the row
+// (to it, CSI n d, or up or down) and of the column (carriage return, to it,
+// CSI n G, or forward or back from where the cursor is). Short strings: no allocation.
+std::string TerminalScreen::moveBytes(int row, int column) const {
+    std::string best = "\x1b[";
+    if (row > 0 || column > 0) appendNumber(best, row + 1);
+    if (column > 0) {
+        best += ';';
+        appendNumber(best, column + 1);
+    }
+    best += 'H';
+    if (cursorRow_ < 0 || cursorColumn_ < 0) return best;
+    auto relative = [](std::string& s, int by, char up, char down) {
+        s += "\x1b[";
+        if (std::abs(by) > 1) appendNumber(s, std::abs(by));
+        s += by < 0 ? up : down;
+    };
+    std::string rowPart;
+    if (row != cursorRow_) {
+        std::string absolute = "\x1b[";
+        appendNumber(absolute, row + 1);
+        absolute += 'd';
+        relative(rowPart, row - cursorRow_, 'A', 'B');
+        if (absolute.size() < rowPart.size()) rowPart = std::move(absolute);
+    }
+    std::string columnPart;
+    if (column != cursorColumn_) {
+        std::string returned = "\r";
+        if (column > 0) relative(returned, column, 'D', 'C');
+        std::string absolute = "\x1b[";
+        appendNumber(absolute, column + 1);
+        absolute += 'G';
+        relative(columnPart, column - cursorColumn_, 'D', 'C');
+        if (returned.size() < columnPart.size()) columnPart = std::move(returned);
+        if (absolute.size() < columnPart.size()) columnPart = std::move(absolute);
+    }
+    if (rowPart.size() + columnPart.size() < best.size()) best = rowPart + columnPart;
+    // The next line's start (ESC E; never from the last row, where it would scroll), and on from there.
+    if (row == cursorRow_ + 1 && row < size_.rows) {
+        std::string next = "\x1b" "E";
+        if (column > 0) relative(next, column, 'D', 'C');
+        if (next.size() < best.size()) best = std::move(next);
+    }
+    return best;
+}
+
 void TerminalScreen::moveTo(std::string& out, int row, int column) {
     if (row == cursorRow_ && column == cursorColumn_) return;
-    out += "\x1b[";
-    if (row == cursorRow_ && cursorColumn_ >= 0 && column > cursorColumn_) {
-        const int by = column - cursorColumn_;
-        if (by > 1) appendNumber(out, by);
-        out += 'C';
-    } else {
-        appendNumber(out, row + 1);
-        out += ';';
-        appendNumber(out, column + 1);
-        out += 'H';
-    }
+    out += moveBytes(row, column);
     cursorRow_ = row;
     cursorColumn_ = column;
 }

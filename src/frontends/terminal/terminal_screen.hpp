@@ -123,6 +123,7 @@ private:
     void drawImage(std::string& out, const GraphicsScreen& screen);
     void removeImage(std::string& out);
     void drawBorder(std::string& out, int colour);
+    std::string moveBytes(int row, int column) const;
     void moveTo(std::string& out, int row, int column);
     void setColours(std::string& out, int foreground, int background, bool blink);
     void putSpaces(std::string& out, int count);
