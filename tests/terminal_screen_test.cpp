@@ -318,6 +318,53 @@ TEST(TerminalScreen, AChangedCellIsSentAsItsPositionColoursAndGlyphAndNothingEls
     }
 }
 
+// From where the last frame left the cursor (row 3, after column 10), the
+// shortest move to the next cell: a carriage return, the next line, a move
+// along the row or the column, or the full position.
+TEST(TerminalScreen, TheCursorTakesTheShortestMove) {
+    const struct {
+        int row, column;
+        const char* move;
+    } cases[] = {
+        {3, 1, "\r"},               // the same row's first column
+        {3, 3, "\x1b[8D"},          // back along the row
+        {3, 25, "\x1b[14C"},        // on along it
+        {4, 1, "\x1b" "E"},         // the next line's start
+        {4, 11, "\x1b[B"},          // straight down
+        {12, 11, "\x1b[9B"},        // down in the same column
+        {12, 40, "\x1b[12;40H"},    // anywhere else: the full position
+        {1, 1, "\x1b[H"},
+    };
+    for (const auto& c : cases) {
+        Rendered r;
+        r.display.putCell(3, 10, {'A', 0x07});
+        r.frame();
+        r.display.putCell(c.row, c.column, {'B', 0x07});
+        EXPECT_EQ(r.frame(), std::string(c.move) + "B") << c.row << "," << c.column;
+    }
+}
+
+// A run of changed blanks in one background is erased where the terminal erases
+// in the background (to the end of the line where the line ends with it), else
+// written as blanks.
+TEST(TerminalScreen, RunsOfBlanksAreErasedWhereTheTerminalErasesInTheBackground) {
+    for (const bool erases : {true, false}) {
+        SCOPED_TRACE(erases ? "back-colour erase" : "none");
+        Rendered r;
+        r.screen.setBackColourErase(erases);
+        r.terminal.backColourErase = erases;
+        r.display.setColours(7, 1);
+        r.display.locate(5, 11);
+        r.display.print(std::string(20, ' '));
+        r.display.locate(6, 61);
+        r.display.print(std::string(20, ' '));
+        const std::string bytes = r.frame();
+        EXPECT_EQ(bytes, erases ? "\x1b[5;11H\x1b[44m\x1b[20X\x1b[6;61H\x1b[K"
+                                : "\x1b[5;11H\x1b[44m" + std::string(20, ' ') + "\x1b[6;61H" + std::string(20, ' '));
+        EXPECT_EQ(r.terminal.differences(freshPicture(r.display, r.size)), "");
+    }
+}
+
 TEST(TerminalScreen, AttributesGiveTheCgaColoursInTheTerminalsOrder) {
     struct Case {
         std::uint8_t attr;
