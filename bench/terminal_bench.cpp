@@ -4,6 +4,8 @@
 // Each renderer starts a phase from the phase's first screen drawn in full (not
 // measured) and then draws its frames one by one into the counting sink; only
 // those frames are timed, on the thread's CPU clock.
+#include <chafa.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -96,6 +98,8 @@ std::size_t glyphFloor(const std::vector<const ScreenPhase*>& list) {
 
 void compare(benchmark::State& bm, const std::vector<const ScreenPhase*>& list, double bytesGoal,
              bool nearFloorMeets = false) {
+    // chafa converts on threads of its own, whose work this thread's CPU clock would not see: here it works on this one.
+    chafa_set_n_threads(1);
     CountingSink sink;
     std::vector<Contestant> contestants;
     contestants.push_back({"ours", makeOurRenderer(sink), {}, {}, 0});
