@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <nlohmann/json.hpp>
 
@@ -180,6 +181,78 @@ TEST_F(TerminalInXterm, EveryKeyWaitOfTheWalkthroughShowsTheCoursesScreen) {
         EXPECT_TRUE(ok) << report;
         EXPECT_NE(report.find(std::to_string(waits) + " passed, 0 failed"), std::string::npos) << report;
     }
+}
+
+// Random changes to text screens of both widths on a terminal larger than the
+// screen, with the border colour changing: every frame leaves xterm.js showing
+// the screen centred in its border, however the renderer moved and erased.
+TEST_F(TerminalInXterm, RandomFramesLeaveTheScreenInItsBorder) {
+    const TerminalSize size{90, 27};
+    const int top = 1, left = 5;
+    std::mt19937 random(437);
+    std::ofstream bytes(root / "bytes.bin", std::ios::binary);
+    std::ofstream waits(root / "waits.jsonl", std::ios::binary);
+    waits << nlohmann::json{{"columns", size.columns}, {"rows", size.rows}}.dump() << '\n';
+    std::size_t sent = 0;
+    int count = 0;
+    for (const int columns : {80, 40}) {
+        for (const auto depth : {ColourDepth::Ansi16, ColourDepth::TrueColour}) {
+            for (const bool erases : {true, false}) {
+                TerminalScreen screen(depth);
+                screen.setBackColourErase(erases);
+                Display display;
+                display.setTextMode(columns);
+                for (int frame = 0; frame < 40; ++frame) {
+                    // Now and then a whole new page in one colour, else scattered cells.
+                    if (frame % 9 == 0) {
+                        display.setColours(static_cast<int>(random() % 16), static_cast<int>(random() % 8));
+                        display.clear();
+                    }
+                    for (int n = static_cast<int>(random() % 30); n > 0; --n) {
+                        const auto ch = static_cast<std::uint8_t>(random() % 3 == 0 ? ' ' : random());
+                        display.putCell(1 + static_cast<int>(random() % 25), 1 + static_cast<int>(random() % columns),
+                                        {ch, static_cast<std::uint8_t>(random() & 0x7F)});
+                    }
+                    if (frame % 7 == 3) display.setBorder(static_cast<int>(random() % 16));
+                    const std::string out = screen.frame(display, size, false);
+                    bytes << out;
+                    sent += out.size();
+                    const std::vector<ExpectedRow> picture = expectedScreen(display, screen, depth);
+                    nlohmann::json rows = nlohmann::json::object();
+                    for (int r = 0; r < size.rows; ++r) {
+                        ExpectedRow row;
+                        const int border = display.border() & 15;
+                        for (int c = 0; c < size.columns; ++c) {
+                            const int pr = r - top, pc = c - left;
+                            if (pr < 0 || pr >= 25 || pc < 0 || pc >= 80) {
+                                put(row, depth, U' ', 0, border);
+                                continue;
+                            }
+                            const ExpectedRow& p = picture[static_cast<std::size_t>(pr)];
+                            row.foreground.push_back(p.foreground[static_cast<std::size_t>(pc)]);
+                            row.background.push_back(p.background[static_cast<std::size_t>(pc)]);
+                        }
+                        // The picture's characters between the border's blanks.
+                        std::string text(static_cast<std::size_t>(left), ' ');
+                        if (r >= top && r < top + 25) {
+                            text += picture[static_cast<std::size_t>(r - top)].text;
+                            text += std::string(static_cast<std::size_t>(size.columns - left - 80), ' ');
+                        } else {
+                            text = std::string(static_cast<std::size_t>(size.columns), ' ');
+                        }
+                        rows[std::to_string(r)] = {text, row.foreground, row.background};
+                    }
+                    waits << nlohmann::json{{"end", sent}, {"rows", rows}}.dump() << '\n';
+                    ++count;
+                }
+            }
+        }
+    }
+    bytes.close();
+    waits.close();
+    const auto [report, ok] = replay();
+    EXPECT_TRUE(ok) << report;
+    EXPECT_NE(report.find(std::to_string(count) + " passed, 0 failed"), std::string::npos) << report;
 }
 
 // The worksheet's banner: its letters are characters, not a bar of one colour.

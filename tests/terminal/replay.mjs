@@ -3,10 +3,11 @@
 //
 //   node replay.mjs BYTES WAITS
 //
-// BYTES is every byte the frontend sent, WAITS one JSON line a key wait:
+// BYTES is every byte the frontend sent, WAITS one JSON line a key wait (after
+// a first line {"columns": C, "rows": R} where the terminal is not 80x25):
 // {"end": offset in BYTES the wait comes after, "rows": {"row": [text, fg, bg]}}
-// with only the rows that changed since the wait before; text is the row's 80
-// characters, fg and bg their colours as the terminal was told them (0-15 the
+// with only the rows that changed since the wait before; text is the row's
+// characters (all of the terminal's columns), fg and bg their colours as the terminal was told them (0-15 the
 // ANSI palette, 0x1000000 | RGB for 24-bit colour; -2 where any colour will do,
 // as for the foreground of a blank). Prints a line a wrong wait (at most ten)
 // and "N passed, M failed"; exits 1 when a wait is wrong.
@@ -17,8 +18,9 @@ const { Terminal } = xterm;
 const [bytesFile, waitsFile] = process.argv.slice(2);
 const bytes = readFileSync(bytesFile);
 const waits = readFileSync(waitsFile, 'utf8').split('\n').filter((line) => line.length > 0).map((l) => JSON.parse(l));
+const size = waits.length > 0 && waits[0].columns ? waits.shift() : { columns: 80, rows: 25 };
 
-const columns = 80, rows = 25;
+const { columns, rows } = size;
 const term = new Terminal({ cols: columns, rows, allowProposedApi: true, scrollback: 0 });
 const write = (data) => new Promise((resolve) => term.write(data, resolve));
 
