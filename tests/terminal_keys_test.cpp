@@ -531,6 +531,19 @@ TEST_F(TerminalGraphicsOnAPseudoTerminal, AChosenProtocolAsksNothingButTheCellSi
     EXPECT_NE(out.find("\x1b[16t\x1b[14t\x1b[c"), std::string::npos);
     EXPECT_EQ(out.find("\x1b_Gi=31"), std::string::npos) << "no kitty question";
     EXPECT_NE(out.find("\"1;1;640;396#"), std::string::npos);
+
+    // Where the terminal gives its pixels with its size (as xterm does), they say the cells' size.
+    winsize ws{};
+    ws.ws_col = 100;
+    ws.ws_row = 30;
+    ws.ws_xpixel = 900;
+    ws.ws_ypixel = 570;
+    ASSERT_EQ(::ioctl(pty.terminal(), TIOCSWINSZ, &ws), 0);
+    {
+        TerminalFrontend sixel(machine, pty.terminal(), pty.terminal(), GraphicsChoice::Sixel);
+        showGraphics(sixel);
+    }
+    EXPECT_NE(pty.output().find("\"1;1;720;474#"), std::string::npos) << "cells of 9x19 pixels";
 }
 
 TEST(TerminalGraphicsChoice, TheNamesOfTheGraphicsOption) {

@@ -87,8 +87,16 @@ void TerminalFrontend::chooseGraphics(GraphicsChoice choice) {
                             : choice == GraphicsChoice::Sixel ? GraphicsOutput::Sixel
                             : choice == GraphicsChoice::Auto  ? decoder_.replies().graphicsOutput()
                                                               : GraphicsOutput::Blocks;
-    screen_.setGraphicsOutput(output, decoder_.replies().cellSize(size_));
+    screen_.setGraphicsOutput(output, cellPixels());
     mode_.setKittyImages(output == GraphicsOutput::Kitty);
+}
+
+PixelSize TerminalFrontend::cellPixels() const {
+    TerminalReplies replies = decoder_.replies();
+    // A terminal that answers neither question (xterm without its window operations)
+    // may still have given its text area's pixels with its size.
+    if (!replies.cellPixels && !replies.windowPixels) replies.windowPixels = mode_.pixels();
+    return replies.cellSize(size_);
 }
 
 bool TerminalFrontend::readInput(TerminalKeyDecoder::Time wait) {
@@ -141,7 +149,7 @@ void TerminalFrontend::awaitKey(Keyboard& keyboard) {
     // Nobody is left to type: the course stops.
     if (!readInput(wait)) throw CourseInterrupted();
     decoder_.tick(now());
-    if (screen_.graphicsOutput() == GraphicsOutput::Sixel) screen_.setCellPixels(decoder_.replies().cellSize(size_));
+    if (screen_.graphicsOutput() == GraphicsOutput::Sixel) screen_.setCellPixels(cellPixels());
 
     for (const TerminalInput& in : decoder_.take()) {
         switch (in.kind) {

@@ -54,6 +54,8 @@ private:
     bool terminalChanged();
     // Asks the terminal what it shows (when the choice needs to know) and sets the screen's graphics output.
     void chooseGraphics(GraphicsChoice choice);
+    // The size of a cell in pixels, as the terminal answered or else as its window size says.
+    PixelSize cellPixels() const;
     // Reads what the terminal sends within `wait` into the decoder; false when the terminal is gone.
     bool readInput(TerminalKeyDecoder::Time wait);
 
