@@ -66,6 +66,7 @@ SymbolConverter::~SymbolConverter() = default;
 const std::vector<SymbolCell>& SymbolConverter::convert(const RgbImage& picture) {
     if (!cells_.empty() && picture.rgb == converted_) return cells_;
     draw(canvas_->canvas, picture);
+    ++conversions_;
     cells_.resize(static_cast<std::size_t>(kColumns * kRows));
     for (int y = 0; y < kRows; ++y) {
         for (int x = 0; x < kColumns; ++x) {

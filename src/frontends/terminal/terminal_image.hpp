@@ -39,10 +39,13 @@ public:
     // The picture (320x200) as 80x25 cells, row by row; the same cells as last time
     // when the pixels are the same.
     const std::vector<SymbolCell>& convert(const RgbImage& picture);
+    // How many pictures chafa has converted.
+    std::uint64_t conversions() const { return conversions_; }
 
 private:
     struct Canvas;
     PictureSymbols symbols_;
+    std::uint64_t conversions_ = 0;
     std::unique_ptr<Canvas> canvas_;
     std::vector<std::uint8_t> converted_;
     std::vector<SymbolCell> cells_;
