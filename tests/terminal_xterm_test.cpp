@@ -2,8 +2,8 @@
 // terminal emulator: xterm.js, headless (tests/terminal, installed there by
 // scripts/setup.sh). At every key wait its cells, characters and colours, are
 // the course's screen: on text screens the screen's own cells, on graphics
-// screens what the renderer drew there (text as characters, pictures in the
-// symbols and colours chafa chose). In 16 and in 24-bit colour, with and
+// screens its text as the characters of the font it shows, the pictures as the
+// renderer drew them (in the symbols and colours chafa chose). In 16 and in 24-bit colour, with and
 // without back-colour erase. The walkthrough's keys are read from tests/demo.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include "frontends/terminal/terminal_screen.hpp"
 #include "platform/cga_colours.hpp"
 #include "platform/cp437.hpp"
+#include "platform/font.hpp"
 
 namespace sc {
 namespace {
@@ -62,9 +63,14 @@ std::vector<ExpectedRow> expectedScreen(const Display& display, const TerminalSc
     for (int r = 0; r < TerminalScreen::kPictureRows; ++r) {
         ExpectedRow& row = rows[static_cast<std::size_t>(r)];
         if (display.mode() == ScreenMode::Graphics) {
+            // The text the screen shows as characters of the font, from the screen itself; the
+            // pictures (and the blank after each character) as the renderer drew them.
             for (int c = 0; c < TerminalScreen::kPictureColumns; ++c) {
                 const TerminalCell& cell = screen.shownCells()[static_cast<std::size_t>(r * 80 + c)];
-                put(row, depth, cell.ch, cell.foreground, cell.background);
+                const std::uint8_t ch = display.graphics().cellCharacter(r + 1, c / 2 + 1, Font::font8x8());
+                const bool text = c % 2 == 0 && ch != 0x20 && ch != 0xB1 && !(ch >= 0xDB && ch <= 0xDF) &&
+                                  shownCharacter(ch) != U' ';
+                put(row, depth, text ? shownCharacter(ch) : cell.ch, cell.foreground, cell.background);
             }
             continue;
         }
