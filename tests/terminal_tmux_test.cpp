@@ -247,6 +247,12 @@ TEST_F(TerminalInTmux, InsideGnuScreenEveryCellOfThePageHasItsBackground) {
         for (int column = 10; column < 90; ++column) wrong += backgrounds[static_cast<std::size_t>(column)] != 4;
     }
     EXPECT_EQ(wrong, 0) << "cells of the blue page without their blue background";
+    // No question to the terminal shows as text around the picture, nor in screen's window title.
+    const std::string shown = pane();
+    for (int row : {0, 1, 27, 28}) {
+        EXPECT_EQ(paneRow(row).find_first_not_of(' '), std::string::npos) << "row " << row << ":\n" << shown;
+    }
+    EXPECT_EQ(tmux("display-message -p -t course '#{pane_title}'").find("Gi="), std::string::npos);
     tmux("send-keys -t course C-c");
     ASSERT_TRUE(finished()) << pane();
     expectTerminalAsBefore();
