@@ -43,14 +43,15 @@ void draw(ChafaCanvas* canvas, const RgbImage& picture) {
 
 }  // namespace
 
-struct SymbolConverter::Canvas {
+struct ChafaCanvasHandle {
     ChafaCanvas* canvas = nullptr;
-    ~Canvas() {
+    ~ChafaCanvasHandle() {
         if (canvas) chafa_canvas_unref(canvas);
     }
 };
 
-SymbolConverter::SymbolConverter(PictureSymbols symbols) : symbols_(symbols), canvas_(std::make_unique<Canvas>()) {
+SymbolConverter::SymbolConverter(PictureSymbols symbols)
+    : symbols_(symbols), canvas_(std::make_unique<ChafaCanvasHandle>()) {
     ChafaSymbolMap* map = chafa_symbol_map_new();
     chafa_symbol_map_add_by_tags(map, tagsOf(symbols));
     ChafaCanvasConfig* config = newConfig();
@@ -82,13 +83,6 @@ const std::vector<SymbolCell>& SymbolConverter::convert(const RgbImage& picture)
     return cells_;
 }
 
-struct ImageConverter::Canvas {
-    ChafaCanvas* canvas = nullptr;
-    ~Canvas() {
-        if (canvas) chafa_canvas_unref(canvas);
-    }
-};
-
 ImageConverter::ImageConverter(GraphicsOutput output, PixelSize cell) : output_(output) {
     if (output == GraphicsOutput::Blocks) throw std::invalid_argument("an image converter makes sixel or kitty images");
     setCellPixels(cell);
@@ -105,7 +99,7 @@ void ImageConverter::setCellPixels(PixelSize cell) {
     chafa_canvas_config_set_pixel_mode(
         config, output_ == GraphicsOutput::Kitty ? CHAFA_PIXEL_MODE_KITTY : CHAFA_PIXEL_MODE_SIXELS);
     chafa_canvas_config_set_cell_geometry(config, cell.width, cell.height);
-    auto canvas = std::make_unique<Canvas>();
+    auto canvas = std::make_unique<ChafaCanvasHandle>();
     canvas->canvas = chafa_canvas_new(config);
     chafa_canvas_config_unref(config);
     if (!canvas->canvas) throw std::runtime_error("chafa made no canvas for the graphics screen's image");

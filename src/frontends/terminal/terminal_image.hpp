@@ -21,6 +21,9 @@ inline constexpr int kKittyImageId = 437;
 // Takes the kitty image off the screen and out of the terminal's memory.
 inline constexpr std::string_view kKittyDelete = "\x1b_Ga=d,d=I,i=437,q=2\x1b\\";
 
+// A chafa canvas, let go with its owner.
+struct ChafaCanvasHandle;
+
 // A cell of a picture in symbols: the symbol and its two colours as RGB.
 struct SymbolCell {
     char32_t symbol = U' ';
@@ -43,10 +46,9 @@ public:
     std::uint64_t conversions() const { return conversions_; }
 
 private:
-    struct Canvas;
     PictureSymbols symbols_;
     std::uint64_t conversions_ = 0;
-    std::unique_ptr<Canvas> canvas_;
+    std::unique_ptr<ChafaCanvasHandle> canvas_;
     std::vector<std::uint8_t> converted_;
     std::vector<SymbolCell> cells_;
 };
@@ -68,10 +70,9 @@ public:
     void setCellPixels(PixelSize cell);
 
 private:
-    struct Canvas;
     GraphicsOutput output_;
     PixelSize cell_;
-    std::unique_ptr<Canvas> canvas_;
+    std::unique_ptr<ChafaCanvasHandle> canvas_;
 };
 
 }  // namespace sc
