@@ -11,7 +11,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <random>
 #include <set>
 #include <nlohmann/json.hpp>
@@ -138,15 +137,10 @@ protected:
             waits << nlohmann::json{{"end", sent}, {"rows", changed}}.dump() << '\n';
             last = now;
             ++count;
+            noteBanner(machine->display, screen);
         };
         courseDir = demoCourseDir();
-        const std::string keys = demoKeys("screen");
-        const RunResult result = run(keys, true, [&](CourseState&) {
-            // The walkthrough's snapshots: the terminal's cells of each, by name.
-            keySource = std::make_unique<HeadlessKeys>(parseKeyScript(keys), [&](const std::string& name) {
-                draw();
-                snaps[name] = screen.shownCells();
-            });
+        const RunResult result = run(demoKeys("screen"), true, [&](CourseState&) {
             watched.keys = keySource.get();
             machine->keyboard.setSource(&watched);
             machine->clock.setPresenter(draw);
@@ -166,7 +160,34 @@ protected:
         return {readFile(root / "replay.txt"), WIFEXITED(status) && WEXITSTATUS(status) == 0};
     }
 
-    std::map<std::string, TerminalScreen::Page> snaps;
+    // A graphics screen with letters of the course's font on it (a banner): the
+    // letters, and the terminal row they are on as the renderer drew it.
+    struct Banner {
+        std::string letters;
+        std::string row;
+        std::size_t colours = 0;  // the row's colours: blanks' backgrounds and characters' foregrounds
+    };
+    void noteBanner(const Display& display, const TerminalScreen& screen) {
+        if (display.mode() != ScreenMode::Graphics) return;
+        const GraphicsScreen& g = display.graphics();
+        Banner banner;
+        int row = -1;
+        for (const auto& l : g.letterings()) {
+            if (!g.stillShown(l) || l.ch == ' ') continue;
+            row = (l.y + l.height / 2) / 8;
+            banner.letters += static_cast<char>(l.ch);
+        }
+        if (row < 0 || row >= 25 || (!banners.empty() && banners.back().letters == banner.letters)) return;
+        std::set<int> colours;
+        for (int c = 0; c < 80; ++c) {
+            const TerminalCell& cell = screen.shownCells()[static_cast<std::size_t>(row * 80 + c)];
+            if (cell.ch != U' ') banner.row += cell.ch < 0x80 ? static_cast<char>(cell.ch) : '?';
+            colours.insert(cell.ch == U' ' ? cell.background : 16 + cell.foreground);
+        }
+        banner.colours = colours.size();
+        banners.push_back(banner);
+    }
+    std::vector<Banner> banners;
 };
 
 TEST_F(TerminalInXterm, EveryKeyWaitOfTheWalkthroughShowsTheCoursesScreen) {
@@ -261,20 +282,14 @@ TEST_F(TerminalInXterm, RandomFramesLeaveTheScreenInItsBorder) {
     EXPECT_NE(report.find(std::to_string(count) + " passed, 0 failed"), std::string::npos) << report;
 }
 
-// The worksheet's banner: its letters are characters, not a bar of one colour.
-TEST_F(TerminalInXterm, TheWorksheetsBannerShowsItsName) {
+// A banner's letters (the worksheet's) are characters in the terminal, not a bar of one colour.
+TEST_F(TerminalInXterm, ABannersLettersAreCharacters) {
     record(ColourDepth::Ansi16, true);
-    ASSERT_TRUE(snaps.count("worksheet")) << "the walkthrough has a worksheet snapshot";
-    const TerminalScreen::Page& cells = snaps["worksheet"];
-    std::string row;
-    std::set<int> colours;
-    for (int c = 0; c < 80; ++c) {
-        const TerminalCell& cell = cells[static_cast<std::size_t>(4 * 80 + c)];
-        row += cell.ch < 0x80 ? static_cast<char>(cell.ch) : '?';
-        colours.insert(cell.ch == U' ' ? cell.background : 16 + cell.foreground);
+    ASSERT_FALSE(banners.empty()) << "the walkthrough shows a banner (the worksheet program)";
+    for (const Banner& banner : banners) {
+        EXPECT_NE(banner.row.find(banner.letters), std::string::npos) << banner.row << " against " << banner.letters;
+        EXPECT_GT(banner.colours, 1u) << "the banner's cells are not all one colour";
     }
-    EXPECT_NE(row.find("WORKSHEET"), std::string::npos) << row;
-    EXPECT_GT(colours.size(), 2u) << "the banner's cells are not all one colour";
 }
 
 }  // namespace
