@@ -230,10 +230,16 @@ TEST_F(TerminalInTmux, InsideGnuScreenEveryCellOfThePageHasItsBackground) {
     writeScript(lesson({openText("LESN"), defineLayout(0, std::string(38, '0')), textPage(page), textPage(page),
                         stop()}));
     // Its own socket folder and no screenrc: screen as installed, TERM=screen inside.
+    const std::string screenDir = quoted((root / "screens").string());
     std::filesystem::create_directories(root / "screens");
     ::chmod((root / "screens").c_str(), 0700);
-    type(playCommand("env -u TMUX SCREENDIR=" + quoted((root / "screens").string()) +
-                     " SCREENRC=/dev/null SYSSCREENRC=/dev/null screen -q ") +
+    // screen outlives the tmux server it runs in (it detaches): whatever the test's end, it goes.
+    struct QuitScreen {
+        std::string command;
+        ~QuitScreen() { (void)std::system(command.c_str()); }
+    } quit{"env SCREENDIR=" + screenDir + " screen -S course -X quit >/dev/null 2>&1"};
+    type(playCommand("env -u TMUX SCREENDIR=" + screenDir +
+                     " SCREENRC=/dev/null SYSSCREENRC=/dev/null screen -q -S course ") +
          "; " + after());
     ASSERT_TRUE(waitFor([&] { return pane().find("W A I T I N G") != std::string::npos; })) << pane();
     std::this_thread::sleep_for(200ms);  // screen shows what it has after its own short delay
