@@ -9,9 +9,13 @@ packages=(
   libtomlplusplus-dev libcli11-dev nlohmann-json3-dev
   zlib1g-dev libpng-dev libsdl2-dev libcairo2-dev libcups2-dev fonts-dejavu-core
   console-data
-  tmux xvfb clang libclang-rt-14-dev
+  libchafa-dev tmux screen xvfb clang libclang-rt-14-dev
   poppler-utils cups cups-client printer-driver-cups-pdf
 )
+
+# Node for the terminal tests' xterm.js: Debian's where the machine has none.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -20,16 +24,21 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -ne 0 ]; then
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+  fi
+  echo "Installing: ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update
+  # Through env, so the setting survives sudo (which drops the caller's environment):
+  # console-data asks a debconf question on install.
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-  sudo_cmd=(sudo)
+# xterm.js for the terminal tests, as pinned by tests/terminal/package-lock.json.
+terminal_tests="$(dirname "$0")/../tests/terminal"
+if [ ! -f "$terminal_tests/node_modules/.package-lock.json" ] ||
+   [ "$terminal_tests/package-lock.json" -nt "$terminal_tests/node_modules/.package-lock.json" ]; then
+  (cd "$terminal_tests" && npm ci --no-audit --no-fund)
 fi
-echo "Installing: ${missing[*]}"
-"${sudo_cmd[@]}" apt-get update
-# Through env, so the setting survives sudo (which drops the caller's environment):
-# console-data asks a debconf question on install.
-"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

@@ -16,8 +16,10 @@ int main(int argc, char** argv) {
     playCommand->add_flag("--restart", play.restart, "start the lesson from the beginning");
     playCommand->add_option("--frontend", play.frontend, "terminal, window or headless")
         ->check(CLI::IsMember({"terminal", "window", "headless"}));
-    playCommand->add_option("--graphics", play.graphics, "graphics screens in a terminal: auto, kitty, sixel or blocks")
-        ->check(CLI::IsMember({"auto", "kitty", "sixel", "blocks"}));
+    playCommand
+        ->add_option("--graphics", play.graphics,
+                     "graphics screens in a terminal: auto, blocks, halves, quadrants, sextants, kitty or sixel")
+        ->check(CLI::IsMember({"auto", "kitty", "sixel", "blocks", "halves", "quadrants", "sextants"}));
     playCommand->add_option("--printer", play.printer, "file:PATH, pdf:PATH, pdf-dir:FOLDER, lp, lp:QUEUE, none, fail:N[:PATH]");
     auto* keys = playCommand->add_option("--keys", play.keys, "key script typed into the course (headless)");
     auto* keysFile = playCommand->add_option("--keys-file", play.keysFile, "file holding a key script");

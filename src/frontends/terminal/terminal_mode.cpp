@@ -205,6 +205,16 @@ TerminalSize TerminalMode::size() const {
     return {};
 }
 
+std::optional<PixelSize> TerminalMode::pixels() const {
+    winsize ws{};
+    for (int fd : {outputFd_, inputFd_}) {
+        if (::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+            return PixelSize{ws.ws_xpixel, ws.ws_ypixel};
+        }
+    }
+    return std::nullopt;
+}
+
 void TerminalMode::write(std::string_view bytes) const { writeAll(outputFd_, bytes.data(), bytes.size()); }
 
 void TerminalMode::suspend() {

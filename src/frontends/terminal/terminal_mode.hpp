@@ -5,6 +5,7 @@
 // that end the process (SIGTERM, SIGHUP, SIGINT, SIGQUIT, and the crashes), and
 // a stop (Ctrl-Z, SIGTSTP) with raw mode entered again on resume.
 
+#include <optional>
 #include <string_view>
 
 #include "frontends/terminal/terminal_screen.hpp"
@@ -24,6 +25,8 @@ public:
 
     // The terminal's size; 80x25 when the terminal cannot tell.
     TerminalSize size() const;
+    // The size of its text area in pixels, where the terminal sets it with its size (xterm does); else nothing.
+    std::optional<PixelSize> pixels() const;
 
     // Writes all of `bytes` (one write unless the terminal takes them in parts).
     void write(std::string_view bytes) const;
