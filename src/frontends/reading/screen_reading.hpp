@@ -1,0 +1,44 @@
+#pragma once
+// What a listener needs to hear after a key: the text that is new or changed on
+// the screen, in reading order, then what the course waits for. Every frontend
+// that speaks or prints lines (the text frontend, the browser's live region)
+// reads the screen through this one step.
+//
+// The lines, in UTF-8, in this order:
+// - each row with a new or changed piece of text (see screen_text.hpp), top to
+//   bottom, its changed pieces left to right three blanks apart; a piece that is
+//   only a piece of the screen before moved up or down with the others (a page that
+//   scrolled) is not read again;
+// - "chosen: ITEM" for a piece whose text stayed but whose colours changed to the
+//   look fewer cells of the screen have (the highlight of a menu moved onto it);
+// - last, the line the course waits on: where typing is asked (the cursor shown on
+//   a field of underscores) "typing: LABEL, N characters", otherwise the row the
+//   cursor stands at the end of (a prompt or a question), read again if unchanged.
+// While the learner types into a field, a key that only adds characters at the
+// cursor is read as those characters ("space" for a blank), Backspace as
+// "erased X". A screen that did not change reads as nothing.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontends/reading/screen_text.hpp"
+
+namespace sc::reading {
+
+// What changed from `before` to `after`. A screen of another mode is all new.
+std::vector<std::string> readChanges(const ScreenText& before, const ScreenText& after);
+
+// The whole screen, as if it had just appeared: the learner asked to hear it again.
+std::vector<std::string> readWhole(const ScreenText& screen);
+
+// The field the cursor stands in when typing is asked: its label (the text left of
+// it, or the heading of the box column it is in) and its width; nothing when the
+// cursor is hidden or not on a field of underscores.
+struct TypingField {
+    std::string label;
+    int width = 0;
+};
+std::optional<TypingField> typingField(const ScreenText& screen);
+
+}  // namespace sc::reading
