@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
     playCommand->add_option("--learner", play.learnerFile, "the learner's settings file (TOML)");
     playCommand->add_option("--state-dir", play.stateDir, "where the learner's bookmark is kept");
     playCommand->add_flag("--restart", play.restart, "start the lesson from the beginning");
-    playCommand->add_option("--frontend", play.frontend, "terminal, window or headless")
-        ->check(CLI::IsMember({"terminal", "window", "headless"}));
+    playCommand->add_option("--frontend", play.frontend, "terminal, text, window or headless")
+        ->check(CLI::IsMember({"terminal", "text", "window", "headless"}));
     playCommand->add_option("--graphics", play.graphics, "graphics screens in a terminal: auto, kitty, sixel or blocks")
         ->check(CLI::IsMember({"auto", "kitty", "sixel", "blocks"}));
     playCommand->add_option("--printer", play.printer, "file:PATH, pdf:PATH, pdf-dir:FOLDER, lp, lp:QUEUE, none, fail:N[:PATH]");

@@ -190,6 +190,16 @@ std::optional<TypingField> typingField(const ScreenText& s) {
     field.width = end - start + 1;
     if (piece && start > piece->first) field.label = trimmedLabel(pieceText(s, {row, piece->first, start - 1}));
     if (field.label.empty() && piece) field.label = columnHeading(s, *piece);
+    // A field's later lines, or a field under its label: the label of the rows just
+    // above, passing over the field's own earlier lines (text inside its columns only).
+    for (int r = row - 1; field.label.empty() && piece && r >= std::max(1, row - 3); --r) {
+        const bool crossesStart = start > 1 && isTextCharacter(s.cell(r, start - 1).ch) && isTextCharacter(s.cell(r, start).ch);
+        if (crossesStart) {
+            field.label = trimmedLabel(pieceText(s, {r, piece->first, piece->last}));
+            break;
+        }
+        if (start > piece->first) field.label = trimmedLabel(pieceText(s, {r, piece->first, start - 1}));
+    }
     return field;
 }
 
@@ -264,9 +274,12 @@ std::vector<std::string> readNew(const ScreenText& before, const ScreenText& aft
             lineRow = row;
         }
     }
-    lines.insert(lines.end(), chosen.begin(), chosen.end());
+    // A highlight is read only where it is all that changed: with new text (the next
+    // field of a form, a new page) colours change for other reasons.
+    if (lines.empty() && !waitRowChanged) lines = chosen;
     // The line waited on ends a reading of anything new; a moved highlight alone is its own answer.
-    if (lines.size() == chosen.size() && !waitRowChanged) return lines;
+    if (!chosen.empty() && lines == chosen) return lines;
+    if (lines.empty() && !waitRowChanged) return lines;
     if (field) {
         std::string typing = "typing";
         if (!field->label.empty()) typing += ": " + field->label;

@@ -9,14 +9,16 @@
 //   bottom, its changed pieces left to right three blanks apart; a piece that is
 //   only a piece of the screen before moved up or down with the others (a page that
 //   scrolled) is not read again;
-// - "chosen: ITEM" for a piece whose text stayed but whose colours changed to the
-//   look fewer cells of the screen have (the highlight of a menu moved onto it);
 // - last, the line the course waits on: where typing is asked (the cursor shown on
-//   a field of underscores) "typing: LABEL, N characters", otherwise the row the
-//   cursor stands at the end of (a prompt or a question), read again if unchanged.
-// While the learner types into a field, a key that only adds characters at the
-// cursor is read as those characters ("space" for a blank), Backspace as
-// "erased X". A screen that did not change reads as nothing.
+//   a field of underscores) "typing: LABEL, N characters", otherwise the row whose
+//   text the cursor stands at the end of (a prompt or a question), read again
+//   though unchanged.
+// Where only colours changed, a piece whose text stayed and which took the look
+// fewer text cells of the screen have (a menu's highlight moved onto it) is read
+// as "chosen: ITEM", and nothing else. While the learner types into a field, a
+// key that only adds characters at the cursor is read as those characters
+// ("space" for a blank), Backspace as "erased X". A screen that did not change
+// reads as nothing.
 
 #include <optional>
 #include <string>
@@ -32,9 +34,14 @@ std::vector<std::string> readChanges(const ScreenText& before, const ScreenText&
 // The whole screen, as if it had just appeared: the learner asked to hear it again.
 std::vector<std::string> readWhole(const ScreenText& screen);
 
-// The field the cursor stands in when typing is asked: its label (the text left of
-// it, or the heading of the box column it is in) and its width; nothing when the
-// cursor is hidden or not on a field of underscores.
+// The field the cursor stands in when typing is asked: its width and label.
+// The field is the run of underscores from the cursor on, with what is typed into
+// it before the cursor (back to two blanks, a colon, a mark or a frame). The
+// label is the text left of the field in its piece (marks and the colon
+// dropped); else the heading of the box column the field is in (the topmost text
+// of the same columns while the frame on their left goes up beside them, as in an
+// OBF chart); else the label of the three rows above, passing over the field's
+// own earlier lines (a field's second line, a field under its label). Nothing when the cursor is hidden or not on an underscore.
 struct TypingField {
     std::string label;
     int width = 0;
