@@ -226,7 +226,8 @@ std::vector<std::string> readNew(const ScreenText& before, const ScreenText& aft
             std::string text = pieceText(after, p);
             if (text.empty()) continue;
             if (!sameCharacters(before, r, after, r, p.first, p.last)) {
-                changed.push_back({p, std::move(text)});
+                // A mark alone (an empty entry's pointer) says nothing to a listener.
+                if (!trimmedLabel(text).empty()) changed.push_back({p, std::move(text)});
             } else if (highlightMovedOnto(before, after, p)) {
                 chosen.push_back("chosen: " + text);
             }

@@ -6,7 +6,8 @@
 //
 // The lines, in UTF-8, in this order:
 // - each row with a new or changed piece of text (see screen_text.hpp), top to
-//   bottom, its changed pieces left to right three blanks apart; a piece that is
+//   bottom, its changed pieces left to right three blanks apart (a piece that is
+//   only the course's pointer marks, an empty entry's, left out); a piece that is
 //   only a piece of the screen before moved up or down with the others (a page that
 //   scrolled) is not read again;
 // - last, the line the course waits on: where typing is asked (the cursor shown on
