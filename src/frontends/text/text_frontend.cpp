@@ -39,7 +39,7 @@ bool writeAll(int fd, std::string_view bytes) {
 bool TextFrontend::interactive() { return ::isatty(STDIN_FILENO); }
 
 TextFrontend::TextFrontend(Machine& machine, int inputFd, int outputFd)
-    : machine_(machine), inputFd_(inputFd), outputFd_(outputFd) {
+    : machine_(machine), inputFd_(inputFd), outputFd_(outputFd), beepsSaid_(machine.keyboard.beepCount()) {
     // Raw mode without the alternate screen: the lines stay in the terminal's own scrollback.
     if (::isatty(inputFd)) terminal_.emplace(inputFd, outputFd, /*alternateScreen=*/false);
     // A listener who goes away (a closed pipe) ends the run as Ctrl-C does, not by SIGPIPE.
@@ -57,6 +57,12 @@ void TextFrontend::say(const std::vector<std::string>& lines) {
 }
 
 void TextFrontend::present() {
+    // The beep of a key the course refuses (a full field, a key it does not take): a
+    // listener hears no speaker, so it is said.
+    if (machine_.keyboard.beepCount() != beepsSaid_) {
+        beepsSaid_ = machine_.keyboard.beepCount();
+        say({"beep"});
+    }
     const Display& display = machine_.display;
     if (heardOnce_ && display.changeCount() == heardChanges_) return;
     reading::ScreenText now = reading::ScreenText::of(display);

@@ -37,7 +37,8 @@ public:
     // terminal that is gone throws CourseInterrupted; a pipe that ends throws KeysExhausted.
     void awaitKey(Keyboard& keyboard) override;
 
-    // Reads out what changed on the screen since it was last read.
+    // Reads out what changed on the screen since it was last read, after "beep" when
+    // the course beeped meanwhile.
     void present();
 
 private:
@@ -60,6 +61,7 @@ private:
     reading::ScreenText heard_;        // the screen as it was last read out
     std::uint64_t heardChanges_ = 0;
     bool heardOnce_ = false;
+    std::uint64_t beepsSaid_ = 0;
     void (*previousPipeAction_)(int) = nullptr;
 };
 
