@@ -114,6 +114,18 @@ const Case kCases[] = {
      },
      [](Display& d) { drawMenu(d, 2); },
      {"chosen: 2 Sometimes"}},
+    {"a graphics menu whose arrow moves: the item it points at now",
+     [](Display& d) {
+         d.setGraphicsMode();
+         for (int i = 1; i <= 3; ++i) printAt(d, 9 + i, 6, std::string(1, static_cast<char>('0' + i)) + " Choice");
+         d.graphics().fillBox(32, 72, 36, 79, 2);  // the arrow beside item 1 (row 10, column 5)
+         prompt(d, 25, 5, "Type a number, then press ENTER.");
+     },
+     [](Display& d) {
+         d.graphics().fillBox(32, 72, 36, 79, 0);
+         d.graphics().fillBox(32, 88, 36, 95, 2);  // beside item 3 (row 12)
+     },
+     {"chosen: 3 Choice"}},
     {"an OBF chart when typing is asked: the field's row, then where the cursor is",
      [](Display& d) { drawChart(d); },
      [](Display& d) { drawChartField(d); },

@@ -152,8 +152,15 @@ int cellsWithLook(const ScreenText& s, std::uint8_t attr) {
 
 // A piece whose text stayed and whose colours changed is the menu's choice when it
 // took the rarer look: a highlight marks one item, the others share the plain one.
+// On the graphics screen, a piece that a picture (the course's arrow) now stands
+// right before is the choice.
 bool highlightMovedOnto(const ScreenText& before, const ScreenText& after, const Piece& p) {
-    if (after.mode() == ScreenMode::Graphics || sameAttributes(before, after, p)) return false;
+    // On the graphics screen the course points at the choice with a mark drawn in the cell before it.
+    if (after.mode() == ScreenMode::Graphics) {
+        return p.first > 1 && isFrameCharacter(after.cell(p.row, p.first - 1).ch) &&
+               !isFrameCharacter(before.cell(p.row, p.first - 1).ch);
+    }
+    if (sameAttributes(before, after, p)) return false;
     for (int c = p.first; c <= p.last; ++c) {
         if (!isTextCharacter(after.cell(p.row, c).ch)) continue;
         const std::uint8_t now = after.cell(p.row, c).attr;
@@ -225,7 +232,8 @@ std::vector<std::string> readNew(const ScreenText& before, const ScreenText& aft
         for (const Piece& p : piecesOfRow(after, r)) {
             std::string text = pieceText(after, p);
             if (text.empty()) continue;
-            if (!sameCharacters(before, r, after, r, p.first, p.last)) {
+            // Only the text counts: a frame or a picture drawn or taken away beside it is not read.
+            if (pieceText(before, p) != text) {
                 // A mark alone (an empty entry's pointer) says nothing to a listener.
                 if (!trimmedLabel(text).empty()) changed.push_back({p, std::move(text)});
             } else if (highlightMovedOnto(before, after, p)) {

@@ -14,9 +14,11 @@
 //   a field of underscores) "typing: LABEL, N characters", otherwise the row whose
 //   text the cursor stands at the end of (a prompt or a question), read again
 //   though unchanged.
-// Where only colours changed, a piece whose text stayed and which took the look
-// fewer text cells of the screen have (a menu's highlight moved onto it) is read
-// as "chosen: ITEM", and nothing else. While the learner types into a field, a
+// Where no text changed, a piece whose text stayed and which took the look fewer
+// text cells of the screen have (a menu's highlight moved onto it), or on the
+// graphics screen which a picture now stands right before (the menu's arrow), is
+// read as "chosen: ITEM", and nothing else. A piece counts as changed when its
+// text does: frames and pictures drawn beside it are not read. While the learner types into a field, a
 // key that only adds characters at the cursor is read as those characters
 // ("space" for a blank), Backspace as "erased X". A screen that did not change
 // reads as nothing.
