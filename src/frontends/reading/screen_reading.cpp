@@ -13,8 +13,6 @@ constexpr std::uint8_t kRightMark = 0x10;
 constexpr std::uint8_t kLeftMark = 0x11;
 constexpr const char* kPieceGap = "   ";
 
-std::vector<std::string> readNew(const ScreenText& before, const ScreenText& after);
-
 bool sameCharacters(const ScreenText& a, int rowA, const ScreenText& b, int rowB, int first, int last) {
     for (int c = first; c <= last; ++c) {
         if (a.cell(rowA, c).ch != b.cell(rowB, c).ch) return false;
@@ -170,58 +168,8 @@ bool highlightMovedOnto(const ScreenText& before, const ScreenText& after, const
     return false;
 }
 
-}  // namespace
-
-std::optional<TypingField> typingField(const ScreenText& s) {
-    if (!s.cursorVisible()) return std::nullopt;
-    const int row = s.cursorRow();
-    const int column = s.cursorColumn();
-    if (s.cell(row, column).ch != kUnderscore) return std::nullopt;
-    int end = column;
-    while (end < s.columns() && s.cell(row, end + 1).ch == kUnderscore) ++end;
-    // What is typed so far runs left from the cursor up to two blanks, a colon, a
-    // mark or a frame: the field's start.
-    auto ends = [](std::uint8_t ch) {
-        return isBlankCharacter(ch) || isFrameCharacter(ch) || ch == ':' || ch == kRightMark || ch == kLeftMark;
-    };
-    int start = column;
-    while (start > 1) {
-        const std::uint8_t left = s.cell(row, start - 1).ch;
-        if (isFrameCharacter(left) || left == ':' || left == kRightMark || left == kLeftMark) break;
-        if (isBlankCharacter(left) && (start - 2 < 1 || ends(s.cell(row, start - 2).ch))) break;
-        --start;
-    }
-    const std::vector<Piece> pieces = piecesOfRow(s, row);
-    const Piece* piece = pieceAt(pieces, column);
-    TypingField field;
-    field.width = end - start + 1;
-    if (piece && start > piece->first) field.label = trimmedLabel(pieceText(s, {row, piece->first, start - 1}));
-    if (field.label.empty() && piece) field.label = columnHeading(s, *piece);
-    // A field's later lines, or a field under its label: the label of the rows just
-    // above, passing over the field's own earlier lines (text inside its columns only).
-    for (int r = row - 1; field.label.empty() && piece && r >= std::max(1, row - 3); --r) {
-        const bool crossesStart = start > 1 && isTextCharacter(s.cell(r, start - 1).ch) && isTextCharacter(s.cell(r, start).ch);
-        if (crossesStart) {
-            field.label = trimmedLabel(pieceText(s, {r, piece->first, piece->last}));
-            break;
-        }
-        if (start > piece->first) field.label = trimmedLabel(pieceText(s, {r, piece->first, start - 1}));
-    }
-    return field;
-}
-
-std::vector<std::string> readChanges(const ScreenText& before, const ScreenText& after) {
-    if (!before.sameShape(after)) return readWhole(after);
-    if (auto echo = typedEcho(before, after)) return {*echo};
-    return readNew(before, after);
-}
-
-std::vector<std::string> readWhole(const ScreenText& screen) { return readNew(ScreenText::blank(screen.mode()), screen); }
-
-namespace {
-
+// What is new on `after`, the line waited on last (see screen_reading.hpp).
 std::vector<std::string> readNew(const ScreenText& before, const ScreenText& after) {
-
     struct Changed {
         Piece piece;
         std::string text;
@@ -300,5 +248,57 @@ std::vector<std::string> readNew(const ScreenText& before, const ScreenText& aft
 }
 
 }  // namespace
+
+std::optional<TypingField> typingField(const ScreenText& s) {
+    if (!s.cursorVisible()) return std::nullopt;
+    const int row = s.cursorRow();
+    const int column = s.cursorColumn();
+    if (s.cell(row, column).ch != kUnderscore) return std::nullopt;
+    int end = column;
+    while (end < s.columns() && s.cell(row, end + 1).ch == kUnderscore) ++end;
+    // What is typed so far runs left from the cursor up to two blanks, a colon, a
+    // mark or a frame: the field's start.
+    auto stops = [](std::uint8_t ch) {
+        return isFrameCharacter(ch) || ch == ':' || ch == kRightMark || ch == kLeftMark;
+    };
+    int start = column;
+    while (start > 1) {
+        const std::uint8_t left = s.cell(row, start - 1).ch;
+        if (stops(left)) break;
+        if (isBlankCharacter(left)) {
+            const std::uint8_t further = start > 2 ? s.cell(row, start - 2).ch : ' ';
+            if (isBlankCharacter(further) || stops(further)) break;
+        }
+        --start;
+    }
+    const std::vector<Piece> pieces = piecesOfRow(s, row);
+    const Piece* piece = pieceAt(pieces, column);
+    TypingField field;
+    field.width = end - start + 1;
+    if (piece && start > piece->first) field.label = trimmedLabel(pieceText(s, {row, piece->first, start - 1}));
+    if (field.label.empty() && piece) field.label = columnHeading(s, *piece);
+    // A field's later lines, or a field under its label: the label of the rows just
+    // above, passing over the field's own earlier lines (text inside its columns only).
+    for (int r = row - 1; field.label.empty() && piece && r >= std::max(1, row - 3); --r) {
+        const bool crossesStart =
+            start > 1 && isTextCharacter(s.cell(r, start - 1).ch) && isTextCharacter(s.cell(r, start).ch);
+        if (crossesStart) {
+            field.label = trimmedLabel(pieceText(s, {r, piece->first, piece->last}));
+            break;
+        }
+        if (start > piece->first) field.label = trimmedLabel(pieceText(s, {r, piece->first, start - 1}));
+    }
+    return field;
+}
+
+std::vector<std::string> readChanges(const ScreenText& before, const ScreenText& after) {
+    if (!before.sameShape(after)) return readWhole(after);
+    if (auto echo = typedEcho(before, after)) return {*echo};
+    return readNew(before, after);
+}
+
+std::vector<std::string> readWhole(const ScreenText& screen) {
+    return readNew(ScreenText::blank(screen.mode()), screen);
+}
 
 }  // namespace sc::reading

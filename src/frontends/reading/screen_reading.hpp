@@ -44,7 +44,8 @@ std::vector<std::string> readWhole(const ScreenText& screen);
 // dropped); else the heading of the box column the field is in (the topmost text
 // of the same columns while the frame on their left goes up beside them, as in an
 // OBF chart); else the label of the three rows above, passing over the field's
-// own earlier lines (a field's second line, a field under its label). Nothing when the cursor is hidden or not on an underscore.
+// own earlier lines (a field's second line, a field under its label). Nothing when
+// the cursor is hidden or not on an underscore.
 struct TypingField {
     std::string label;
     int width = 0;

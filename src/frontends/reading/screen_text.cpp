@@ -11,9 +11,8 @@ ScreenText ScreenText::of(const Display& display) {
     for (int r = 1; r <= kRows; ++r) {
         for (int c = 1; c <= s.columns(); ++c) {
             // On the graphics screen a cell is a character only where it shows a glyph of the font.
-            s.cells_[static_cast<std::size_t>((r - 1) * Display::kMaxColumns + (c - 1))] =
-                s.mode_ == ScreenMode::Graphics ? display.cellAt(r, c)
-                                                : page[static_cast<std::size_t>((r - 1) * Display::kMaxColumns + (c - 1))];
+            const auto at = static_cast<std::size_t>((r - 1) * Display::kMaxColumns + (c - 1));
+            s.cells_[at] = s.mode_ == ScreenMode::Graphics ? display.cellAt(r, c) : page[at];
         }
     }
     s.cursorRow_ = display.cursorRow();
