@@ -1,9 +1,9 @@
 // The text frontend (`--frontend text`): keys from a terminal in raw mode or from
-// a pipe, each screen's changes as plain lines. On a pseudo-terminal: raw mode
-// without the alternate screen, the space bar and F1 reach the course, Ctrl-R
-// reads the screen again, Ctrl-C ends the course, the terminal given back. Through
-// a pipe: the demo walkthrough's transcript, golden and checked against every
-// screen the headless walkthrough snapshots.
+// a pipe, each screen's changes as plain lines. On a pseudo-terminal and in tmux:
+// raw mode without the alternate screen, the space bar and F1 reach the course,
+// Ctrl-R reads the screen again, Ctrl-C ends the course, the terminal given back.
+// Through a pipe: the demo walkthrough's transcript, golden and checked against
+// every screen the headless walkthrough snapshots.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -142,6 +142,69 @@ TEST_F(TextFrontendOnAPseudoTerminal, RawModeKeysAReadingAgainAndTheTerminalGive
               "Objectives first.\r\nPress the SPACE BAR to continue.\r\n"
               "Objectives first.\r\nPress the SPACE BAR to continue.\r\n"
               "Benefits next.\r\nPress the SPACE BAR to continue.\r\n");
+}
+
+// `salescourse play --frontend text` in a real terminal: a detached tmux session runs it
+// from a shell; the learner types the space bar, Ctrl-R and Ctrl-C. Skipped where tmux is not installed.
+class TextFrontendInTmux : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+        tmux_ = "tmux -S '" + (root / "tmux.sock").string() + "' -f /dev/null ";
+        ASSERT_EQ(tmux("new-session -d -s course -x 100 -y 50 -c '" + root.string() +
+                       "' \"env PS1='$ ' ENV= sh\""),
+                  "");
+        started_ = true;
+        ASSERT_TRUE(waitFor("$"));
+    }
+    void TearDown() override {
+        if (started_) tmux("kill-server");
+        fs::remove_all(root);
+    }
+    std::string tmux(const std::string& args) const {
+        std::string out;
+        if (FILE* p = ::popen((tmux_ + args + " 2>&1").c_str(), "r")) {
+            char buf[4096];
+            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+            ::pclose(p);
+        }
+        return out;
+    }
+    std::string pane() const { return tmux("capture-pane -p -S -200 -t course"); }
+    // Whether `text` shows in the pane `times` times within a few seconds.
+    bool waitFor(const std::string& text, int times = 1) const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < until) {
+            const std::string all = pane();
+            int found = 0;
+            for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++found;
+            if (found >= times) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    const fs::path root = makeTempDir("salescourse-text-tmux");
+    std::string tmux_;
+    bool started_ = false;
+};
+
+TEST_F(TextFrontendInTmux, LinesInTheShellsScreenKeysAsTypedAndTheTerminalGivenBack) {
+    tmux("send-keys -t course -l \"stty -a > before.txt; '" + std::string(SALESCOURSE_BINARY) + "' play '" +
+         demoCourseDir().string() + "' --frontend text --restart --state-dir state; echo status=\\$?; " +
+         "stty -a > after.txt; echo fin''ished\"");
+    tmux("send-keys -t course Enter");
+    ASSERT_TRUE(waitFor("Press SPACE to continue, Q to quit.")) << pane();
+    EXPECT_EQ(tmux("display-message -p -t course '#{alternate_on}'"), "0\n") << "the shell's own screen";
+    tmux("send-keys -t course Space");
+    ASSERT_TRUE(waitFor("Welcome to the course.")) << pane();
+    tmux("send-keys -t course C-r");
+    EXPECT_TRUE(waitFor("Welcome to the course.", 2)) << "Ctrl-R reads the screen again\n" << pane();
+    tmux("send-keys -t course C-c");
+    ASSERT_TRUE(waitFor("\nfinished")) << pane();
+    EXPECT_NE(pane().find("status=0"), std::string::npos) << pane();
+    EXPECT_EQ(readFile(root / "after.txt"), readFile(root / "before.txt")) << "stty -a changed";
+    EXPECT_FALSE(readFile(root / "before.txt").empty());
 }
 
 // The demo walkthrough piped into `salescourse play --frontend text`.
