@@ -144,6 +144,36 @@ TEST_F(TextFrontendOnAPseudoTerminal, RawModeKeysAReadingAgainAndTheTerminalGive
               "Benefits next.\r\nPress the SPACE BAR to continue.\r\n");
 }
 
+TEST(TextFrontendFromAPipe, OneKeyAtEachKeyWaitAndTheEndOfInputEndsTheRun) {
+    int keys[2], lines[2];
+    ASSERT_EQ(::pipe(keys), 0);
+    ASSERT_EQ(::pipe(lines), 0);
+    Machine machine;
+    machine.display.print("Ready.");
+    {
+        TextFrontend frontend(machine, keys[0], lines[1]);
+        machine.keyboard.setSource(&frontend);
+        const std::string typed = "a\x12" + terminalBytes(Key::extended(scan::F1)) + "b";
+        ASSERT_EQ(::write(keys[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+        ::close(keys[1]);
+        // A key is typed only into an empty queue, so discarding typed-ahead keys loses none;
+        // Ctrl-R is no key of the course.
+        EXPECT_EQ(machine.keyboard.poll(), Key::character('a'));
+        machine.keyboard.discardTypeahead();
+        EXPECT_EQ(machine.keyboard.poll(), Key::extended(scan::F1));
+        EXPECT_EQ(machine.keyboard.poll(), Key::character('b'));
+        EXPECT_THROW(machine.keyboard.poll(), KeysExhausted) << "the end of input ends the run";
+        machine.keyboard.setSource(nullptr);
+    }
+    ::close(lines[1]);
+    char said[256];
+    const ssize_t n = ::read(lines[0], said, sizeof said);
+    EXPECT_EQ(std::string(said, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), "Ready.\nReady.\n")
+        << "the screen, then again for Ctrl-R";
+    ::close(keys[0]);
+    ::close(lines[0]);
+}
+
 // `salescourse play --frontend text` in a real terminal: a detached tmux session runs it
 // from a shell; the learner types the space bar, Ctrl-R and Ctrl-C. Skipped where tmux is not installed.
 class TextFrontendInTmux : public ::testing::Test {
