@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
     playCommand->add_option("--learner", play.learnerFile, "the learner's settings file (TOML)");
     playCommand->add_option("--state-dir", play.stateDir, "where the learner's bookmark is kept");
     playCommand->add_flag("--restart", play.restart, "start the lesson from the beginning");
-    playCommand->add_option("--frontend", play.frontend, "terminal, window or headless")
-        ->check(CLI::IsMember({"terminal", "window", "headless"}));
+    playCommand->add_option("--frontend", play.frontend, "terminal, text, window or headless")
+        ->check(CLI::IsMember({"terminal", "text", "window", "headless"}));
     playCommand
         ->add_option("--graphics", play.graphics,
                      "graphics screens in a terminal: auto, blocks, halves, quadrants, sextants, kitty or sixel")

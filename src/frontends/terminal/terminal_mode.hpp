@@ -16,7 +16,9 @@ class TerminalMode {
 public:
     // Takes over the terminal on `inputFd` (read) and `outputFd` (written). Only one
     // TerminalMode may live at a time. Throws std::runtime_error when inputFd is no terminal.
-    TerminalMode(int inputFd, int outputFd);
+    // Without `alternateScreen` only raw mode is taken and nothing is written to the terminal
+    // (the text frontend's plain lines stay in the shell's screen).
+    TerminalMode(int inputFd, int outputFd, bool alternateScreen = true);
     ~TerminalMode();
     TerminalMode(const TerminalMode&) = delete;
     TerminalMode& operator=(const TerminalMode&) = delete;
