@@ -3,7 +3,12 @@ BUILD_DIR ?= build
 COURSE ?=
 PLAY_ARGS ?=
 
-.PHONY: setup build test play clean fuzz sanitize
+.PHONY: setup build test play clean fuzz sanitize web
+WEB_DIR ?= build-web
+WEB_JOBS ?= 4
+# Debian's emscripten runs its JS optimizer with the node on the PATH, which finds
+# Debian's acorn module there.
+WEB_ENV = NODE_PATH=$${NODE_PATH:+$$NODE_PATH:}/usr/share/nodejs
 FUZZ_SECONDS ?= 60
 FUZZ_DIR ?= build-fuzz
 SANITIZE_DIR ?= build-sanitize
@@ -22,6 +27,11 @@ test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
 	$(MAKE) sanitize
 	$(MAKE) fuzz FUZZ_SECONDS=30
+
+# The browser's player in $(WEB_DIR)/player, with the demo course (see README).
+web: build
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -G Ninja -DSALESCOURSE_WEB_COURSE=$(abspath $(BUILD_DIR))/courses/demo
+	$(WEB_ENV) cmake --build $(WEB_DIR) -j $(WEB_JOBS)
 
 play: build
 	$(BUILD_DIR)/salescourse play $(COURSE) $(PLAY_ARGS)

@@ -1,0 +1,107 @@
+// The browser's player: plays one course as `play` does, with the page as its
+// frontend. The page puts the course's files in /course, mounts the learner's
+// state folder (kept in the browser's IndexedDB) and passes both folders, and
+// the learner's settings file when the site names one.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/builtin_programs.hpp"
+#include "app/host.hpp"
+#include "app/snapshot.hpp"
+#include "frontends/web/web_frontend.hpp"
+#include "platform/course_error.hpp"
+#include "state/course_settings.hpp"
+#include "state/course_startup.hpp"
+#include "state/results_file.hpp"
+#include "state/settings_reader.hpp"
+
+namespace {
+
+// What the test handle's snapshot() reads while the course waits for a key.
+struct Player {
+    sc::Machine machine{/*virtualClock=*/false};
+    sc::CourseState state;
+    std::unique_ptr<sc::Host> host;
+    std::string snapshot;
+};
+Player* player = nullptr;
+
+// The printer of the browser: the sheets panel when the learner prints, else none.
+// A learner's other target (a file, a PDF, a queue) has no place in a browser.
+std::unique_ptr<sc::Printer> browserPrinter(const sc::LearnerSettings& learner) {
+    if (learner.printer == "none" || learner.outputMode != 2) return std::make_unique<sc::NoPrinter>();
+    return std::make_unique<sc::WebSheetPrinter>();
+}
+
+int run(const std::string& courseDir, const std::string& stateDir, const std::string& learnerFile) {
+    player = new Player;  // lives as long as the page
+    Player& p = *player;
+    sc::CourseSettings course;
+    sc::LearnerSettings learner;
+    try {
+        course = sc::loadCourseSettings(courseDir);
+        learner = course.learner;
+        if (!learnerFile.empty()) learner = sc::loadLearnerSettings(learnerFile, learner);
+    } catch (const std::exception& e) {
+        sc::WebFrontend::showStopped(e.what());
+        return 1;
+    }
+    p.machine.folder = sc::CourseFolder(courseDir, course.courseDir);
+    p.machine.printer = browserPrinter(learner);
+    p.host = std::make_unique<sc::Host>(p.machine, p.state, sc::builtinPrograms(), course.programs);
+    sc::WebFrontend frontend(p.machine);
+    p.machine.keyboard.setSource(&frontend);
+    p.machine.clock.setPresenter([&frontend] { frontend.present(); });
+
+    // The results are saved at every hand-over and when the course ends, as in
+    // `play`; the page keeps the state folder in IndexedDB at the next key wait.
+    bool started = false;
+    sc::ResultsKeeper results(sc::resultsPath(stateDir));
+    auto saveResultsNow = [&] {
+        std::string problem;
+        if (started && !results.save(p.state, &problem)) p.machine.log.warning(problem);
+    };
+    p.host->onHandOver = saveResultsNow;
+    sc::RunResult result;
+    try {
+        sc::startCourse(p.machine, p.state, course, learner, stateDir, false);
+        results.markSaved(p.state);
+        started = true;
+        result = p.host->run("driver");
+    } catch (const sc::CourseError& e) {
+        result = {sc::RunEnd::CourseError, e.what()};
+    } catch (const std::exception& e) {
+        result = {sc::RunEnd::CourseError, e.what()};
+    }
+    saveResultsNow();
+    frontend.present();
+    if (result.end == sc::RunEnd::CourseError) {
+        sc::WebFrontend::showStopped("course error: " + result.error);
+        return 2;
+    }
+    sc::WebFrontend::showStopped("");
+    return 0;
+}
+
+}  // namespace
+
+// The test handle's snapshot: the headless snapshot's JSON of this moment.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sc_web_snapshot() {
+    if (player == nullptr || !player->host) return "null";
+    const auto json =
+        sc::makeSnapshot(player->machine.display, player->state, player->host->currentProgram(),
+                         sc::RunEnd::WaitingForKey, {});
+    player->snapshot = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return player->snapshot.c_str();
+}
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "salescourse player: expected the course and state folders\n");
+        return 1;
+    }
+    return run(argv[1], argv[2], argc > 3 ? argv[3] : "");
+}

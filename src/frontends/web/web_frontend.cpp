@@ -1,0 +1,82 @@
+#include "frontends/web/web_frontend.hpp"
+
+#include <emscripten.h>
+
+#include <string>
+
+#include "frontends/headless/screen_image.hpp"
+#include "platform/cga_colours.hpp"
+
+namespace sc {
+namespace {
+
+// The page's side (page/*.js) is reached through Module.page, which the page sets
+// before the engine starts.
+EM_JS(void, pageDraw, (const std::uint8_t* rgba, int width, int height), {
+    Module.page.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, pageBorder, (int rgb), { Module.page.border(rgb); });
+EM_JS(void, pageBeep, (), { Module.page.beep(); });
+EM_JS(void, pageTitle, (const char* text, int length), {
+    Module.page.title(UTF8ToString(text, length));
+});
+EM_JS(void, pageStopped, (const char* text, int length), {
+    Module.page.stopped(UTF8ToString(text, length));
+});
+EM_JS(void, pageSheet, (const char* bytes, int length), {
+    Module.page.sheet(HEAPU8.slice(bytes, bytes + length));
+});
+// Saves the learner's state folder when it changed; 0 when the save failed.
+EM_ASYNC_JS(int, pageSaveState, (), { return await Module.page.saveState(); });
+// The next key: the character byte, or 0 and the scan code times 256.
+EM_ASYNC_JS(int, pageNextKey, (), { return await Module.page.nextKey(); });
+
+}  // namespace
+
+WebFrontend::WebFrontend(Machine& machine) : machine_(machine), beepsSounded_(machine.keyboard.beepCount()) {}
+
+void WebFrontend::present() {
+    const Display& display = machine_.display;
+    if (display.border() != shownBorder_) {
+        shownBorder_ = display.border();
+        pageBorder(static_cast<int>(cgaColour(shownBorder_)));
+    }
+    if (!shown_ || display.changeCount() != shownChanges_) {
+        const RgbImage image = renderScreen(display);
+        shownChanges_ = display.changeCount();
+        shown_ = true;
+        rgba_.resize(static_cast<std::size_t>(image.width) * image.height * 4);
+        for (std::size_t from = 0, to = 0; from < image.rgb.size(); from += 3, to += 4) {
+            rgba_[to] = image.rgb[from];
+            rgba_[to + 1] = image.rgb[from + 1];
+            rgba_[to + 2] = image.rgb[from + 2];
+            rgba_[to + 3] = 255;
+        }
+        pageDraw(rgba_.data(), image.width, image.height);
+    }
+    const std::uint64_t beeps = machine_.keyboard.beepCount();
+    if (beeps != beepsSounded_) {
+        beepsSounded_ = beeps;
+        pageBeep();
+    }
+}
+
+void WebFrontend::awaitKey(Keyboard& keyboard) {
+    if (keyboard.hasKey()) return;
+    present();
+    if (pageSaveState() == 0) {
+        // The page has told the learner; nothing more happens, so the bookmark never
+        // runs ahead of what was saved.
+        for (;;) emscripten_sleep(60'000);
+    }
+    const int code = pageNextKey();
+    keyboard.press(Key{static_cast<std::uint8_t>(code & 0xFF), static_cast<std::uint8_t>(code >> 8)});
+}
+
+void WebFrontend::showTitle(std::string_view title) { pageTitle(title.data(), static_cast<int>(title.size())); }
+
+void WebFrontend::showStopped(std::string_view why) { pageStopped(why.data(), static_cast<int>(why.size())); }
+
+void WebSheetPrinter::deliver(std::string_view sheet) { pageSheet(sheet.data(), static_cast<int>(sheet.size())); }
+
+}  // namespace sc

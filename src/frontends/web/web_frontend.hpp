@@ -1,0 +1,47 @@
+#pragma once
+// The browser's frontend: the screen goes to the page's canvas as exactly the
+// pixels of a PNG picture, keys come from the page's keydown events, the beep is
+// a WebAudio tone. A key wait waits on the browser's event loop (ASYNCIFY): the
+// programs stay straight-line code and the page stays responsive.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/keyboard.hpp"
+#include "platform/machine.hpp"
+#include "platform/printer.hpp"
+
+namespace sc {
+
+class WebFrontend : public KeySource {
+public:
+    explicit WebFrontend(Machine& machine);
+
+    // Draws the screen when it changed and sounds the beeps since the last frame;
+    // with the queue empty, saves the learner's state and waits for the page's next key.
+    void awaitKey(Keyboard& keyboard) override;
+    void present();
+
+    // The course title and how to start, for the line under the screen.
+    static void showTitle(std::string_view title);
+    // Tells the learner that the course stopped (a course error, a save that failed).
+    static void showStopped(std::string_view why);
+
+private:
+    Machine& machine_;
+    std::uint64_t shownChanges_ = 0;
+    bool shown_ = false;
+    int shownBorder_ = -1;
+    std::uint64_t beepsSounded_ = 0;
+    std::vector<std::uint8_t> rgba_;
+};
+
+// Printed sheets go to the page's panel "Your printed sheets": each finished
+// sheet's bytes, exactly as a file: printer writes them.
+class WebSheetPrinter : public SheetPrinter {
+protected:
+    void deliver(std::string_view sheet) override;
+};
+
+}  // namespace sc
