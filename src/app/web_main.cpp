@@ -13,6 +13,7 @@
 #include "app/snapshot.hpp"
 #include "frontends/web/web_frontend.hpp"
 #include "platform/course_error.hpp"
+#include "platform/cp437.hpp"
 #include "state/course_settings.hpp"
 #include "state/course_startup.hpp"
 #include "state/results_file.hpp"
@@ -96,6 +97,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sc_web_snapshot() {
                          sc::RunEnd::WaitingForKey, {});
     player->snapshot = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     return player->snapshot.c_str();
+}
+
+// The code page for the page's keys and printed sheets, from the engine's own table.
+extern "C" EMSCRIPTEN_KEEPALIVE int sc_web_unicode_of(int byte) {
+    return static_cast<int>(sc::cp437::toUnicode(static_cast<std::uint8_t>(byte)));
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int sc_web_byte_of(int codePoint) {
+    const auto byte = sc::cp437::fromUnicode(static_cast<char32_t>(codePoint));
+    return byte ? *byte : -1;
 }
 
 int main(int argc, char** argv) {

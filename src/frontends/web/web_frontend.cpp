@@ -17,9 +17,6 @@ EM_JS(void, pageDraw, (const std::uint8_t* rgba, int width, int height), {
 });
 EM_JS(void, pageBorder, (int rgb), { Module.page.border(rgb); });
 EM_JS(void, pageBeep, (), { Module.page.beep(); });
-EM_JS(void, pageTitle, (const char* text, int length), {
-    Module.page.title(UTF8ToString(text, length));
-});
 EM_JS(void, pageStopped, (const char* text, int length), {
     Module.page.stopped(UTF8ToString(text, length));
 });
@@ -28,7 +25,9 @@ EM_JS(void, pageSheet, (const char* bytes, int length), {
 });
 // Saves the learner's state folder when it changed; 0 when the save failed.
 EM_ASYNC_JS(int, pageSaveState, (), { return await Module.page.saveState(); });
-// The next key: the character byte, or 0 and the scan code times 256.
+// The next key: the character byte, or 0 and the scan code times 256; kKeypadFive
+// for the keypad's 5.
+constexpr int kKeypadFive = 0x10000;
 EM_ASYNC_JS(int, pageNextKey, (), { return await Module.page.nextKey(); });
 
 }  // namespace
@@ -70,10 +69,13 @@ void WebFrontend::awaitKey(Keyboard& keyboard) {
         for (;;) emscripten_sleep(60'000);
     }
     const int code = pageNextKey();
+    if (code == kKeypadFive) {
+        // The PC's keypad 5 is no navigation key: a digit with NumLock on, nothing without.
+        if (keyboard.numLock()) keyboard.press(Key::character('5'));
+        return;
+    }
     keyboard.press(Key{static_cast<std::uint8_t>(code & 0xFF), static_cast<std::uint8_t>(code >> 8)});
 }
-
-void WebFrontend::showTitle(std::string_view title) { pageTitle(title.data(), static_cast<int>(title.size())); }
 
 void WebFrontend::showStopped(std::string_view why) { pageStopped(why.data(), static_cast<int>(why.size())); }
 

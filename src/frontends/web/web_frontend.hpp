@@ -23,8 +23,6 @@ public:
     void awaitKey(Keyboard& keyboard) override;
     void present();
 
-    // The course title and how to start, for the line under the screen.
-    static void showTitle(std::string_view title);
     // Tells the learner that the course stopped (a course error, a save that failed).
     static void showStopped(std::string_view why);
 

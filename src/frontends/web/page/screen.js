@@ -1,0 +1,37 @@
+// The canvas: its backing store holds exactly the engine's picture of the screen
+// (640x400 text, 320x200 graphics); it is shown at the largest 4:3 size that
+// fits, in the border colour, without smoothing.
+const canvas = document.getElementById("screen");
+const frame = document.getElementById("frame");
+const context = canvas.getContext("2d", { alpha: false });
+
+export function draw(rgba, width, height) {
+  if (canvas.width !== width || canvas.height !== height) {
+    canvas.width = width;
+    canvas.height = height;
+  }
+  context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+}
+
+export function border(rgb) {
+  frame.style.background = "#" + rgb.toString(16).padStart(6, "0");
+}
+
+function fit() {
+  const padding = 32;
+  const status = document.getElementById("status").offsetHeight + 16;
+  const course = document.getElementById("course");
+  const width = Math.max(160, course.clientWidth - padding);
+  const height = Math.max(120, window.innerHeight - padding - status);
+  const h = Math.floor(Math.min(height, width * 3 / 4));
+  canvas.style.width = Math.floor(h * 4 / 3) + "px";
+  canvas.style.height = h + "px";
+}
+
+export function startFitting() {
+  fit();
+  window.addEventListener("resize", fit);
+  new ResizeObserver(fit).observe(document.getElementById("course"));
+}
+
+export { canvas };
