@@ -25,6 +25,7 @@ build: setup
 # then each fuzz target for a short time.
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
+	$(MAKE) web-test
 	$(MAKE) sanitize
 	$(MAKE) fuzz FUZZ_SECONDS=30
 
@@ -32,6 +33,12 @@ test: build
 web: build
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -G Ninja -DSALESCOURSE_WEB_COURSE=$(abspath $(BUILD_DIR))/courses/demo
 	$(WEB_ENV) cmake --build $(WEB_DIR) -j $(WEB_JOBS)
+
+# The web player in headless Chromium: the demo walkthrough against the native headless run.
+.PHONY: web-test
+web-test: web
+	cd tests/web && SALESCOURSE_BUILD_DIR=$(abspath $(BUILD_DIR)) SALESCOURSE_PLAYER_DIR=$(abspath $(WEB_DIR))/player \
+	  node --test
 
 play: build
 	$(BUILD_DIR)/salescourse play $(COURSE) $(PLAY_ARGS)

@@ -11,6 +11,7 @@ packages=(
   console-data
   tmux xvfb clang libclang-rt-14-dev
   poppler-utils cups cups-client printer-driver-cups-pdf
+  emscripten node-acorn chromium
 )
 
 missing=()
@@ -20,7 +21,18 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# The web tests' npm packages (puppeteer-core drives Debian's chromium; it downloads
+# no browser), as tests/web/package-lock.json pins them.
+install_web_test_packages() {
+  local web
+  web="$(dirname "$0")/../tests/web"
+  if [ ! -f "$web/node_modules/.package-lock.json" ] || [ "$web/package-lock.json" -nt "$web/node_modules/.package-lock.json" ]; then
+    (cd "$web" && npm ci --no-audit --no-fund)
+  fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+  install_web_test_packages
   exit 0
 fi
 
@@ -33,3 +45,4 @@ echo "Installing: ${missing[*]}"
 # Through env, so the setting survives sudo (which drops the caller's environment):
 # console-data asks a debconf question on install.
 "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+install_web_test_packages

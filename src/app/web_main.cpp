@@ -26,6 +26,8 @@ struct Player {
     sc::Machine machine{/*virtualClock=*/false};
     sc::CourseState state;
     std::unique_ptr<sc::Host> host;
+    // How the run stands: waiting for keys until the course ends or stops.
+    sc::RunResult result{sc::RunEnd::WaitingForKey, {}};
     std::string snapshot;
 };
 Player* player = nullptr;
@@ -79,6 +81,8 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
     }
     saveResultsNow();
     frontend.present();
+    p.result = result;
+    if (!frontend.saveState()) return 3;
     if (result.end == sc::RunEnd::CourseError) {
         sc::WebFrontend::showStopped("course error: " + result.error);
         return 2;
@@ -94,7 +98,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sc_web_snapshot() {
     if (player == nullptr || !player->host) return "null";
     const auto json =
         sc::makeSnapshot(player->machine.display, player->state, player->host->currentProgram(),
-                         sc::RunEnd::WaitingForKey, {});
+                         player->result.end, player->result.error);
     player->snapshot = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     return player->snapshot.c_str();
 }

@@ -60,10 +60,12 @@ void WebFrontend::present() {
     }
 }
 
+bool WebFrontend::saveState() { return pageSaveState() != 0; }
+
 void WebFrontend::awaitKey(Keyboard& keyboard) {
     if (keyboard.hasKey()) return;
     present();
-    if (pageSaveState() == 0) {
+    if (!saveState()) {
         // The page has told the learner; nothing more happens, so the bookmark never
         // runs ahead of what was saved.
         for (;;) emscripten_sleep(60'000);

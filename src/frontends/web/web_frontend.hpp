@@ -22,6 +22,9 @@ public:
     // with the queue empty, saves the learner's state and waits for the page's next key.
     void awaitKey(Keyboard& keyboard) override;
     void present();
+    // Keeps the learner's state folder in the browser's storage when it changed;
+    // false (the page has told the learner) when the browser refused it.
+    bool saveState();
 
     // Tells the learner that the course stopped (a course error, a save that failed).
     static void showStopped(std::string_view why);

@@ -49,6 +49,7 @@ export function keyOf(event, byteOf) {
 const queue = [];
 let keyWaiter = null;
 let idleWaiters = [];
+let finished = false;
 
 export function type(code) {
   if (keyWaiter) {
@@ -69,10 +70,18 @@ export function nextKey() {
   return waiting;
 }
 
+// The course waits for no more keys (it ended or stopped).
+export function finish() {
+  finished = true;
+  const idle = idleWaiters;
+  idleWaiters = [];
+  for (const resolve of idle) resolve();
+}
+
 // Resolves the next time the course waits for a key with none waiting (at once
-// when it waits now).
+// when it waits now, or when it waits for none any more).
 export function idle() {
-  if (keyWaiter && queue.length === 0) return Promise.resolve();
+  if (finished || (keyWaiter && queue.length === 0)) return Promise.resolve();
   return new Promise((resolve) => idleWaiters.push(resolve));
 }
 

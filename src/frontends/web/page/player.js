@@ -73,11 +73,16 @@ const Module = {
     draw: screen.draw,
     border: screen.border,
     beep: sound.beep,
-    stopped: (text) => (text ? status.stopped("The course stopped: " + text) : status.ended()),
+    stopped: (text) => {
+      keys.finish();
+      if (text) status.stopped("The course stopped: " + text);
+      else status.ended();
+    },
     sheet: (bytes) => sheets.add(bytes, Module._sc_web_unicode_of),
     nextKey: keys.nextKey,
     saveState: async () => {
       if (await state.save(Module.FS)) return 1;
+      keys.finish();
       status.stopped("Your work could not be saved in this browser (" + state.failureReason() +
         "). The course has stopped; reload the page to go on from your last saved place.");
       return 0;
