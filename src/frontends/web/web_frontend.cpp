@@ -2,10 +2,12 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <string>
 
 #include "frontends/headless/screen_image.hpp"
 #include "platform/cga_colours.hpp"
+#include "platform/font.hpp"
 
 namespace sc {
 namespace {
@@ -14,6 +16,11 @@ namespace {
 // before the engine starts.
 EM_JS(void, pageDraw, (const std::uint8_t* rgba, int width, int height), {
     Module.page.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+// The blinking cursor, drawn over the canvas (its pixels stay the picture's): the
+// cell (0-based), the screen's columns and cell height, its colour; row -1 for none.
+EM_JS(void, pageCursor, (int row, int column, int columns, int cellHeight, int rgb), {
+    Module.page.cursor(row, column, columns, cellHeight, rgb);
 });
 EM_JS(void, pageBorder, (int rgb), { Module.page.border(rgb); });
 EM_JS(void, pageBeep, (), { Module.page.beep(); });
@@ -53,11 +60,27 @@ void WebFrontend::present() {
         }
         pageDraw(rgba_.data(), image.width, image.height);
     }
+    showCursor();
     const std::uint64_t beeps = machine_.keyboard.beepCount();
     if (beeps != beepsSounded_) {
         beepsSounded_ = beeps;
         pageBeep();
     }
+}
+
+void WebFrontend::showCursor() {
+    const Display& d = machine_.display;
+    CursorPlace place{-1, 0, 0, 0, 0};
+    if (d.mode() != ScreenMode::Graphics && d.cursorVisible()) {
+        // The PC's underline cursor in the cell's foreground colour, as the window draws it.
+        const int row = std::clamp(d.cursorRow(), 1, Display::kRows) - 1;
+        const int column = std::clamp(d.cursorColumn(), 1, d.columns()) - 1;
+        const Cell cell = d.page(d.visiblePage())[static_cast<std::size_t>(row * Display::kMaxColumns + column)];
+        place = {row, column, d.columns(), Font::kMaxHeight, static_cast<int>(cgaColour(cell.attr & 15))};
+    }
+    if (place == shownCursor_) return;
+    shownCursor_ = place;
+    pageCursor(place.row, place.column, place.columns, place.cellHeight, place.rgb);
 }
 
 bool WebFrontend::saveState() { return pageSaveState() != 0; }

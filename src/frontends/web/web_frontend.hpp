@@ -30,7 +30,14 @@ public:
     static void showStopped(std::string_view why);
 
 private:
+    struct CursorPlace {
+        int row, column, columns, cellHeight, rgb;
+        friend bool operator==(const CursorPlace&, const CursorPlace&) = default;
+    };
+    void showCursor();
+
     Machine& machine_;
+    CursorPlace shownCursor_{-2, 0, 0, 0, 0};
     std::uint64_t shownChanges_ = 0;
     bool shown_ = false;
     int shownBorder_ = -1;

@@ -72,6 +72,7 @@ const Module = {
   page: {
     draw: screen.draw,
     border: screen.border,
+    cursor: screen.cursor,
     beep: sound.beep,
     stopped: (text) => {
       keys.finish();

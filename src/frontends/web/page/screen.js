@@ -13,6 +13,20 @@ export function draw(rgba, width, height) {
   context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
 }
 
+// The underline cursor over the canvas: lines 13-14 of the cell's 16, blinking as
+// the colour adapter's (player.css); row -1 hides it.
+const cursorMark = document.getElementById("cursor");
+export function cursor(row, column, columns, cellHeight, rgb) {
+  cursorMark.hidden = row < 0;
+  if (row < 0) return;
+  const rows = 25;
+  cursorMark.style.left = (100 * column / columns) + "%";
+  cursorMark.style.width = (100 / columns) + "%";
+  cursorMark.style.top = (100 * (row * cellHeight + 13) / (rows * cellHeight)) + "%";
+  cursorMark.style.height = (100 * 2 / (rows * cellHeight)) + "%";
+  cursorMark.style.background = "#" + rgb.toString(16).padStart(6, "0");
+}
+
 export function border(rgb) {
   frame.style.background = "#" + rgb.toString(16).padStart(6, "0");
 }
