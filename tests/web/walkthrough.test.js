@@ -55,9 +55,10 @@ function nativeRun(keys, { stateDir, learner, printer } = {}) {
   return { snaps: path.join(dir, "snaps"), end: path.join(dir, "end") };
 }
 
-async function openPlayer(query = "") {
+async function openPlayer(query = "", beforeLoad = null) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   await page.goto(server.url + query);
@@ -149,6 +150,26 @@ test("a reload mid-course resumes at the bookmark with the learner's results", a
     await waitForCourse(page);
     await assertSameScreen(page, resumed.end, "the screen after the reload");
     assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test("a save the browser refuses stops the course and tells the learner", async () => {
+  // The browser's storage is full: every write to IndexedDB fails.
+  const { page, context } = await openPlayer("", () => {
+    IDBObjectStore.prototype.put = function () {
+      throw new DOMException("the quota is used up", "QuotaExceededError");
+    };
+  });
+  try {
+    const status = await page.$eval("#status", (line) => [line.getAttribute("role"), line.textContent]);
+    assert.equal(status[0], "alert");
+    assert.match(status[1], /could not be saved in this browser \(the browser's storage is full\)/);
+    const before = await page.evaluate(() => window.salescourse.snapshot());
+    await page.keyboard.press(" ");
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 200)));
+    assert.deepEqual(await page.evaluate(() => window.salescourse.snapshot()), before, "the course goes no further");
   } finally {
     await context.close();
   }

@@ -11,8 +11,19 @@ export function stateFolder() {
   return "/state/course" + site.replace(/_+$/, "");
 }
 
+// How long a save may take before it counts as failed: IDBFS never calls back
+// when the browser aborts its transaction (as a full storage does).
+const kSaveTimeoutMs = 15000;
+
 function sync(FS, populate) {
-  return new Promise((resolve, reject) => FS.syncfs(populate, (error) => (error ? reject(error) : resolve())));
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error("the browser did not confirm the save")), kSaveTimeoutMs);
+    FS.syncfs(populate, (error) => {
+      clearTimeout(timer);
+      if (error) reject(error);
+      else resolve();
+    });
+  });
 }
 
 // What the folder holds now: its files' names, sizes and times.
