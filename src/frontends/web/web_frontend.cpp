@@ -14,8 +14,9 @@ namespace {
 
 // The page's side (page/*.js) is reached through Module.page, which the page sets
 // before the engine starts.
-EM_JS(void, pageDraw, (const std::uint8_t* rgba, int width, int height), {
-    Module.page.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+// The picture (RGBA, width x height) of which the rectangle x, y, w, h changed.
+EM_JS(void, pageDraw, (const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h), {
+    Module.page.draw(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height, x, y, w, h);
 });
 // The blinking cursor, drawn over the canvas (its pixels stay the picture's): the
 // cell (0-based), the screen's columns and cell height, its colour; row -1 for none.
@@ -47,25 +48,61 @@ void WebFrontend::present() {
         shownBorder_ = display.border();
         pageBorder(static_cast<int>(cgaColour(shownBorder_)));
     }
-    if (!shown_ || display.changeCount() != shownChanges_) {
-        const RgbImage image = renderScreen(display);
-        shownChanges_ = display.changeCount();
-        shown_ = true;
-        rgba_.resize(static_cast<std::size_t>(image.width) * image.height * 4);
-        for (std::size_t from = 0, to = 0; from < image.rgb.size(); from += 3, to += 4) {
-            rgba_[to] = image.rgb[from];
-            rgba_[to + 1] = image.rgb[from + 1];
-            rgba_[to + 2] = image.rgb[from + 2];
-            rgba_[to + 3] = 255;
-        }
-        pageDraw(rgba_.data(), image.width, image.height);
-    }
+    if (!shown_ || display.changeCount() != shownChanges_) draw();
     showCursor();
     const std::uint64_t beeps = machine_.keyboard.beepCount();
     if (beeps != beepsSounded_) {
         beepsSounded_ = beeps;
         pageBeep();
     }
+}
+
+void WebFrontend::draw() {
+    const Display& d = machine_.display;
+    shownChanges_ = d.changeCount();
+    const Display::Page& page = d.page(d.visiblePage());
+    if (!shown_ || d.mode() == ScreenMode::Graphics || d.mode() != shownMode_) {
+        picture_ = renderScreen(d);
+        shown_ = true;
+        shownMode_ = d.mode();
+        shownCells_ = page;
+        send(0, 0, picture_.width, picture_.height);
+        return;
+    }
+    // A text screen of the same mode: only the cells that changed are drawn anew, and
+    // only their rectangle goes to the canvas (typing changes one cell a key).
+    const Font& font = Font::font8x16();
+    int top = Display::kRows, bottom = -1, left = d.columns(), right = -1;
+    for (int row = 0; row < Display::kRows; ++row) {
+        for (int column = 0; column < d.columns(); ++column) {
+            const auto at = static_cast<std::size_t>(row * Display::kMaxColumns + column);
+            if (page[at] == shownCells_[at]) continue;
+            shownCells_[at] = page[at];
+            renderTextCell(picture_, font, row, column, page[at]);
+            top = std::min(top, row);
+            bottom = std::max(bottom, row);
+            left = std::min(left, column);
+            right = std::max(right, column);
+        }
+    }
+    if (bottom < 0) return;
+    send(left * Font::kWidth, top * font.height(), (right - left + 1) * Font::kWidth, (bottom - top + 1) * font.height());
+}
+
+void WebFrontend::send(int x, int y, int w, int h) {
+    rgba_.resize(static_cast<std::size_t>(picture_.width) * picture_.height * 4);
+    for (int row = y; row < y + h; ++row) {
+        const std::size_t first = static_cast<std::size_t>(row) * picture_.width + x;
+        const std::uint8_t* from = picture_.rgb.data() + first * 3;
+        std::uint8_t* to = rgba_.data() + first * 4;
+        for (int i = 0; i < w; ++i, from += 3, to += 4) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = 255;
+        }
+    }
+    pageDraw(rgba_.data(), picture_.width, picture_.height, x, y, w, h);
 }
 
 void WebFrontend::showCursor() {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/headless/screen_image.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
 #include "platform/printer.hpp"
@@ -35,6 +36,9 @@ private:
         friend bool operator==(const CursorPlace&, const CursorPlace&) = default;
     };
     void showCursor();
+    // Draws what changed since the last frame, and sends it to the canvas.
+    void draw();
+    void send(int x, int y, int w, int h);
 
     Machine& machine_;
     CursorPlace shownCursor_{-2, 0, 0, 0, 0};
@@ -42,6 +46,9 @@ private:
     bool shown_ = false;
     int shownBorder_ = -1;
     std::uint64_t beepsSounded_ = 0;
+    RgbImage picture_;             // the picture the canvas shows
+    ScreenMode shownMode_ = ScreenMode::Text80;
+    Display::Page shownCells_{};   // the text cells it shows
     std::vector<std::uint8_t> rgba_;
 };
 

@@ -46,11 +46,10 @@ function toggleFullScreen() {
 
 let started = false;
 function firstInput() {
+  if (started) return;
+  started = true;
   sound.unlock();
-  if (!started) {
-    started = true;
-    status.playing();
-  }
+  status.playing();
 }
 
 const Module = {

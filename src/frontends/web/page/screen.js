@@ -5,12 +5,17 @@ const canvas = document.getElementById("screen");
 const frame = document.getElementById("frame");
 const context = canvas.getContext("2d", { alpha: false });
 
-export function draw(rgba, width, height) {
+// The picture `rgba` (width x height), of which the rectangle x, y, w, h changed.
+export function draw(rgba, width, height, x, y, w, h) {
   if (canvas.width !== width || canvas.height !== height) {
     canvas.width = width;
     canvas.height = height;
+    x = 0;
+    y = 0;
+    w = width;
+    h = height;
   }
-  context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+  context.putImageData(new ImageData(rgba, width, height), 0, 0, x, y, w, h);
 }
 
 // The underline cursor over the canvas: lines 13-14 of the cell's 16, blinking as
