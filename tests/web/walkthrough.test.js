@@ -149,6 +149,8 @@ test("a reload mid-course resumes at the bookmark with the learner's results", a
     await page.reload();
     await waitForCourse(page);
     await assertSameScreen(page, resumed.end, "the screen after the reload");
+    const { state } = await page.evaluate(() => window.salescourse.snapshot());
+    assert.ok(state.chartObjectives.some((line) => line.trim() !== ""), "the chart's entries came back");
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
