@@ -176,3 +176,19 @@ test("a save the browser refuses stops the course and tells the learner", async 
     await context.close();
   }
 });
+
+test("a second page of the same course waits for the first to close", async () => {
+  const { page, context } = await openPlayer();
+  try {
+    const second = await context.newPage();
+    await second.goto(server.url);
+    await second.waitForFunction(() => document.getElementById("status").getAttribute("role") === "alert");
+    assert.match(await second.$eval("#status", (line) => line.textContent), /open in another tab/);
+    assert.equal(await second.evaluate(() => Boolean(window.Module.calledRun)), false, "the second page waits");
+    await page.close();
+    await waitForCourse(second);
+    assert.equal((await second.evaluate(() => window.salescourse.snapshot())).program, "driver");
+  } finally {
+    await context.close();
+  }
+});

@@ -60,6 +60,8 @@ const Module = {
   preRun: [() => {
     Module.addRunDependency("course");
     (async () => {
+      await state.lock(() => status.stopped("This course is open in another tab or window of this browser: " +
+        "go on there, or close it and the course starts here."));
       const course = await loadCourse(Module.FS);
       await state.mount(Module.FS, Module.IDBFS);
       Module.arguments.push(kCourseFolder, state.stateFolder());

@@ -34,6 +34,22 @@ function stamp(FS) {
   }).join("|");
 }
 
+// The state folder is the learner's for one page at a time, as the desktop locks it
+// for one run: a second tab of the same course would overwrite the first's saves.
+// Resolves when this page holds the lock, which it keeps as long as it lives;
+// `waiting` is called when another page holds it (a reload's old page lets go at once).
+export function lock(waiting) {
+  if (!navigator.locks) return Promise.resolve();
+  const timer = setTimeout(waiting, 1500);
+  return new Promise((resolve) => {
+    navigator.locks.request("salescourse:" + stateFolder(), () => {
+      clearTimeout(timer);
+      resolve();
+      return new Promise(() => {});
+    });
+  });
+}
+
 export async function mount(FS, IDBFS) {
   folder = stateFolder();
   FS.mkdirTree(folder);
