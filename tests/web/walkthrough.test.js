@@ -192,3 +192,18 @@ test("a second page of the same course waits for the first to close", async () =
     await context.close();
   }
 });
+
+test("a course that cannot start says why under the screen", async () => {
+  const broken = await serve(playerDir, { "/course/course.toml": "scriptFile = [\n" });
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(broken.url);
+    await page.waitForFunction(() => document.getElementById("status").getAttribute("role") === "alert");
+    assert.match(await page.$eval("#status", (line) => line.textContent), /The course stopped: .*course\.toml/);
+    await page.evaluate(() => window.salescourse.idle());  // the course waits for no key
+  } finally {
+    await context.close();
+    await broken.close();
+  }
+});

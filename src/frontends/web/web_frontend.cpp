@@ -14,6 +14,7 @@ namespace {
 
 // The page's side (page/*.js) is reached through Module.page, which the page sets
 // before the engine starts.
+
 // The picture (RGBA, width x height) of which the rectangle x, y, w, h changed.
 EM_JS(void, pageDraw, (const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h), {
     Module.page.draw(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height, x, y, w, h);

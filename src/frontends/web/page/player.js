@@ -68,7 +68,10 @@ const Module = {
       if (course.learner) Module.arguments.push(kLearnerFile);
       status.ready(course.title);
       Module.removeRunDependency("course");
-    })().catch((error) => status.stopped("The course cannot start: " + state.reason(error)));
+    })().catch((error) => {
+      keys.finish();
+      status.stopped("The course cannot start: " + state.reason(error));
+    });
   }],
   page: {
     draw: screen.draw,
