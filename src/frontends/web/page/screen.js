@@ -21,15 +21,22 @@ export function draw(rgba, width, height, x, y, w, h) {
 // The underline cursor over the canvas: lines 13-14 of the cell's 16, blinking as
 // the colour adapter's (player.css); row -1 hides it.
 const cursorMark = document.getElementById("cursor");
+let cursorShape = "";
 export function cursor(row, column, columns, cellHeight, rgb) {
   cursorMark.hidden = row < 0;
   if (row < 0) return;
+  // The mark is one cell's underline in size; moving it is one transform, in cells.
   const rows = 25;
-  cursorMark.style.left = (100 * column / columns) + "%";
-  cursorMark.style.width = (100 / columns) + "%";
-  cursorMark.style.top = (100 * (row * cellHeight + 13) / (rows * cellHeight)) + "%";
-  cursorMark.style.height = (100 * 2 / (rows * cellHeight)) + "%";
-  cursorMark.style.background = "#" + rgb.toString(16).padStart(6, "0");
+  const shape = columns + ":" + cellHeight + ":" + rgb;
+  if (shape !== cursorShape) {
+    cursorShape = shape;
+    cursorMark.style.left = "0";
+    cursorMark.style.top = (100 * 13 / (rows * cellHeight)) + "%";
+    cursorMark.style.width = (100 / columns) + "%";
+    cursorMark.style.height = (100 * 2 / (rows * cellHeight)) + "%";
+    cursorMark.style.background = "#" + rgb.toString(16).padStart(6, "0");
+  }
+  cursorMark.style.transform = `translate(${column * 100}%, ${row * cellHeight * 50}%)`;
 }
 
 export function border(rgb) {
