@@ -53,6 +53,8 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
         return 1;
     }
     p.machine.folder = sc::CourseFolder(courseDir, course.courseDir);
+    // As in `play`: a script that loops without a key wait would hang the page.
+    p.machine.commandLimit = 1'000'000;
     p.machine.printer = browserPrinter(learner);
     p.host = std::make_unique<sc::Host>(p.machine, p.state, sc::builtinPrograms(), course.programs);
     sc::WebFrontend frontend(p.machine);
