@@ -62,14 +62,18 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
     p.machine.clock.setPresenter([&frontend] { frontend.present(); });
 
     // The results are saved at every hand-over and when the course ends, as in
-    // `play`; the page keeps the state folder in IndexedDB at the next key wait.
+    // `play`, and the state folder then goes to IndexedDB; so does the bookmark at
+    // each key wait that follows a change.
     bool started = false;
     sc::ResultsKeeper results(sc::resultsPath(stateDir));
     auto saveResultsNow = [&] {
         std::string problem;
         if (started && !results.save(p.state, &problem)) p.machine.log.warning(problem);
     };
-    p.host->onHandOver = saveResultsNow;
+    p.host->onHandOver = [&] {
+        saveResultsNow();
+        frontend.saveOrStop();
+    };
     sc::RunResult result;
     try {
         sc::startCourse(p.machine, p.state, course, learner, stateDir, false);

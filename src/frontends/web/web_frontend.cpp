@@ -123,14 +123,17 @@ void WebFrontend::showCursor() {
 
 bool WebFrontend::saveState() { return pageSaveState() != 0; }
 
+void WebFrontend::saveOrStop() {
+    if (saveState()) return;
+    // The page has told the learner; nothing more happens, so the bookmark never
+    // runs ahead of what was saved.
+    for (;;) emscripten_sleep(60'000);
+}
+
 void WebFrontend::awaitKey(Keyboard& keyboard) {
     if (keyboard.hasKey()) return;
     present();
-    if (!saveState()) {
-        // The page has told the learner; nothing more happens, so the bookmark never
-        // runs ahead of what was saved.
-        for (;;) emscripten_sleep(60'000);
-    }
+    saveOrStop();
     const int code = pageNextKey();
     if (code == kKeypadFive) {
         // The PC's keypad 5 is no navigation key: a digit with NumLock on, nothing without.

@@ -26,6 +26,8 @@ public:
     // Keeps the learner's state folder in the browser's storage when it changed;
     // false (the page has told the learner) when the browser refused it.
     bool saveState();
+    // The same, and when the browser refused it the course goes no further.
+    void saveOrStop();
 
     // Tells the learner that the course stopped (a course error, a save that failed).
     static void showStopped(std::string_view why);
