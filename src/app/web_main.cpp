@@ -12,7 +12,6 @@
 #include "app/host.hpp"
 #include "app/snapshot.hpp"
 #include "frontends/web/web_frontend.hpp"
-#include "platform/course_error.hpp"
 #include "platform/cp437.hpp"
 #include "state/course_settings.hpp"
 #include "state/course_startup.hpp"
@@ -26,6 +25,7 @@ struct Player {
     sc::Machine machine{/*virtualClock=*/false};
     sc::CourseState state;
     std::unique_ptr<sc::Host> host;
+    std::unique_ptr<sc::WebFrontend> frontend;
     // How the run stands: waiting for keys until the course ends or stops.
     sc::RunResult result{sc::RunEnd::WaitingForKey, {}};
     std::string snapshot;
@@ -57,7 +57,8 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
     p.machine.commandLimit = 1'000'000;
     p.machine.printer = browserPrinter(learner);
     p.host = std::make_unique<sc::Host>(p.machine, p.state, sc::builtinPrograms(), course.programs);
-    sc::WebFrontend frontend(p.machine);
+    p.frontend = std::make_unique<sc::WebFrontend>(p.machine);
+    sc::WebFrontend& frontend = *p.frontend;
     p.machine.keyboard.setSource(&frontend);
     p.machine.clock.setPresenter([&frontend] { frontend.present(); });
 
@@ -70,7 +71,7 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
         std::string problem;
         if (started && !results.save(p.state, &problem)) p.machine.log.warning(problem);
     };
-    p.host->onHandOver = [&] {
+    p.host->onHandOver = [&saveResultsNow, &frontend] {
         saveResultsNow();
         frontend.saveOrStop();
     };
@@ -80,9 +81,8 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
         results.markSaved(p.state);
         started = true;
         result = p.host->run("driver");
-    } catch (const sc::CourseError& e) {
-        result = {sc::RunEnd::CourseError, e.what()};
     } catch (const std::exception& e) {
+        // A course error, or a fault of the player itself: the learner is told either way.
         result = {sc::RunEnd::CourseError, e.what()};
     }
     saveResultsNow();
