@@ -97,6 +97,26 @@ async function assertSameScreen(page, file, label) {
   assert.deepEqual(snapshot, expected, `${label}: snapshot() differs from the headless snapshot`);
 }
 
+// The first sheet's Download is its text in UTF-8: each character the glyph of its
+// byte, line ends and form feeds as they are.
+async function assertDownloadIsTheSheet(page, bytes) {
+  const text = await page.evaluate(async () => {
+    let saved = null;
+    const create = URL.createObjectURL;
+    URL.createObjectURL = (blob) => { saved = blob; return create(blob); };
+    document.querySelector("#sheet-list button:nth-of-type(2)").click();
+    URL.createObjectURL = create;
+    return saved && saved.type.includes("utf-8") ? await saved.text() : null;
+  });
+  assert.ok(text !== null, "Download gives a UTF-8 text");
+  const back = await page.evaluate((t) => [...t].map((c) => {
+    const code = c.codePointAt(0);
+    return code === 13 || code === 10 || code === 12 ? code : window.Module._sc_web_byte_of(code);
+  }), text);
+  assert.deepEqual(back, bytes, "the downloaded text is the sheet's bytes as their glyphs");
+  assert.ok([...text].some((c) => c.codePointAt(0) > 127) || bytes.every((b) => b < 128));
+}
+
 // Types the script as a learner would: each key when the course waits with none
 // waiting (as the headless run types it), and compares each snapshot on the way.
 async function typeScript(page, script, snaps) {
@@ -130,6 +150,7 @@ for (const output of ["screen", "print"]) {
         assert.ok(sheets.length > 0, "the print walkthrough prints");
         assert.ok(Buffer.from(sheets.flat()).equals(readFileSync(printed)), "the sheets are the file: printer's bytes");
         assert.equal(await page.$$eval("#sheet-list > li", (items) => items.length), sheets.length);
+        await assertDownloadIsTheSheet(page, sheets[0]);
       }
       assert.deepEqual(errors, []);
     } finally {
@@ -205,5 +226,25 @@ test("a course that cannot start says why under the screen", async () => {
   } finally {
     await context.close();
     await broken.close();
+  }
+});
+
+test("the screen is shown 4:3 at the largest size that fits, without smoothing", async () => {
+  const { page, context } = await openPlayer();
+  try {
+    for (const [width, height] of [[1200, 700], [500, 900]]) {
+      await page.setViewport({ width, height });
+      await page.waitForFunction(() => true);
+      const shown = await page.$eval("#screen", (c) => {
+        const box = c.getBoundingClientRect();
+        return { w: box.width, h: box.height, rendering: getComputedStyle(c).imageRendering };
+      });
+      assert.ok(Math.abs(shown.w * 3 - shown.h * 4) <= 4, `4:3 at ${width}x${height}: ${shown.w}x${shown.h}`);
+      assert.ok(shown.w <= width && shown.h <= height, `fits ${width}x${height}`);
+      assert.ok(shown.w >= width - 80 || shown.h >= height - 120, `fills ${width}x${height}: ${shown.w}x${shown.h}`);
+      assert.equal(shown.rendering, "pixelated");
+    }
+  } finally {
+    await context.close();
   }
 });
