@@ -50,7 +50,7 @@ play: build
 	$(BUILD_DIR)/salescourse play $(COURSE) $(PLAY_ARGS)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WEB_DIR)
 
 # Each fuzz target runs FUZZ_SECONDS seconds under AddressSanitizer and
 # UndefinedBehaviorSanitizer, from a seed corpus of the demo course.
