@@ -11,6 +11,7 @@ packages=(
   console-data
   libchafa-dev tmux screen xvfb clang libclang-rt-14-dev
   poppler-utils cups cups-client printer-driver-cups-pdf
+  emscripten node-acorn chromium
 )
 
 # Node for the terminal tests' xterm.js: Debian's where the machine has none.
@@ -36,9 +37,13 @@ if [ ${#missing[@]} -ne 0 ]; then
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# xterm.js for the terminal tests, as pinned by tests/terminal/package-lock.json.
-terminal_tests="$(dirname "$0")/../tests/terminal"
-if [ ! -f "$terminal_tests/node_modules/.package-lock.json" ] ||
-   [ "$terminal_tests/package-lock.json" -nt "$terminal_tests/node_modules/.package-lock.json" ]; then
-  (cd "$terminal_tests" && npm ci --no-audit --no-fund)
-fi
+# The tests' npm packages, as their lock files pin them: xterm.js for the terminal
+# tests, puppeteer-core for the web tests (it drives Debian's chromium and downloads
+# no browser).
+for tests in terminal web; do
+  folder="$(dirname "$0")/../tests/$tests"
+  if [ ! -f "$folder/node_modules/.package-lock.json" ] ||
+     [ "$folder/package-lock.json" -nt "$folder/node_modules/.package-lock.json" ]; then
+    (cd "$folder" && npm ci --no-audit --no-fund)
+  fi
+done

@@ -3,6 +3,7 @@
 
 #include "app/authoring_commands.hpp"
 #include "app/play.hpp"
+#include "app/web_site.hpp"
 
 int main(int argc, char** argv) {
     CLI::App app{"salescourse: plays an interactive sales-training course from the course's own files"};
@@ -55,6 +56,13 @@ int main(int argc, char** argv) {
     helpboxCommand->add_option("IN", helpIn, "a .help (or .txt) or .hlp file")->required();
     helpboxCommand->add_option("OUT", helpOut, "a .hlp or .help (or .txt) file")->required();
 
+    sc::WebSiteOptions web;
+    CLI::App* webCommand = app.add_subcommand("web", "write a static web site that plays the course in a browser");
+    webCommand->add_option("COURSE_DIR", web.courseDir, "the course folder")->required();
+    webCommand->add_option("-o", web.siteDir, "a new or empty folder for the site")->required();
+    webCommand->add_option("--player", web.playerDir, "the web player's folder (default: the installed or built one)");
+    webCommand->add_option("--title", web.title, "the course title under the screen (default: the folder's name)");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -67,5 +75,6 @@ int main(int argc, char** argv) {
     if (*dumpCommand) return sc::dumpCommand(dumpCourse, dumpOut);
     if (*imageCommand) return sc::imageCommand(imageIn, imageOut);
     if (*helpboxCommand) return sc::helpboxCommand(helpIn, helpOut);
+    if (*webCommand) return sc::webSiteCommand(web);
     return 1;
 }
