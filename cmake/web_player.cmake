@@ -8,15 +8,6 @@ foreach(part WINDOW TERMINAL PDF_PRINTER CUPS_PRINTER)
 endforeach()
 set(SALESCOURSE_WEB_COURSE "" CACHE PATH "the built course folder the player's page plays")
 
-# The layers as the native build has them (CMakeLists.txt), each a static library.
-function(salescourse_layer name dir)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/${dir}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX ".*/(pdf_printer|cups_printer|printer_factory|png_writer)\\.cpp$")
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARGN})
-endfunction()
-
 # Debian's header-only libraries, and only their folders: the system's own headers
 # are not for em++.
 set(web_include ${CMAKE_BINARY_DIR}/include)
