@@ -3,7 +3,12 @@ BUILD_DIR ?= build
 COURSE ?=
 PLAY_ARGS ?=
 
-.PHONY: setup build test play clean fuzz sanitize
+.PHONY: setup build test play clean fuzz sanitize web
+WEB_DIR ?= build-web
+WEB_JOBS ?= 4
+# Debian's emscripten runs its JS optimizer with the node on the PATH, which finds
+# Debian's acorn module there.
+WEB_ENV = NODE_PATH=$${NODE_PATH:+$$NODE_PATH:}/usr/share/nodejs
 FUZZ_SECONDS ?= 60
 FUZZ_DIR ?= build-fuzz
 SANITIZE_DIR ?= build-sanitize
@@ -20,14 +25,32 @@ build: setup
 # then each fuzz target for a short time.
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
+	$(MAKE) web-test
 	$(MAKE) sanitize
 	$(MAKE) fuzz FUZZ_SECONDS=30
+
+# The browser's player in $(WEB_DIR)/player, with the demo course (see README).
+web: build
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -G Ninja -DSALESCOURSE_WEB_COURSE=$(abspath $(BUILD_DIR))/courses/demo
+	$(WEB_ENV) cmake --build $(WEB_DIR) -j $(WEB_JOBS)
+
+# The web player in headless Chromium: the demo walkthrough against the native headless run.
+.PHONY: web-test
+web-test: web
+	cd tests/web && SALESCOURSE_BUILD_DIR=$(abspath $(BUILD_DIR)) SALESCOURSE_PLAYER_DIR=$(abspath $(WEB_DIR))/player \
+	  node --test
+
+# The web player's figures beside the native headless run (docs/performance.md).
+.PHONY: web-bench
+web-bench: web
+	cd tests/web && SALESCOURSE_BUILD_DIR=$(abspath $(BUILD_DIR)) SALESCOURSE_PLAYER_DIR=$(abspath $(WEB_DIR))/player \
+	  node bench.js
 
 play: build
 	$(BUILD_DIR)/salescourse play $(COURSE) $(PLAY_ARGS)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WEB_DIR)
 
 # Each fuzz target runs FUZZ_SECONDS seconds under AddressSanitizer and
 # UndefinedBehaviorSanitizer, from a seed corpus of the demo course.
@@ -59,3 +82,8 @@ bench: setup
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_DIR) --target salescourse_bench
 	$(BENCH_DIR)/salescourse_bench $(BENCH_ARGS)
+
+# The pictures of docs/authoring.md, made by the program from docs/examples/.
+.PHONY: doc-pictures
+doc-pictures: build
+	./scripts/doc-pictures.sh $(BUILD_DIR)/salescourse

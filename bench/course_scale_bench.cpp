@@ -19,12 +19,14 @@ namespace fs = std::filesystem;
 
 constexpr int kLessons = 2'000;
 constexpr int kTextFiles = 8;
-constexpr double kGoalCheckRecordsPerSecond = 1e6;
+// The checker's goal: at least half the rate of reading every record through RecordFiles::read.
+constexpr double kGoalShareOfReading = 0.5;
 
-// The page every lesson shows four times, from the demo's narrow pages.
+// The page every lesson shows four times, from the demo's narrow pages; prompt 1,
+// the space bar alone, fits the 40-column page from column 39.
 constexpr const char* kPage =
     "kind=B palette=F colours=14,3,15 background=1 border=1 clear=1,1,1,1 area=6,4,21,37 format=2,34 heading=I "
-    "heading-at=2,5 prompt=3 prompt-at=24,39,Q prompt-colour=3 pause=0 layout=1";
+    "heading-at=2,5 prompt=1 prompt-at=24,39,Q prompt-colour=3 pause=0 layout=1";
 
 // Four blocks a lesson, 25 text records.
 const std::vector<std::vector<const char*>> kBlocks = {
@@ -86,6 +88,31 @@ const SyntheticCourse& course() {
     return c;
 }
 
+// Every record of the built files read one by one, as the driver reads them.
+void readEveryRecord(const SyntheticCourse& c) {
+    RecordFiles files;
+    files.open(kScriptFile, c.built / "LESSON.SCR", "LESSON.SCR", kScriptRecordLength);
+    for (long r = 1; r <= c.scriptRecords; ++r) benchmark::DoNotOptimize(files.read(kScriptFile, r));
+    for (int file = 0; file < kTextFiles; ++file) {
+        char name[16];
+        std::snprintf(name, sizeof name, "T%03d.DAT", file);
+        files.open(kTextFile, c.built / name, name, kTextRecordLength);
+        for (long r = 1, n = files.recordCount(kTextFile); r <= n; ++r) {
+            benchmark::DoNotOptimize(files.read(kTextFile, r));
+        }
+    }
+}
+
+// The reading rate in records a second of CPU time, measured now, beside the check.
+double readingRate(const SyntheticCourse& c) {
+    constexpr int kPasses = 5;
+    StretchTimer timer;
+    timer.start();
+    for (int i = 0; i < kPasses; ++i) readEveryRecord(c);
+    timer.stop();
+    return static_cast<double>(c.scriptRecords + c.textRecords) * kPasses / timer.cpuSeconds();
+}
+
 void report(benchmark::State& bm, const StretchTimer& timer) {
     const SyntheticCourse& c = course();
     const double n = static_cast<double>(bm.iterations());
@@ -111,8 +138,11 @@ void CourseCheck(benchmark::State& bm) {
     report(bm, timer);
     const double rate = static_cast<double>(c.scriptRecords + c.textRecords) * static_cast<double>(bm.iterations()) /
                         timer.cpuSeconds();
-    bm.counters["vs_goal"] = vsFloor(rate, kGoalCheckRecordsPerSecond);
-    bm.SetLabel("goal: >= 1,000,000 records/s (CPU); vs_goal = goal/rate");
+    const double reading = readingRate(c);
+    bm.counters["reading_records/s"] = reading;
+    bm.counters["share_of_reading"] = rate / reading;
+    bm.counters["vs_goal"] = vsFloor(rate / reading, kGoalShareOfReading);
+    bm.SetLabel("goal: share_of_reading >= 0.5 (the rate of reading every record, in the same run); vs_goal = goal/share");
 }
 BENCHMARK(CourseCheck)->Unit(benchmark::kMillisecond);
 
@@ -133,19 +163,7 @@ void ReadEveryRecord(benchmark::State& bm) {
     const SyntheticCourse& c = course();
     StretchTimer timer;
     timer.start();
-    for (auto _ : bm) {
-        RecordFiles files;
-        files.open(kScriptFile, c.built / "LESSON.SCR", "LESSON.SCR", kScriptRecordLength);
-        for (long r = 1; r <= c.scriptRecords; ++r) benchmark::DoNotOptimize(files.read(kScriptFile, r));
-        for (int file = 0; file < kTextFiles; ++file) {
-            char name[16];
-            std::snprintf(name, sizeof name, "T%03d.DAT", file);
-            files.open(kTextFile, c.built / name, name, kTextRecordLength);
-            for (long r = 1, n = files.recordCount(kTextFile); r <= n; ++r) {
-                benchmark::DoNotOptimize(files.read(kTextFile, r));
-            }
-        }
-    }
+    for (auto _ : bm) readEveryRecord(c);
     timer.stop();
     report(bm, timer);
     bm.SetLabel("every record through RecordFiles::read, as the driver reads them; no goal");

@@ -10,8 +10,9 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("goal_walkthrough", "CPU < 100 ms for the whole demo course, headless");
     benchmark::AddCustomContext("goal_hand_over", "round trip driver -> namecopy -> driver < 20 us");
     benchmark::AddCustomContext("goal_terminal",
-                                "bytes <= 0.8 x ncurses over the walkthrough and <= ncurses in every phase; "
-                                "CPU <= 0.5 x ncurses a frame");
+                                "bytes <= 0.55 x ncurses over the walkthrough (or within 5 % of the glyphs' floor) "
+                                "and <= 0.9 x ncurses in every phase; CPU <= 0.5 x ncurses a frame");
+    benchmark::AddCustomContext("goal_terminal_picture", "chafa's conversion of a full graphics screen < 2 ms");
     benchmark::AddCustomContext("goal_window_frame", "Display to texture pixels < 0.5 ms in any mode");
     benchmark::AddCustomContext("goal_check", ">= 1,000,000 records a second");
     benchmark::RunSpecifiedBenchmarks();

@@ -45,7 +45,7 @@ public:
         ::typeahead(-1);  // no input to look ahead on: never cut an update short
         ::start_color();
         for (int fg = 0; fg < 16; ++fg) {
-            for (int bg = 0; bg < 8; ++bg) ::init_pair(pairOf(fg, bg), static_cast<short>(ansiColour(fg)),
+            for (int bg = 0; bg < 16; ++bg) ::init_pair(pairOf(fg, bg), static_cast<short>(ansiColour(fg)),
                                                        static_cast<short>(ansiColour(bg)));
         }
         ::leaveok(::stdscr, FALSE);

@@ -1,22 +1,28 @@
 // Our terminal renderer beside ncurses and a full repaint, in one run, on the
-// same screens: bytes and CPU a frame for each, and the ratios the goals name.
+// same screens: bytes and CPU a frame for each, the ratios the goals name, and
+// the floor: the bytes of the glyphs alone that must be sent.
 // Each renderer starts a phase from the phase's first screen drawn in full (not
 // measured) and then draws its frames one by one into the counting sink; only
 // those frames are timed, on the thread's CPU clock.
+#include <chafa.h>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench_support.hpp"
 #include "screen_phases.hpp"
+#include "terminal_picture.hpp"
 #include "terminal_renderers.hpp"
 
 namespace sc::bench {
 namespace {
 
-constexpr double kGoalBytesWalkthrough = 0.8;  // of ncurses, over the whole walkthrough
-constexpr double kGoalBytesAnyPhase = 1.0;     // of ncurses, in every phase
-constexpr double kGoalCpu = 0.5;               // of ncurses, a frame
+constexpr double kGoalBytesWalkthrough = 0.55;  // of ncurses, over the whole walkthrough ...
+constexpr double kGoalNearFloor = 1.05;         // ... or within 5 % of the floor where that is more
+constexpr double kGoalBytesAnyPhase = 0.9;      // of ncurses, in every phase
+constexpr double kGoalCpu = 0.5;                // of ncurses, a frame
 
 const std::vector<ScreenPhase>& phases() {
     static const std::vector<ScreenPhase> all = allPhases();
@@ -64,7 +70,36 @@ void pass(Contestant& c, CountingSink& sink, const std::vector<const ScreenPhase
     }
 }
 
-void compare(benchmark::State& bm, const std::vector<const ScreenPhase*>& list, double bytesGoal) {
+// The floor under every renderer: the bytes of the glyphs alone that the frames
+// must send, every cell that changed and shows a character (not a blank, which
+// an erase may make) as its UTF-8.
+std::size_t glyphFloor(const std::vector<const ScreenPhase*>& list) {
+    std::size_t bytes = 0;
+    for (const ScreenPhase* phase : list) {
+        TerminalPicture before = pictureOf(phase->start);
+        for (const Display& frame : phase->frames) {
+            const TerminalPicture after = pictureOf(frame);
+            for (std::size_t i = 0; i < after.cells.size(); ++i) {
+                const auto &a = before.cells[i], &b = after.cells[i];
+                if (b.glyph == U' ') continue;
+                if (a.glyph == b.glyph && a.foreground == b.foreground && a.background == b.background &&
+                    a.blink == b.blink) {
+                    continue;
+                }
+                std::string utf8;
+                cp437::appendUtf8(utf8, b.glyph);
+                bytes += utf8.size();
+            }
+            before = after;
+        }
+    }
+    return bytes;
+}
+
+void compare(benchmark::State& bm, const std::vector<const ScreenPhase*>& list, double bytesGoal,
+             bool nearFloorMeets = false) {
+    // chafa converts on threads of its own, whose work this thread's CPU clock would not see: here it works on this one.
+    chafa_set_n_threads(1);
     CountingSink sink;
     std::vector<Contestant> contestants;
     contestants.push_back({"ours", makeOurRenderer(sink), {}, {}, 0});
@@ -102,21 +137,28 @@ void compare(benchmark::State& bm, const std::vector<const ScreenPhase*>& list, 
     }
     const double bytesRatio = bytesPerFrame(ours) / bytesPerFrame(curses);
     const double cpuRatio = cpuPerFrame(ours) / cpuPerFrame(curses);
+    const double floor = static_cast<double>(glyphFloor(list)) / static_cast<double>(framesPerPass);
+    bm.counters["floor_B/frame"] = floor;
+    bm.counters["bytes_ours/floor"] = bytesPerFrame(ours) / floor;
+    bm.counters["bytes_floor/ncurses"] = floor / bytesPerFrame(curses);
     bm.counters["bytes_ours/ncurses"] = bytesRatio;
     bm.counters["bytes_ours/full"] = bytesPerFrame(ours) / bytesPerFrame(full);
     bm.counters["cpu_ours/ncurses"] = cpuRatio;
     bm.counters["cpu_ours/full"] = cpuPerFrame(ours) / cpuPerFrame(full);
-    bm.counters["bytes_vs_goal"] = vsCeiling(bytesRatio, bytesGoal);
+    // Where the floor itself is above the goal, coming within 5 % of it meets the goal.
+    const double limit = std::max(bytesGoal * bytesPerFrame(curses), nearFloorMeets ? kGoalNearFloor * floor : 0.0);
+    bm.counters["bytes_vs_goal"] = vsCeiling(bytesPerFrame(ours), limit);
     bm.counters["cpu_vs_goal"] = vsCeiling(cpuRatio, kGoalCpu);
-    char label[160];
-    std::snprintf(label, sizeof label, "goal: bytes <= %.1f x ncurses, CPU <= %.1f x ncurses a frame", bytesGoal,
-                  kGoalCpu);
+    char label[200];
+    std::snprintf(label, sizeof label, "goal: bytes <= %.2f x ncurses%s, CPU <= %.1f x ncurses a frame", bytesGoal,
+                  nearFloorMeets ? " (or <= 1.05 x the floor)" : "", kGoalCpu);
     bm.SetLabel(label);
 }
 
 void TerminalPhase(benchmark::State& bm, int index) {
     const ScreenPhase& phase = phases()[static_cast<std::size_t>(index)];
-    compare(bm, {&phase}, phase.name == "walkthrough" ? kGoalBytesWalkthrough : kGoalBytesAnyPhase);
+    const bool walkthrough = phase.name == "walkthrough";
+    compare(bm, {&phase}, walkthrough ? kGoalBytesWalkthrough : kGoalBytesAnyPhase, walkthrough);
 }
 
 // Every phase one after the other: the figures a frame pooled over all of them.

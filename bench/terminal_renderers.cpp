@@ -97,7 +97,8 @@ public:
                     bg = cell.background;
                     blink = cell.blink;
                     out_ += "\x1b[0;" + std::to_string(fg < 8 ? 30 + kAnsiOrder[fg] : 90 + kAnsiOrder[fg - 8]) + ";" +
-                            std::to_string(40 + kAnsiOrder[bg]) + (blink ? ";5m" : "m");
+                            std::to_string(bg < 8 ? 40 + kAnsiOrder[bg] : 100 + kAnsiOrder[bg - 8]) +
+                            (blink ? ";5m" : "m");
                 }
                 cp437::appendUtf8(out_, cell.glyph);
             }

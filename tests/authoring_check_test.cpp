@@ -9,6 +9,7 @@
 
 #include "authoring/course_checker.hpp"
 #include "authoring/script_compiler.hpp"
+#include "authoring/source_lines.hpp"
 #include "authoring/text_source.hpp"
 #include "course_fixture.hpp"
 #include "platform/memory_image.hpp"
@@ -77,7 +78,12 @@ struct Course {
         "@block rating\nRATE\nfrom 1 to 3\n\n 1 Low|\n 2 Mid|\n 3 High|\n"
         "@block questions\nA question\n> for you.\n"
         "@block end\nThe end.\n";
-    std::string settings = "[learner]\ncontactFirstName = \"Dana\"\ncontactLastName = \"Reyes\"\n";
+    // Prompt 3 short enough for row 25 of the 40-column screens the display programs hand back on.
+    std::string settings =
+        "promptTexts = [\"Press the SPACE BAR to continue.\", \"Press the SPACE BAR to continue.\", "
+        "\"Press SPACE to continue, Q to quit.\", \"Press SPACE to continue, Q to quit.\", \"Any key.\", "
+        "\"Any key.\", \"Any key.\", \"Any key.\", \"Any key.\"]\n"
+        "[learner]\ncontactFirstName = \"Dana\"\ncontactLastName = \"Reyes\"\n";
 };
 
 class CourseCheck : public test::CourseFixture {
@@ -91,6 +97,21 @@ protected:
             c.script, "LESSON.script", ScriptFormat(loadCourseSettings(courseDir)), {{"LESN", text.blocks}});
         test::writeFile(courseDir / "LESSON.SCR", script.bytes);
         return script.labels;
+    }
+    // The same course as sources: the script and text sources, and every other
+    // file of the course folder copied beside them.
+    fs::path makeSources(const Course& c) {
+        const fs::path src = root / "src";
+        fs::create_directories(src);
+        test::writeFile(src / "course.toml", c.settings);
+        test::writeFile(src / "LESN.text", c.text);
+        test::writeFile(src / "LESSON.script", c.script);
+        for (const auto& entry : fs::directory_iterator(courseDir)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "LESSON.SCR" && name != "LESN.DAT" && name != "course.toml")
+                fs::copy_file(entry.path(), src / name);
+        }
+        return src;
     }
     static std::string all(const std::vector<Finding>& findings) {
         std::string out;
@@ -114,7 +135,11 @@ void replace(std::string& s, const std::string& from, const std::string& to) {
 
 TEST_F(CourseCheck, TheDemoAndTheBaseCourseAreClean) {
     EXPECT_EQ(all(checkCourse(kBuiltDemo)), "");
-    make(Course{});
+    EXPECT_EQ(all(checkCourse(fs::path(SALESCOURSE_SOURCE_DIR) / "courses" / "demo")), "");
+    Course course;
+    // Prompt 0 sets no prompt: a set-prompt may give it.
+    replace(course.script, "set-prompt prompt=1", "set-prompt prompt=0");
+    make(course);
     EXPECT_EQ(all(checkCourse(courseDir)), "");
     const int status = std::system((std::string(SALESCOURSE_BINARY) + " check '" + kBuiltDemo.string() + "'").c_str());
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -146,6 +171,7 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
         std::string label;  // the record of this label, or a number
         std::string message;
         std::function<void()> files = nullptr;
+        std::size_t findings = 1;  // the one of `message` is the last of them
     };
     const std::vector<Case> cases = {
         {"a goto into a command's second record", [](Course& c) { replace(c.script, "goto to=rate", "goto to=6"); },
@@ -253,9 +279,65 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
          [&] { image("LOGO.SCR", 40, 20); }},
         {"a help box over its limits", [](Course&) {}, "OBJE.HLP", "0", "has 26 rows; a help box has at most 25",
          [&] { helpBox("OBJE.HLP", 26, 10); }},
-        {"a prompt number outside 1-9",
-         [](Course& c) { replace(c.script, "set-prompt prompt=1", "set-prompt prompt=0"); }, "LESSON.SCR", "last+4",
-         "the set-prompt's prompt number 0 is outside 1-9"},
+        {"a text area past the screen's right edge",
+         [](Course& c) { replace(c.script, "yes: page text=yes kind=B palette=F colours=14,3,15 background=1 border=1 clear=1,1,1,1 area=4,4,18,36",
+                                  "yes: page text=yes kind=B palette=F colours=14,3,15 background=1 border=1 clear=1,1,1,1 area=4,4,18,45"); },
+         "LESSON.SCR", "yes", "its text area (rows 4-18, columns 4-45) is not on the 40-column screen"},
+        {"a text area below the screen",
+         [](Course& c) { replace(c.script, "no: page text=no kind=B palette=F colours=14,3,15 background=1 border=1 clear=1,1,1,1 area=4,4,18,36",
+                                  "no: page text=no kind=B palette=F colours=14,3,15 background=1 border=1 clear=1,1,1,1 area=4,4,32,36"); },
+         "LESSON.SCR", "no", "its text area (rows 4-32, columns 4-36) is not on the 40-column screen"},
+        {"a prompt cut at column 1 on a 40-column page",
+         [](Course& c) { c.settings = c.settings.substr(c.settings.find("[learner]"));
+                         replace(c.script, "yes: page text=yes " + kPage, "yes: page text=yes " + kPage.substr(0, kPage.find("prompt=1")) + "prompt=3" + kPage.substr(kPage.find("prompt=1") + 8)); },
+         "LESSON.SCR", "yes",
+         "the page's prompt 3 (\"Press the SPACE BAR to continue, or Q to quit.\", 46 characters) does not fit the "
+         "40-column screen from row 24, column 39 (alignment \"Q\", up to the column): the learner sees \"Press the "
+         "SPACE BAR to continue, or Q t\""},
+        {"a prompt from its column past the right edge",
+         [](Course& c) { replace(c.script, "set-prompt prompt=1 at=24,39,Q", "set-prompt prompt=1 at=24,60,R"); },
+         "LESSON.SCR", "last+4",
+         "the set-prompt's prompt 1 (\"Press the SPACE BAR to continue.\", 32 characters) does not fit the 80-column "
+         "screen from row 24, column 60 (alignment R, from the column): the learner sees \"Press the SPACE BAR\""},
+        {"a question's own prompt cut at column 1",
+         [](Course& c) { replace(c.script, "layout=1 prompt-at=24,39,Q prompt-colour=3 keys=YN", "layout=1 prompt-at=24,9,Q prompt-colour=3 keys=YN"); },
+         "LESSON.SCR", "ask", "the question's prompt (\"Type Y or N: %\", 14 characters) does not fit the 40-column screen from row 24, column 9"},
+        {"a title line and a body line longer than titles shows",
+         [](Course& c) {
+             replace(c.script, "launch program=NAME", "launch text=wide program=TITL args=\"(PLAIN,YESTITLE,10)\"");
+             c.text += "@block wide\nA title of more than thirty-one!\nfor &9\nA body line of thirty-four letters\n";
+         },
+         "LESSON.SCR", "rate+5", "titles shows characters 1-33 of the line of record 22 of LESN.DAT: \"s\" is cut off",
+         [&] { image("CHNK.SCR", 8, 7); }, 2},
+        {"a display program's hand-back prompt cut by the 40-column screen",
+         [](Course& c) {
+             c.settings = c.settings.substr(c.settings.find("[learner]"));
+             replace(c.script, "launch program=NAME", "launch text=end program=WORK args=(1)");
+         },
+         "LESSON.SCR", "rate+5",
+         "the hand-back prompt 3 of worksheet (\"Press the SPACE BAR to continue, or Q to quit.\", 46 characters) does "
+         "not fit the 40-column screen from row 25, column 39",
+         [&] {
+             image("CFNT.SCR", 8, 8);
+             image("CALC.SCR", 8, 8);
+         }},
+        {"a chunk page's line longer than it shows",
+         [](Course& c) {
+             replace(c.script, "launch program=NAME", "launch text=wide program=CHUN");
+             c.text += "@block wide\nThis line of the chunk page is too long\n";
+         },
+         "LESSON.SCR", "rate+5", "chunks shows characters 1-34 of the line of record 20 of LESN.DAT: \" long\" is cut off",
+         [&] { image("CHNK.SCR", 8, 7); }},
+        {"a worksheet line longer than it shows",
+         [](Course& c) {
+             replace(c.script, "launch program=NAME", "launch text=wide program=WORK");
+             c.text += "@block wide\n The worksheet shows twenty\n";
+         },
+         "LESSON.SCR", "rate+5", "worksheet shows characters 2-20 of the line of record 20 of LESN.DAT: \" twenty\" is cut off",
+         [&] {
+             image("CFNT.SCR", 8, 8);
+             image("CALC.SCR", 8, 8);
+         }},
         {"a text file of part records", [](Course&) {}, "MORE.DAT", "0",
          "is 41 bytes, not a whole number of 40-character records",
          [&] { test::writeFile(courseDir / "MORE.DAT", std::string(41, 'x')); }},
@@ -274,7 +356,7 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
          [](Course& c) { replace(c.script, "goto to=rate", "command code=17\ngoto to=rate"); }, "LESSON.SCR", "yes+4",
          "command code 17 is none of 00-16"},
         {"a program table naming no program",
-         [](Course& c) { c.settings = "[programs]\nGAME = \"tetris\"\n" + c.settings; }, "course.toml", "0",
+         [](Course& c) { replace(c.settings, "[learner]", "[programs]\nGAME = \"tetris\"\n[learner]"); }, "course.toml", "0",
          "[programs] GAME names \"tetris\", which is no course program"},
         {"a menu question too long for its box",
          [](Course& c) { replace(c.text, "A question\n", "A question\nof many\nlines\nthat\ndo\nnot\nfit\n"); },
@@ -306,12 +388,32 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
         {"a check-list item without its >",
          [](Course& c) {
              replace(c.script, "launch program=NAME", "launch text=list program=CHEC");
-             c.text += "@block list\n";
-             for (int i = 0; i < 31; ++i) c.text += "a line of the list\n";
+             c.text += "@block list\nTHE LIST\nits heading\n";
+             // Five list lines of two records each, so the list ends on row 25.
+             for (int i = 0; i < 5; ++i) c.text += std::string(40, '-') + "\nthe rest of the line\n";
+             for (int i = 0; i < 19; ++i) c.text += "a line of the list\n";
              c.text += "the first item\n";
              for (int i = 0; i < 13; ++i) c.text += "an item>\n";
          },
          "LESSON.SCR", "rate+5", "reads item text 1 from record 51 of LESN.DAT, which has no > to end it"},
+        {"a call sheet whose last screen page runs past row 23",
+         [](Course& c) {
+             replace(c.script, "launch program=NAME", "launch text=sheet program=CALL");
+             c.text += "@block sheet\nCALL PLANNING SHEET\n";
+             for (int i = 0; i < 49; ++i) c.text += "a line of the sheet\n";
+             c.text += "The printer is not ready.\n";
+         },
+         "LESSON.SCR", "rate+5",
+         "callsheet shows page 3 of the sheet (records 48-69 of LESN.DAT) on the screen when the printer fails in 22 "
+         "lines from row 5, past row 23"},
+        {"a check list running below the screen",
+         [](Course& c) {
+             replace(c.script, "launch program=NAME", "launch text=list program=CHEC");
+             c.text += "@block list\n";
+             for (int i = 0; i < 31; ++i) c.text += "a line of the list\n";
+             for (int i = 0; i < 14; ++i) c.text += "an item>\n";
+         },
+         "LESSON.SCR", "rate+5", "checklist would show the list line of record 46 of LESN.DAT on row 26"},
         {"menu choices past its items", [](Course& c) { replace(c.script, "choices=1-3", "choices=1-4"); },
          "LESSON.SCR", "rate", "the menu's choices reach 4 but it has 3 items"},
     };
@@ -330,11 +432,93 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
         record = labels.count(name) ? labels.at(name) : std::stol(name);
         if (sign != std::string::npos) record += std::stol(c.label.substr(sign));
         const auto findings = checkCourse(courseDir);
-        ASSERT_EQ(findings.size(), 1u) << all(findings);
-        EXPECT_EQ(findings[0].file, c.file);
-        EXPECT_EQ(findings[0].record, record) << all(findings);
-        EXPECT_NE(findings[0].message.find(c.message), std::string::npos) << all(findings);
+        ASSERT_EQ(findings.size(), c.findings) << all(findings);
+        EXPECT_EQ(findings.back().file, c.file);
+        EXPECT_EQ(findings.back().record, record) << all(findings);
+        EXPECT_NE(findings.back().message.find(c.message), std::string::npos) << all(findings);
+
+        // As sources: the same findings, each at the source of its file, a script
+        // finding at the line of the command that begins at its record.
+        const fs::path src = makeSources(course);
+        const auto fromSources = checkCourse(src);
+        ASSERT_EQ(fromSources.size(), findings.size()) << all(fromSources);
+        const auto scriptLines = sourceLines(course.script);
+        const std::string scriptRecords = test::readFile(courseDir / "LESSON.SCR");
+        for (std::size_t i = 0; i < findings.size(); ++i) {
+            const Finding& f = fromSources[i];
+            EXPECT_EQ(f.message, findings[i].message);
+            EXPECT_EQ(f.record, findings[i].record);
+            if (f.file == "LESSON.SCR") {
+                EXPECT_EQ(f.source, (src / "LESSON.script").string());
+                ASSERT_GE(f.line, 1);
+                ASSERT_LE(static_cast<std::size_t>(f.line), scriptLines.size());
+                if (f.record > 3) {
+                    const std::string first = scriptRecords.substr(static_cast<std::size_t>(f.record - 1) * 19, 19);
+                    const std::string keyword =
+                        ScriptFormat(CourseSettings{}).forCode(std::stol(first.substr(0, 2))).keyword;
+                    // The line's first word after its label, if it has one.
+                    std::string line(scriptLines[static_cast<std::size_t>(f.line - 1)]);
+                    if (const auto colon = line.find(": "); colon != std::string::npos && colon < line.find(' '))
+                        line.erase(0, colon + 2);
+                    EXPECT_EQ(line.substr(0, line.find(' ')), keyword) << f.text();
+                }
+            } else {
+                EXPECT_EQ(f.source, (src / f.file).string());
+                EXPECT_EQ(f.line, 0);
+            }
+        }
     }
+}
+
+TEST_F(CourseCheck, FindingsInSourcesNameTheSourceFileAndLine) {
+    Course c;
+    replace(c.script, "goto to=rate", "goto to=6");
+    make(c);
+    const fs::path src = makeSources(c);
+    const auto findings = checkCourse(src);
+    ASSERT_EQ(findings.size(), 1u) << all(findings);
+    EXPECT_EQ(findings[0].text(), (src / "LESSON.script").string() +
+                                      ":12: the goto goes to record 6, which is not the first record of a command "
+                                      "(LESSON.SCR, record " +
+                                      std::to_string(findings[0].record) + ")");
+
+    // A finding about text records names their lines in the text source too.
+    {
+        Course wide;
+        replace(wide.script, "no: page text=no kind=B palette=F colours=14,3,15 background=1 border=1 clear=1,1,1,1 area=4,4,18,36",
+                "no: page text=no kind=B palette=F colours=14,3,15 background=1 border=1 clear=1,1,1,1 area=4,4,18,20");
+        replace(wide.text, "No.\n", "No, this line is longer than twenty.\n");
+        fs::remove_all(src);
+        make(wide);
+        const fs::path wideSrc = makeSources(wide);
+        const auto lines = sourceLines(wide.text);
+        const auto at = std::find(lines.begin(), lines.end(), "No, this line is longer than twenty.") - lines.begin() + 1;
+        const auto found = checkCourse(wideSrc);
+        ASSERT_EQ(found.size(), 1u) << all(found);
+        EXPECT_NE(found[0].text().find("; " + (wideSrc / "LESN.text").string() + ":" + std::to_string(at) + ")"),
+                  std::string::npos)
+            << found[0].text();
+    }
+
+    // A source that does not build is the one finding, at its line.
+    replace(c.script, "goto to=6", "goto to=rate");
+    replace(c.script, "bookmark\nopen-text file=LESN", "bookmark\nopen-text file=LE");
+    test::writeFile(src / "LESSON.script", c.script);
+    const auto broken = checkCourse(src);
+    ASSERT_EQ(broken.size(), 1u) << all(broken);
+    EXPECT_EQ(broken[0].text(), (src / "LESSON.script").string() +
+                                    ":8: file=LE: a course file is named by four characters, not 2 (the course would "
+                                    "look for \"LE  \")");
+    EXPECT_EQ(WEXITSTATUS(std::system((std::string(SALESCOURSE_BINARY) + " check '" + src.string() + "' >/dev/null").c_str())), 1);
+
+    // A fault of the settings names course.toml once, as the settings reader does.
+    test::writeFile(src / "course.toml", "scriptFle = 1\n");
+    const auto settings = checkCourse(src);
+    ASSERT_EQ(settings.size(), 1u) << all(settings);
+    const std::string text = settings[0].text(), path = (src / "course.toml").string();
+    EXPECT_EQ(text.rfind(path, 0), 0u) << text;
+    EXPECT_EQ(text.find(path, 1), std::string::npos) << text;
+    EXPECT_NE(text.find("scriptFle"), std::string::npos) << text;
 }
 
 TEST_F(CourseCheck, TheCommandExitsWithOneOnFindings) {

@@ -63,6 +63,29 @@ TEST_F(CourseSources, TheDemoSourcesBuildTheBundledCourse) {
     for (const auto& [name, bytes] : built) EXPECT_EQ(bundled.at(name), bytes) << name;
     EXPECT_EQ(bundled.count("LESSON.SCR") + bundled.count("DEMO.DAT") + bundled.count("course.toml"), 3u);
     expectRoundTrip(kBuiltDemo);
+
+    // Every file has a source (none is copied as it is); the script names the
+    // ranges it shows as blocks of the texts, and 80-column pages are wide lines.
+    AuthoringReport dumped;
+    const auto sources = dumpCourseFiles(kBuiltDemo, dumped);
+    EXPECT_TRUE(dumped.warnings.empty()) << dumped.warnings.front();
+    const std::string& script = sources.at("LESSON.script");
+    EXPECT_EQ(script.find(" text=3-"), std::string::npos) << "a numbered range where a block could stand";
+    EXPECT_NE(script.find("\npage text=page15 "), std::string::npos) << script;
+    const std::string& text = sources.at("DEMO.text");
+    const auto wide = text.find("@block page30\n@wide\n");
+    ASSERT_NE(wide, std::string::npos) << text;
+    const std::string firstWideLine = text.substr(wide + 20, text.find('\n', wide + 20) - wide - 20);
+    EXPECT_GT(firstWideLine.size(), 40u) << "the two records of an 80-column line on one source line";
+}
+
+TEST_F(CourseSources, TheStyledScriptFixtureSurvivesDumpAndBuild) {
+    const fs::path src = root / "styled";
+    fs::create_directories(src);
+    fs::copy_file(fs::path(SALESCOURSE_SOURCE_DIR) / "tests" / "fixtures" / "styled_script" / "styled.script",
+                  src / "LESSON.script");
+    ASSERT_EQ(salescourse("build '" + src.string() + "' -o '" + courseDir.string() + "'"), 0);
+    expectRoundTrip(courseDir);
 }
 
 TEST_F(CourseSources, EveryFileOfACourseSurvivesDumpAndBuild) {
@@ -103,6 +126,23 @@ TEST_F(CourseSources, BuildAndDumpRefuseToClobberOrCollide) {
     EXPECT_EQ(salescourse("build '" + src.string() + "' -o '" + (root / "out").string() + "'", &output), 1);
     EXPECT_NE(output.find("makes logo, as LOGO.raw does"), std::string::npos) << output;
     EXPECT_FALSE(fs::exists(root / "out")) << "nothing is written when a source fails";
+}
+
+TEST_F(CourseSources, AnEmptyFolderDoesNotBuildAndAFolderOfSourcesDoesNotPlay) {
+    std::string output;
+    const fs::path empty = root / "empty";
+    fs::create_directories(empty);
+    EXPECT_EQ(salescourse("build '" + empty.string() + "' -o '" + (root / "out").string() + "'", &output), 1);
+    EXPECT_NE(output.find(empty.string() + ": holds no course sources"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(root / "out"));
+
+    EXPECT_EQ(salescourse("play '" + kDemoSources.string() + "' --frontend headless --state-dir '" +
+                              (root / "state").string() + "' --keys ''",
+                          &output),
+              1);
+    EXPECT_NE(output.find(kDemoSources.string() + " is a folder of course sources, not a course: build it first"),
+              std::string::npos)
+        << output;
 }
 
 TEST_F(CourseSources, BuildErrorsNameTheSourceFileAndLine) {

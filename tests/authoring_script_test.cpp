@@ -9,6 +9,7 @@
 #include "authoring/authoring_error.hpp"
 #include "authoring/script_compiler.hpp"
 #include "authoring/script_dumper.hpp"
+#include "course_fixture.hpp"
 #include "screen_script.hpp"
 
 namespace sc {
@@ -92,14 +93,18 @@ TEST(ScriptCompiler, FaultsNameTheSourceFileAndLine) {
         std::string where;
         std::string what;
     } cases[] = {
-        {"entry to=a\na:\npgae text=1-2\n", ":3:", "unknown command \"pgae\""},
-        {"goto too=x\n", ":1:", "goto has no field too"},
+        {"entry to=a\na:\npgae text=1-2\n", ":3:", "unknown command \"pgae\" (did you mean page?)"},
+        {"page colors=1,2,3\n", ":1:", "page has no field colors (did you mean colours?)"},
+        {"goto too=x\n", ":1:", "goto has no field too (did you mean to?)"},
         {"goto to=nowhere\n", ":1:", "no label nowhere"},
         {"a:\nno-op\na:\nno-op\n", ":3:", "the label a is defined twice"},
         {"page background=123\n", ":1:", "123 does not fit in 2 columns"},
         {"page background=ab\n", ":1:", "\"ab\" is not a number"},
         {"page area=1,2,3,4,5\n", ":1:", "has 4 parts"},
         {"open-text file=TOOLONG\n", ":1:", "7 characters; the field has 4 columns"},
+        {"no-op\nopen-text file=QZ\n", ":2:", "file=QZ: a course file is named by four characters, not 2 (the course would look for \"QZ  \")"},
+        {"load-image file=AB buffer=1\n", ":1:", "file=AB: a course file is named by four characters"},
+        {"launch program=TI\n", ":1:", "program=TI: a course file is named by four characters"},
         {"x:\nquestion keys=YN to=x\n", ":2:", "2 keys but 1 targets"},
         {"question keys=YN\n", ":1:", "need their targets"},
         {"open-text file=LESN\npage text=nothing\n", ":2:", "LESN has no block nothing"},
@@ -117,6 +122,64 @@ TEST(ScriptCompiler, FaultsNameTheSourceFileAndLine) {
     for (const auto& c : cases) {
         try {
             compileScript(c.source, "LESSON.script", defaultFormat(), blocks);
+            ADD_FAILURE() << "no error for " << c.source;
+        } catch (const AuthoringError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind("LESSON.script" + c.where, 0), 0u) << what;
+            EXPECT_NE(what.find(c.what), std::string::npos) << what;
+        }
+    }
+}
+
+TEST(ScriptStyles, AScriptWithStylesAndDefaultsBuildsTheBytesOfItsFieldsSpelledOut) {
+    const std::filesystem::path dir = std::filesystem::path(SALESCOURSE_SOURCE_DIR) / "tests" / "fixtures" / "styled_script";
+    const std::string styled = test::readFile(dir / "styled.script"), spelled = test::readFile(dir / "spelled.script");
+    ASSERT_NE(styled.find("defaults page"), std::string::npos);
+    EXPECT_EQ(compile(styled), compile(spelled));
+}
+
+TEST(ScriptStyles, OwnFieldsWinOverTheStyleAndTheStyleOverTheDefaults) {
+    const std::string source =
+        "style wide kind=C area=6,6,20,75\n"
+        "style framed use=wide border=2\n"
+        "defaults page\n"
+        "    kind=B background=1 border=1   # a block of fields\n"
+        "    area=6,4,21,37\n"
+        "end\n"
+        "page\n"
+        "page use=framed\n"
+        "page use=framed kind=A area.3=9\n"
+        "defaults page kind=D\n"
+        "page\n";
+    const std::string spelled =
+        "page kind=B background=1 border=1 area=6,4,21,37\n"
+        "page kind=C background=1 border=2 area=6,6,20,75\n"
+        "page kind=A background=1 border=2 area=6,6,9,75\n"
+        "page kind=D\n";
+    EXPECT_EQ(compile(source), compile(spelled));
+}
+
+TEST(ScriptStyles, FaultsNameTheLineOfTheStyleOrTheUse) {
+    const struct {
+        std::string source;
+        std::string where;
+        std::string what;
+    } cases[] = {
+        {"no-op\npage use=narrow\n", ":2:", "use=narrow: no style narrow above this line"},
+        {"style a kind=B\npage use=b\n", ":2:", "no style b above this line (styles: a)"},
+        {"style narrow kind=B\npage use=narow\n", ":2:", "no style narow above this line (did you mean narrow?)"},
+        {"style narrow background=x\nno-op\npage use=narrow\n", ":1:", "\"x\" is not a number"},
+        {"style narrow\n  kind=B\n", ":1:", "style narrow has no line \"end\""},
+        {"style a kind=B\nstyle a kind=C\n", ":2:", "the style a is defined twice"},
+        {"defaults pgae kind=B\n", ":1:", "defaults are for a command"},
+        {"defaults qestion kind=B\n", ":1:", "not \"qestion\" (did you mean question?)"},
+        {"style kind=B\n", ":1:", "a style needs a name"},
+        {"x: style a kind=B\nno-op\n", ":1:", "the label x must stand before a command"},
+        {"defaults goto kind=B\ngoto to=1\n", ":1:", "goto has no field kind"},
+    };
+    for (const auto& c : cases) {
+        try {
+            compileScript(c.source, "LESSON.script", defaultFormat());
             ADD_FAILURE() << "no error for " << c.source;
         } catch (const AuthoringError& e) {
             const std::string what = e.what();

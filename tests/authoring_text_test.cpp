@@ -80,6 +80,7 @@ TEST(TextCompiler, FaultsNameTheFileAndLine) {
         {"@block a\n@end\n", "LESN.text:1:", "holds no lines"},
         {"@end\n", "LESN.text:1:", "without a @block"},
         {"@include other\n", "LESN.text:1:", "unknown directive @include"},
+        {"@blok intro\n", "LESN.text:1:", "unknown directive @blok (did you mean @block?)"},
         {"ok\nbad {escape}\n", "LESN.text:2:", "unknown escape {escape}"},
         {"\xE2\x82\xAC\n", "LESN.text:1:", "U+20AC"},
         {"@tail x\nmore\n", "LESN.text:2:", "may follow @tail"},
@@ -110,6 +111,27 @@ TEST(TextDumper, GivesASourceThatCompilesToTheSameBytes) {
     EXPECT_NE(source.find("@tail tail{x20}{x20}"), std::string::npos) << source;
     EXPECT_EQ(compileText(source, "x.text").bytes, bytes);
     EXPECT_EQ(compileText(dumpText(""), "x.text").bytes, "");
+}
+
+TEST(TextDumper, WritesTheScriptsRangesAsBlocksAndEightyColumnPagesAsWideLines) {
+    std::string bytes = record("HEADER") + record("two");
+    bytes += record("A line of an 80-column page, cut mid-fea") + record("tures, as the page joins it.");  // 3, 4
+    bytes += record("@ a second line") + record("") + record("an odd last record");                 // 5-7
+    for (int i = 0; i < 6; ++i) bytes += record("");                                                      // 8-13
+    bytes += record("after the blanks") + record("a narrow block");                                       // 14, 15
+    const std::vector<TextUse> blocks = {{"page3", 3, 7, true}, {"page8", 8, 14, false}, {"items15", 15, 15, false}};
+    const std::string source = dumpText(bytes, blocks);
+    EXPECT_EQ(source,
+              "HEADER\ntwo\n"
+              "@block page3\n@wide\nA line of an 80-column page, cut mid-features, as the page joins it.\n"
+              "@@ a second line\n@narrow\nan odd last record\n"
+              "@block page8\n\n\n\n\n\n\nafter the blanks\n"  // no pin inside a block: it would end it
+              "@block items15\na narrow block\n@end\n");
+    const CompiledText back = compileText(source, "x.text");
+    EXPECT_EQ(back.bytes, bytes);
+    EXPECT_EQ(back.blocks.at("page3").first, 3);
+    EXPECT_EQ(back.blocks.at("page3").last, 7);
+    EXPECT_EQ(back.blocks.at("page8").last, 14);
 }
 
 }  // namespace

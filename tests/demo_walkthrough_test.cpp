@@ -109,6 +109,10 @@ TEST_F(DemoWalkthrough, WithResultsPrintedTheSheetsAreTheGoldenBytes) {
     for (const auto& s : kScreens) expectGoldenSnap(s.name, s.program, s.mode);
     expectGoldenSnap("printed", "driver", "text40");
     EXPECT_FALSE(fs::exists(root / "snaps" / "callsheet.json")) << "the sheet printed, so it was not shown";
+    // Under the printed product chart, the course's own notice (chartEndNotice), not the program's.
+    const auto notice = json(root / "snaps" / "obfprod-printed.json")["rows"];
+    EXPECT_EQ(notice[22].get<std::string>().substr(9, 48), "Keep your printed OBF charts.  You will use them");
+    EXPECT_EQ(notice[23].get<std::string>().substr(9, 41), "again when you plan the call in lesson 5.");
 
     // Product chart, customer characteristics, key personnel, situation factors,
     // customer chart, call planning sheet: six sheets, each ended by a form feed.

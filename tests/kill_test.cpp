@@ -15,6 +15,7 @@
 
 #include "course_fixture.hpp"
 #include "demo_walkthrough.hpp"
+#include "play_runner.hpp"
 #include "state/course_startup.hpp"
 #include "state/record_text.hpp"
 
@@ -30,19 +31,9 @@ const std::string kDemo = test::demoCourseDir().string();
 // `screenOut` when one is named.
 pid_t startWalkthrough(const std::filesystem::path& stateDir, const std::string& keys,
                        const std::filesystem::path& screenOut = {}) {
-    std::vector<const char*> argv = {SALESCOURSE_BINARY, "play", kDemo.c_str(), "--frontend", "headless",
-                                     "--state-dir", stateDir.c_str(), "--keys", keys.c_str()};
-    if (!screenOut.empty()) argv.insert(argv.end(), {"--screen-out", screenOut.c_str()});
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        ::execv(SALESCOURSE_BINARY, const_cast<char* const*>(argv.data()));
-        ::_exit(127);
-    }
-    return pid;
+    std::vector<std::string> args = {kDemo, "--frontend", "headless", "--state-dir", stateDir.string(), "--keys", keys};
+    if (!screenOut.empty()) args.insert(args.end(), {"--screen-out", screenOut.string()});
+    return test::startPlay(args);
 }
 
 int waitFor(pid_t pid) {

@@ -59,6 +59,15 @@ TEST_F(ChartPrintTest, AChartOfOneObjectiveIsPrintedWhole) {
     EXPECT_EQ(attr(23, 10), kPlain);
 }
 
+TEST_F(ChartPrintTest, TheCoursesOwnEndNoticeStandsUnderThePrintOut) {
+    state.answers[kOutputMode] = 2;
+    state.programTexts.chartEndNotice = std::array<std::string, 2>{"Keep this chart.", "Bring it to the workshop."};
+    printToFile();
+    ASSERT_TRUE(run(kOneObjective).handedBack);
+    EXPECT_EQ(text(23), pad("         Keep this chart.", 80));
+    EXPECT_EQ(text(24), pad("         Bring it to the workshop.", 80));
+}
+
 TEST_F(ChartPrintTest, AServiceChartOfFourObjectives) {
     state.answers[kOutputMode] = 2;
     state.fillIns[1] = "service";

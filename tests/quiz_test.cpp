@@ -247,6 +247,16 @@ TEST_F(Quiz, AfterTheFifthStatementItHandsBackWithoutASpaceBarWait) {
     EXPECT_EQ(d.cursorColumn(), 1);
 }
 
+TEST_F(Quiz, TheCoursesAnswerKeyGivesTheRightAnswersAndTheNumberOfStatements) {
+    state.programTexts.quizAnswerKey = "FFT";
+    // Statement 1 answered F is right; statement 3, the last, answered F is wrong.
+    const auto r = run("F{Space}F{Space}F");
+    ASSERT_TRUE(r.handedBack) << "three statements, then the hand-back";
+    EXPECT_EQ(keySource->finished(), true);
+    EXPECT_EQ(text(13, 25, 22), "Statement 3 first line");
+    EXPECT_EQ(text(19, 27, 20), "Comment 3 first line");
+}
+
 TEST_F(Quiz, AQuitAtThePromptWaitHandsBackAtOnce) {
     state.promptCode = 3;
     state.promptPos = "2510";

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -85,17 +86,28 @@ inline std::vector<std::uint8_t> inflated(const std::vector<std::uint8_t>& bytes
     return out;
 }
 
-// A transmission's data: the chunks' payloads joined, from base64, inflated when
-// the first chunk says o=z (to the size its s= and v= give as RGB).
+// A transmission's data as RGB: the chunks' payloads from base64, joined,
+// inflated when the first chunk says o=z (to the size its s= and v= give), the
+// alpha channel dropped where it says f=32.
 inline std::vector<std::uint8_t> kittyData(const std::vector<KittyCommand>& chunks) {
     if (chunks.empty()) return {};
-    std::string joined;
-    for (const auto& c : chunks) joined += c.payload;
-    std::vector<std::uint8_t> data = fromBase64(joined);
+    // Each chunk's payload is whole base64 (chafa pads every chunk), or one stream cut at multiples of four.
+    std::vector<std::uint8_t> data;
+    for (const auto& c : chunks) {
+        const std::vector<std::uint8_t> part = fromBase64(c.payload);
+        data.insert(data.end(), part.begin(), part.end());
+    }
     const auto& first = chunks.front().keys;
+    const bool rgba = first.count("f") && first.at("f") == "32";
     if (first.count("o") && first.at("o") == "z") {
-        const std::size_t size = std::stoul(first.at("s")) * std::stoul(first.at("v")) * 3;
+        const std::size_t size = std::stoul(first.at("s")) * std::stoul(first.at("v")) * (rgba ? 4 : 3);
         data = inflated(data, size);
+    }
+    if (rgba) {
+        std::vector<std::uint8_t> rgb;
+        rgb.reserve(data.size() / 4 * 3);
+        for (std::size_t i = 0; i + 3 < data.size(); i += 4) rgb.insert(rgb.end(), data.begin() + i, data.begin() + i + 3);
+        data = std::move(rgb);
     }
     return data;
 }
@@ -185,9 +197,10 @@ inline SixelImage decodeSixel(std::string_view bytes) {
 }
 
 // The pixels of a decoded sixel image that do not show the colour nearest
-// neighbour scaling takes from `source` (24-bit RGB) there, channels in percent.
+// neighbour scaling takes from `source` (24-bit RGB) there, channels in percent,
+// within `tolerance` percent points a channel.
 inline int sixelMismatches(const SixelImage& image, int sourceWidth, int sourceHeight,
-                           const std::vector<std::uint8_t>& source) {
+                           const std::vector<std::uint8_t>& source, int tolerance = 0) {
     int wrong = 0;
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
@@ -196,7 +209,17 @@ inline int sixelMismatches(const SixelImage& image, int sourceWidth, int sourceH
             std::array<int, 3> want{};
             for (std::size_t k = 0; k < 3; ++k) want[k] = (p[k] * 100 + 127) / 255;
             const int reg = image.at(x, y);
-            if (reg < 0 || !image.registers.count(reg) || image.registers.at(reg) != want) ++wrong;
+            if (reg < 0 || !image.registers.count(reg)) {
+                ++wrong;
+                continue;
+            }
+            const auto& got = image.registers.at(reg);
+            for (std::size_t k = 0; k < 3; ++k) {
+                if (std::abs(got[k] - want[k]) > tolerance) {
+                    ++wrong;
+                    break;
+                }
+            }
         }
     }
     return wrong;

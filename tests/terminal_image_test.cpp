@@ -1,112 +1,61 @@
-// The graphics screen as one picture for terminals that show images: the kitty
-// graphics commands read back (keys, chunks, base64, zlib) give the screen's
-// pixels; the sixel image read back gives them scaled, in as many colour
-// registers as the screen has colours.
+// chafa's conversions of the graphics screen for the terminal: block symbols in
+// the screen's colours, converted again only for new pixels; kitty's image with
+// its id, silenced and leaving the cursor; a sixel image of the cells' size.
 #include <gtest/gtest.h>
-
-#include <random>
 
 #include "frontends/headless/screen_image.hpp"
 #include "frontends/terminal/terminal_image.hpp"
+#include "platform/cga_colours.hpp"
 #include "platform/graphics_screen.hpp"
 #include "terminal_image_decoders.hpp"
 
 namespace sc {
 namespace {
 
-using namespace sc::test;
-
-// A screen with something in every colour: bands, a box, and a scatter of single pixels.
-GraphicsScreen sampleScreen(int scatter) {
+TEST(TerminalImage, SymbolsAreConvertedOnlyForNewPixels) {
     GraphicsScreen g;
-    g.setPalette(GraphicsPalette::Palette0);
-    g.setBackground(1);
-    g.fillBox(0, 0, 319, 49, 1);
-    g.fillBox(20, 60, 299, 120, 2);
-    g.box(5, 130, 314, 199, 3);
-    std::mt19937 random(437);
-    for (int i = 0; i < scatter; ++i) {
-        g.setPixel(static_cast<int>(random() % 320), static_cast<int>(random() % 200), static_cast<int>(random() % 4));
-    }
-    return g;
+    g.setPalette(GraphicsPalette::Palette1);
+    g.fillBox(0, 0, 1, 3, 2);  // the top left quarter of the first cell (4x8 pixels) magenta
+    SymbolConverter converter(PictureSymbols::Quadrants);
+    const std::vector<SymbolCell>& cells = converter.convert(renderGraphics(g));
+    ASSERT_EQ(cells.size(), 80u * 25u);
+    EXPECT_EQ(cells[0].symbol, U'\u2598');
+    EXPECT_EQ(cells[0].foreground, cgaColour(5));
+    EXPECT_EQ(cells[0].background, cgaColour(0));
+    EXPECT_EQ(cells[1].symbol, U' ') << "a cell of one colour is a blank";
+    EXPECT_EQ(converter.conversions(), 1u);
+    converter.convert(renderGraphics(g));
+    EXPECT_EQ(converter.conversions(), 1u) << "the same pixels: the cells of the last conversion";
+    g.setPixel(100, 100, 3);
+    converter.convert(renderGraphics(g));
+    EXPECT_EQ(converter.conversions(), 2u);
 }
 
-TEST(TerminalImage, KittyCommandsCarryTheScreensPixelsInChunksOfAtMost4096) {
-    for (const int scatter : {0, 20000}) {
-        const RgbImage picture = renderGraphics(sampleScreen(scatter));
-        const std::string bytes = kittyImage(picture, 80, 25);
-        const auto commands = kittyCommands(bytes);
-        ASSERT_FALSE(commands.empty());
-        if (scatter > 0) {
-            EXPECT_GT(commands.size(), 2u) << "a busy picture takes several chunks";
-        }
-
-        const std::map<std::string, std::string> first = {
-            {"a", "T"}, {"f", "24"}, {"s", "320"}, {"v", "200"}, {"o", "z"}, {"i", std::to_string(kKittyImageId)},
-            {"p", "1"}, {"c", "80"}, {"r", "25"}, {"C", "1"}, {"q", "2"}, {"m", commands.size() > 1 ? "1" : "0"}};
-        EXPECT_EQ(commands[0].keys, first);
-        for (std::size_t n = 0; n < commands.size(); ++n) {
-            const std::string m = n + 1 < commands.size() ? "1" : "0";
-            if (n > 0) {
-                EXPECT_EQ(commands[n].keys, (std::map<std::string, std::string>{{"m", m}, {"q", "2"}})) << n;
-            }
-            EXPECT_LE(commands[n].payload.size(), kKittyChunk) << n;
-            if (n + 1 < commands.size()) {
-                EXPECT_EQ(commands[n].payload.size() % 4, 0u) << "whole base64 groups";
-            }
-        }
-        // The commands are all there is: each ends where the next begins.
-        EXPECT_EQ(bytes.rfind("\x1b_G", 0), 0u);
-        std::size_t terminators = 0;
-        for (std::size_t at = bytes.find("\x1b\\"); at != std::string::npos; at = bytes.find("\x1b\\", at + 2)) {
-            ++terminators;
-            EXPECT_TRUE(at + 2 == bytes.size() || bytes.compare(at + 2, 3, "\x1b_G") == 0) << at;
-        }
-        EXPECT_EQ(terminators, commands.size());
-        EXPECT_EQ(kittyData(commands), picture.rgb) << "scatter " << scatter;
-    }
-    EXPECT_LT(kittyImage(renderGraphics(sampleScreen(0)), 80, 25).size(), 4096u) << "flat colours compress";
-}
-
-TEST(TerminalImage, TheKittyImageIsDeletedByItsNumberWithItsData) {
-    const auto commands = kittyCommands(kKittyDelete);
-    ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands[0].keys, (std::map<std::string, std::string>{
-                                    {"a", "d"}, {"d", "I"}, {"i", std::to_string(kKittyImageId)}, {"q", "2"}}));
-}
-
-TEST(TerminalImage, TheSixelImageIsTheScreenScaledInOneRegisterAColour) {
-    const RgbImage picture = renderGraphics(sampleScreen(3000));
-    // Twice the size (cells of 8x16); an uneven scale whose height is no multiple of six; the screen's own size.
-    for (const auto& [width, height] : {std::pair{640, 400}, {500, 333}, {320, 200}}) {
-        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        const std::string bytes = sixelImage(picture, width, height);
-        const SixelImage image = decodeSixel(bytes);
-        EXPECT_EQ(image.introducer, "0;1;0") << "pixels no sixel sets are left as they are";
-        ASSERT_EQ(image.width, width);
-        ASSERT_EQ(image.height, height);
-        EXPECT_EQ(image.registers.size(), 4u) << "the screen's four colours";
-        EXPECT_EQ(sixelMismatches(image, picture.width, picture.height, picture.rgb), 0);
-    }
-    // Light grey, 0xAA in each channel, is 67 percent.
-    GraphicsScreen grey;
-    grey.setBackground(7);
-    const SixelImage image = decodeSixel(sixelImage(renderGraphics(grey), 8, 6));
-    EXPECT_EQ(image.registers, (std::map<int, std::array<int, 3>>{{0, {67, 67, 67}}}));
-}
-
-TEST(TerminalImage, RunsOfOneSixelAreSentAsRepeats) {
+TEST(TerminalImage, KittysImageIsTheScreensPixelsUnderOurIdAndSixelsFillTheCells) {
     GraphicsScreen g;
-    g.setBackground(1);
-    // One flat colour: every band is one repeat, so the whole image is a few bytes a band.
-    const std::string flat = sixelImage(renderGraphics(g), 640, 400);
-    EXPECT_NE(flat.find("#0!640~-#0!640~-"), std::string::npos) << flat.substr(0, 80);
-    EXPECT_LT(flat.size(), 67u * 12 + 40);
-    // Runs of three or fewer are written out: "!3~" is no shorter than "~~~".
-    g.fillBox(0, 0, 2, 199, 1);
-    const std::string three = sixelImage(renderGraphics(g), 320, 6);
-    EXPECT_NE(three.find("#0~~~$#1??" "?!317~\x1b\\"), std::string::npos) << three;
-    EXPECT_THROW(sixelImage(renderGraphics(g), 0, 10), std::invalid_argument);
+    g.fillBox(0, 0, 159, 99, 2);
+    const RgbImage picture = renderGraphics(g);
+    ImageConverter kitty(GraphicsOutput::Kitty, {10, 20});
+    const auto commands = test::kittyCommands(kitty.convert(picture));
+    ASSERT_FALSE(commands.empty());
+    for (const auto& c : commands) EXPECT_EQ(c.keys.at("q"), "2") << "no answer to any command";
+    const auto& first = commands.front().keys;
+    EXPECT_EQ(first.at("a"), "T");
+    EXPECT_EQ(first.at("i"), "437");
+    EXPECT_EQ(first.at("C"), "1");
+    EXPECT_EQ(first.at("c"), "80");
+    EXPECT_EQ(first.at("r"), "25");
+    EXPECT_EQ(test::kittyData(commands).size(), picture.rgb.size());
+
+    ImageConverter sixel(GraphicsOutput::Sixel, {10, 20});
+    test::SixelImage image = test::decodeSixel(sixel.convert(picture));
+    EXPECT_EQ(image.width, 800);
+    EXPECT_EQ(image.height, 498) << "500 rows end on the last whole band of six";
+    sixel.setCellPixels({8, 16});
+    image = test::decodeSixel(sixel.convert(picture));
+    EXPECT_EQ(image.width, 640);
+    EXPECT_EQ(image.height, 396);
+    EXPECT_LT(test::sixelMismatches(image, picture.width, picture.height, picture.rgb, 8), 640 * 396 / 20);
 }
 
 }  // namespace

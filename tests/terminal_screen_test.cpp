@@ -44,6 +44,10 @@ public:
             } else if (b == 0x07) {
                 ++bells;
                 ++i;
+            } else if (b == '\r') {
+                column = 0;
+                pendingWrap_ = false;
+                ++i;
             } else if (b < 0x20 || b == 0x7F) {
                 ADD_FAILURE() << "control byte " << int(b) << " sent at offset " << i;
                 ++i;
@@ -99,12 +103,22 @@ public:
     std::vector<Image> images;
     bool kittyShown = false;
     int kittyDeletes = 0;
+    // Whether erased cells take the current background (GNU screen's default: no).
+    bool backColourErase = true;
     // The size of a cell in pixels, for the cells a sixel image covers.
     int cellWidth = 10, cellHeight = 20;
 
 private:
     std::size_t sequence(std::string_view s, std::size_t i) {
         if (i + 1 < s.size() && (s[i + 1] == '_' || s[i + 1] == 'P')) return image(s, i);
+        if (i + 1 < s.size() && s[i + 1] == 'E') {
+            // Next line: the first column of the row below; never from the last row, which would scroll.
+            EXPECT_LT(row, rows_ - 1) << "a next line from the last row scrolls the screen";
+            row = std::min(row + 1, rows_ - 1);
+            column = 0;
+            pendingWrap_ = false;
+            return i + 2;
+        }
         if (i + 1 >= s.size() || s[i + 1] != '[') {
             ADD_FAILURE() << "an Esc that starts no CSI sequence at offset " << i;
             return i + 1;
@@ -130,11 +144,27 @@ private:
             row = std::min(p(0, 1), rows_) - 1;
             column = std::min(p(1, 1), columns_) - 1;
             pendingWrap_ = false;
-        } else if (final == 'C') {
-            column = std::min(column + p(0, 1), columns_ - 1);
+        } else if (final == 'C' || final == 'D' || final == 'G') {
+            column = final == 'G' ? p(0, 1) - 1 : column + (final == 'C' ? p(0, 1) : -p(0, 1));
+            column = std::clamp(column, 0, columns_ - 1);
             pendingWrap_ = false;
+        } else if (final == 'A' || final == 'B' || final == 'd') {
+            row = final == 'd' ? p(0, 1) - 1 : row + (final == 'B' ? p(0, 1) : -p(0, 1));
+            row = std::clamp(row, 0, rows_ - 1);
+            pendingWrap_ = false;
+        } else if (final == 'K' && params[0] == 0) {
+            for (int c = column; c < columns_; ++c) {
+                cells_[static_cast<std::size_t>(row * columns_ + c)] =
+                    Cell{U' ', -1, backColourErase ? background_ : -1, false};
+            }
+        } else if (final == 'X') {
+            // Erase characters: from the cursor on, in the background as the terminal erases.
+            for (int c = column; c < std::min(columns_, column + p(0, 1)); ++c) {
+                cells_[static_cast<std::size_t>(row * columns_ + c)] =
+                    Cell{U' ', -1, backColourErase ? background_ : -1, false};
+            }
         } else if (final == 'J' && params[0] == 2) {
-            for (auto& c : cells_) c = Cell{U' ', -1, background_, false};
+            for (auto& c : cells_) c = Cell{U' ', -1, backColourErase ? background_ : -1, false};
         } else if (final == 'm') {
             graphicRendition(params);
         } else {
@@ -222,7 +252,9 @@ private:
         char32_t c = length == 1 ? lead : lead & (0x7F >> length);
         for (std::size_t k = 1; k < length && i + k < s.size(); ++k) c = (c << 6) | (s[i + k] & 0x3F);
         EXPECT_FALSE(c >= 0x80 && c < 0xA0) << "a C1 control as a character";
-        EXPECT_TRUE(decoded.has_value())
+        // The pictures' block symbols: the quadrants and the sextants besides the code page's glyphs.
+        const bool symbol = (c >= 0x2596 && c <= 0x259F) || (c >= 0x1FB00 && c <= 0x1FB3B);
+        EXPECT_TRUE(decoded.has_value() || symbol)
             << "a code point with no code page 437 glyph: " << std::hex << static_cast<std::uint32_t>(c);
         if (pendingWrap_) {
             ADD_FAILURE() << "a character past the last column: the terminal would wrap";
@@ -286,6 +318,53 @@ TEST(TerminalScreen, AChangedCellIsSentAsItsPositionColoursAndGlyphAndNothingEls
     }
 }
 
+// From where the last frame left the cursor (row 3, after column 10), the
+// shortest move to the next cell: a carriage return, the next line, a move
+// along the row or the column, or the full position.
+TEST(TerminalScreen, TheCursorTakesTheShortestMove) {
+    const struct {
+        int row, column;
+        const char* move;
+    } cases[] = {
+        {3, 1, "\r"},               // the same row's first column
+        {3, 3, "\x1b[8D"},          // back along the row
+        {3, 25, "\x1b[14C"},        // on along it
+        {4, 1, "\x1b" "E"},         // the next line's start
+        {4, 11, "\x1b[B"},          // straight down
+        {12, 11, "\x1b[9B"},        // down in the same column
+        {12, 40, "\x1b[12;40H"},    // anywhere else: the full position
+        {1, 1, "\x1b[H"},
+    };
+    for (const auto& c : cases) {
+        Rendered r;
+        r.display.putCell(3, 10, {'A', 0x07});
+        r.frame();
+        r.display.putCell(c.row, c.column, {'B', 0x07});
+        EXPECT_EQ(r.frame(), std::string(c.move) + "B") << c.row << "," << c.column;
+    }
+}
+
+// A run of changed blanks in one background is erased where the terminal erases
+// in the background (to the end of the line where the line ends with it), else
+// written as blanks.
+TEST(TerminalScreen, RunsOfBlanksAreErasedWhereTheTerminalErasesInTheBackground) {
+    for (const bool erases : {true, false}) {
+        SCOPED_TRACE(erases ? "back-colour erase" : "none");
+        Rendered r;
+        r.screen.setBackColourErase(erases);
+        r.terminal.backColourErase = erases;
+        r.display.setColours(7, 1);
+        r.display.locate(5, 11);
+        r.display.print(std::string(20, ' '));
+        r.display.locate(6, 61);
+        r.display.print(std::string(20, ' '));
+        const std::string bytes = r.frame();
+        EXPECT_EQ(bytes, erases ? "\x1b[5;11H\x1b[44m\x1b[20X\x1b[6;61H\x1b[K"
+                                : "\x1b[5;11H\x1b[44m" + std::string(20, ' ') + "\x1b[6;61H" + std::string(20, ' '));
+        EXPECT_EQ(r.terminal.differences(freshPicture(r.display, r.size)), "");
+    }
+}
+
 TEST(TerminalScreen, AttributesGiveTheCgaColoursInTheTerminalsOrder) {
     struct Case {
         std::uint8_t attr;
@@ -312,7 +391,7 @@ TEST(TerminalScreen, AttributesGiveTheCgaColoursInTheTerminalsOrder) {
     for (const auto& c : cases) {
         Rendered r({}, c.depth);
         r.display.putCell(1, 1, {'X', c.attr});
-        EXPECT_EQ(r.frame(), std::string("\x1b[1;1H") + c.sgr + "X") << "attribute " << int(c.attr);
+        EXPECT_EQ(r.frame(), std::string("\x1b[H") + c.sgr + "X") << "attribute " << int(c.attr);
     }
 }
 
@@ -324,7 +403,7 @@ TEST(TerminalScreen, ControlBytesInCourseTextShowAsTheirGlyphsNeverAsControls) {
     r.display.print(std::string("\x1b[31m\x07\r\n\x9b\x00\xff\x7f\x08\x09", 14));
     const std::string bytes = r.frame();
     const std::string glyphs = "\u2190[31m\u2022\u266a\u25d9\u00a2  \u2302\u25d8\u25cb";
-    EXPECT_EQ(bytes, "\x1b[2;1H" + glyphs);
+    EXPECT_EQ(bytes, "\x1b[2H" + glyphs) << "a position in the first column leaves the column out";
     EXPECT_EQ(r.terminal.text(1, 0, 14), U"\u2190[31m\u2022\u266a\u25d9\u00a2  \u2302\u25d8\u25cb");
     EXPECT_EQ(r.terminal.bells, 0);
 
@@ -421,6 +500,22 @@ TEST(TerminalScreen, FramesOfChangesLeaveWhatAFullRedrawShows) {
     }
 }
 
+// Without back-colour erase a clear leaves the terminal's default background: a
+// page of one colour is sent as blanks in it, whichever way is shorter otherwise.
+TEST(TerminalScreen, WithoutBackColourEraseNothingIsErasedInAColour) {
+    Rendered r({90, 27});
+    r.screen.setBackColourErase(false);
+    r.terminal.backColourErase = false;
+    for (const int background : {1, 4, 1}) {
+        r.display.setColours(15, background);
+        r.display.clear();
+        r.display.print("A PAGE OF ONE COLOUR");
+        const std::string bytes = r.frame();
+        EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos);
+        ASSERT_EQ(r.terminal.differences(freshPicture(r.display, r.size)), "") << "background " << background;
+    }
+}
+
 TEST(TerminalScreen, AfterAResizeEverythingIsDrawnAgainForTheNewSize) {
     Rendered r({100, 30});
     r.display.print("TEXT");
@@ -457,42 +552,119 @@ TEST(TerminalScreen, ABeepIsOneBell) {
     EXPECT_EQ(r.terminal.bells, 2);
 }
 
-// The graphics screen: its text as characters two columns wide, a picture as half
-// blocks in the palette's colours, no cursor.
-TEST(TerminalScreen, TheGraphicsScreenShowsItsTextAsCharactersAndItsPicturesAsBlocks) {
+// The graphics screen: its text as characters two columns wide, a picture in
+// block symbols (chafa's choice) in the palette's colours, an area of one colour
+// as blanks in it, no cursor.
+struct GraphicsPicture : Rendered {
+    explicit GraphicsPicture(PictureSymbols symbols, int background = 1, bool bright = true) {
+        screen.setPictureSymbols(symbols);
+        screen.setBrightBackgrounds(bright);
+        display.print("TEXT");
+        display.setCursorVisible(true);
+        frame();
+        display.setGraphicsMode();
+        GraphicsScreen& g = display.graphics();
+        g.setPalette(GraphicsPalette::Palette1);
+        g.setBackground(background);
+        display.setGraphicsTextColour(3);
+        display.locate(1, 1);
+        display.print("Hi");
+        // Cell (3, 1): magenta above cyan, no character. Cell (3, 2): cyan left of magenta.
+        g.fillBox(0, 16, 7, 19, 2);
+        g.fillBox(0, 20, 7, 23, 1);
+        g.fillBox(8, 16, 11, 23, 1);
+        g.fillBox(12, 16, 15, 23, 2);
+        // Cell (4, 1) shows the font's upper half block in one colour: a picture, so
+        // a row of them joins up.
+        g.fillBox(0, 24, 7, 27, 2);
+        // Cell (5, 1): the top left quarter of its left terminal cell magenta.
+        g.fillBox(0, 32, 1, 35, 2);
+        frame();
+    }
+    // The colours of a cell's top and bottom halves, whichever half block shows them.
+    std::pair<int, int> halves(int row, int column) const {
+        const VirtualTerminal::Cell& c = terminal.at(row, column);
+        if (c.ch == U'\u2580') return {c.foreground, c.background};
+        if (c.ch == U'\u2584') return {c.background, c.foreground};
+        if (c.ch == U'\u2588') return {c.foreground, c.foreground};
+        if (c.ch == U' ') return {c.background, c.background};
+        return {-2, -2};
+    }
+};
+
+TEST(TerminalScreen, TheGraphicsScreenShowsItsTextAsCharactersAndItsPicturesInSymbols) {
+    for (const auto symbols : {PictureSymbols::Halves, PictureSymbols::Quadrants, PictureSymbols::Sextants}) {
+        SCOPED_TRACE(static_cast<int>(symbols));
+        GraphicsPicture r(symbols);
+        // The terminal's colours are ANSI numbers: CGA blue 1 is 4, cyan 3 is 6.
+        EXPECT_EQ(r.terminal.text(0, 0, 6), U"H i   ");
+        EXPECT_EQ(r.terminal.at(0, 0).foreground, 7) << "colour 3 of palette 1 is light grey";
+        EXPECT_EQ(r.terminal.at(0, 0).background, 4) << "the blue background";
+        EXPECT_EQ(r.halves(2, 0), std::pair(5, 6)) << "magenta above cyan";
+        EXPECT_EQ(r.halves(2, 1), std::pair(5, 6));
+        EXPECT_EQ(r.terminal.text(2, 2, 2), U"  ") << "areas of one colour are blanks";
+        EXPECT_EQ(r.terminal.at(2, 2).background, 6) << "the cyan left half";
+        EXPECT_EQ(r.terminal.at(2, 3).background, 5) << "the magenta right half";
+        EXPECT_EQ(r.halves(3, 0), std::pair(5, 4));
+        EXPECT_EQ(r.halves(3, 1), std::pair(5, 4));
+        if (symbols != PictureSymbols::Halves) {
+            EXPECT_EQ(r.terminal.at(4, 0).ch, U'\u2598') << "a quadrant keeps the corner";
+            EXPECT_EQ(r.terminal.at(4, 0).foreground, 5);
+            EXPECT_EQ(r.terminal.at(4, 0).background, 4);
+        }
+        EXPECT_EQ(r.terminal.text(1, 0, 80), std::u32string(80, U' '));
+        for (int column = 0; column < 80; ++column) {
+            for (const char32_t block : {U'\u2588', U'\u2591', U'\u2592', U'\u2593'}) {
+                EXPECT_NE(r.terminal.at(10, column).ch, block) << "no full block, no shade for a flat area";
+            }
+        }
+        EXPECT_FALSE(r.terminal.cursorVisible);
+    }
+}
+
+TEST(TerminalScreen, ABrightGraphicsBackgroundIsABrightBackgroundWhereTheTerminalHasThem) {
+    // Light blue (CGA 9) is ANSI bright blue 12, SGR 104.
+    GraphicsPicture bright(PictureSymbols::Quadrants, 9);
+    EXPECT_EQ(bright.terminal.at(10, 10).ch, U' ');
+    EXPECT_EQ(bright.terminal.at(10, 10).background, 12);
+    EXPECT_EQ(bright.halves(3, 0), std::pair(5, 12));
+    // The Linux console has eight backgrounds: the area is full blocks in the colour,
+    // a half block over it shows the bright colour as its foreground.
+    GraphicsPicture console(PictureSymbols::Halves, 9, false);
+    EXPECT_EQ(console.halves(10, 10), std::pair(12, 12));
+    EXPECT_LT(console.terminal.at(10, 10).background, 8);
+    EXPECT_EQ(console.halves(3, 0), std::pair(5, 12));
+    EXPECT_LT(console.terminal.at(3, 0).background, 8);
+}
+
+// Letters of the course's font drawn as pixels (a banner's, five pixels apart)
+// show as characters one a cell, on the banner's colour, while their pixels stay.
+TEST(TerminalScreen, ABannersLettersShowAsCharactersWhileTheirPixelsStay) {
     Rendered r;
-    r.display.print("TEXT");
-    r.display.setCursorVisible(true);
-    r.frame();
     r.display.setGraphicsMode();
     GraphicsScreen& g = r.display.graphics();
-    g.setPalette(GraphicsPalette::Palette1);
-    g.setBackground(1);
-    r.display.setGraphicsTextColour(3);
-    r.display.locate(1, 1);
-    r.display.print("Hi");
-    // Cell (3, 1): magenta above cyan, no character. Cell (3, 2): cyan left of magenta.
-    g.fillBox(0, 16, 7, 19, 2);
-    g.fillBox(0, 20, 7, 23, 1);
-    g.fillBox(8, 16, 11, 23, 1);
-    g.fillBox(12, 16, 15, 23, 2);
-    // Cell (4, 1) shows the font's upper half block in one colour: drawn as two
-    // half blocks, so a row of them joins up.
-    g.fillBox(0, 24, 7, 27, 2);
+    g.setBackground(0);
+    g.fillBox(20, 28, 120, 43, 2);  // the banner, magenta in palette 1
+    const std::string text = "WORKSHEET 1";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int x = 35 + 5 * static_cast<int>(i), y = 32;
+        // A letter's pixels: enough of them in grey (value 3) to differ from the banner.
+        if (text[i] != ' ') g.fillBox(x, y, x + 3, y + 1, 3), g.fillBox(x, y + 5, x + 1, y + 6, 3);
+        g.noteLettering(x, y, 5, 8, static_cast<std::uint8_t>(text[i]));
+    }
     r.frame();
-    // The terminal's colours are ANSI numbers: CGA blue 1 is 4, cyan 3 is 6.
-    EXPECT_EQ(r.terminal.text(0, 0, 6), U"H i   ");
-    EXPECT_EQ(r.terminal.at(0, 0).foreground, 7) << "colour 3 of palette 1 is light grey";
-    EXPECT_EQ(r.terminal.at(0, 0).background, 4) << "the blue background";
-    EXPECT_EQ(r.terminal.text(2, 0, 4), U"\u2580\u2580\u2588\u2588");
-    EXPECT_EQ(r.terminal.at(2, 0).foreground, 5) << "magenta above";
-    EXPECT_EQ(r.terminal.at(2, 0).background, 6) << "cyan below";
-    EXPECT_EQ(r.terminal.at(2, 2).foreground, 6) << "the cyan left half";
-    EXPECT_EQ(r.terminal.at(2, 3).foreground, 5) << "the magenta right half";
-    EXPECT_EQ(r.terminal.text(3, 0, 2), U"\u2580\u2580");
-    EXPECT_EQ(r.terminal.at(3, 0).background, 4);
-    EXPECT_EQ(r.terminal.text(1, 0, 80), std::u32string(80, U' '));
-    EXPECT_FALSE(r.terminal.cursorVisible);
+    // 35 / 4: the run starts at column 8 of row 4 (pixel rows 32-39).
+    EXPECT_EQ(r.terminal.text(4, 8, 11), U"WORKSHEET 1");
+    EXPECT_EQ(r.terminal.at(4, 8).foreground, 7) << "the letters' grey";
+    EXPECT_EQ(r.terminal.at(4, 8).background, 5) << "on the banner's magenta";
+    EXPECT_EQ(r.terminal.text(4, 19, 3), U"   ") << "the run's last cells are the banner";
+    EXPECT_EQ(r.terminal.at(4, 21).background, 5);
+
+    // Drawn over, the letters are the picture again.
+    g.fillBox(20, 28, 120, 43, 2);
+    r.frame();
+    EXPECT_EQ(r.terminal.text(4, 8, 11), std::u32string(11, U' '));
+    EXPECT_EQ(r.terminal.at(4, 8).background, 5);
 }
 
 TEST(TerminalScreen, TrueColourWhenColortermSaysSo) {
@@ -523,20 +695,37 @@ struct RenderedImage : Rendered {
         display.print("TEXT ON THE PICTURE");
     }
     // The last image sent shows the graphics screen as it is now.
-    void expectLastImageShowsTheScreen(int width = 800, int height = 500) {
+    // A sixel image is the cells' size, a whole number of bands of six pixel rows.
+    void expectLastImageShowsTheScreen(int width = 800, int height = 498) {
         ASSERT_FALSE(terminal.images.empty());
         const VirtualTerminal::Image& image = terminal.images.back();
         const RgbImage want = renderGraphics(display.graphics());
         if (!image.kitty.empty()) {
             EXPECT_EQ(image.kitty.front().keys.at("c"), "80");
             EXPECT_EQ(image.kitty.front().keys.at("r"), "25");
-            EXPECT_EQ(test::kittyData(image.kitty), want.rgb);
+            EXPECT_EQ(image.kitty.front().keys.at("C"), "1") << "the cursor stays";
+            EXPECT_EQ(image.kitty.front().keys.at("i"), "437");
+            EXPECT_EQ(image.kitty.front().keys.at("s"), "320") << "the screen's own pixels: the terminal scales them";
+            EXPECT_EQ(image.kitty.front().keys.at("v"), "200");
+            const std::vector<std::uint8_t> got = test::kittyData(image.kitty);
+            ASSERT_EQ(got.size(), want.rgb.size());
+            int wrong = 0;
+            for (std::size_t i = 0; i < got.size(); i += 3) {
+                for (std::size_t k = 0; k < 3; ++k) {
+                    if (std::abs(got[i + k] - want.rgb[i + k]) > 20) {
+                        ++wrong;
+                        break;
+                    }
+                }
+            }
+            EXPECT_LT(wrong, 320 * 200 / 20) << "chafa's pixels are the screen's but at the edges";
             return;
         }
         const test::SixelImage sixel = test::decodeSixel(image.sixel);
         ASSERT_EQ(sixel.width, width);
         ASSERT_EQ(sixel.height, height);
-        EXPECT_EQ(test::sixelMismatches(sixel, want.width, want.height, want.rgb), 0);
+        // chafa scales smoothly: the edges between colours blend; the rest is the screen's colours.
+        EXPECT_LT(test::sixelMismatches(sixel, want.width, want.height, want.rgb, 8), width * height / 20);
     }
 };
 
@@ -618,15 +807,17 @@ TEST(TerminalScreen, TheImageIsSentAgainAfterAResizeAndGoesForTheRequestToEnlarg
     EXPECT_TRUE(r.terminal.kittyShown);
 }
 
-TEST(TerminalScreen, ASixelImageReachingTheTerminalsLastRowEndsOnAWholeBandOfSix) {
-    // 80x25 cells of 8x16: 400 rows, the last band of six would pass the bottom; 396 rows fit.
-    RenderedImage bottom(GraphicsOutput::Sixel, {80, 25}, {8, 16});
-    bottom.frame();
-    bottom.expectLastImageShowsTheScreen(640, 396);
-    // With a row of border below, the image is the cells' full height.
-    RenderedImage inside(GraphicsOutput::Sixel, {80, 26}, {8, 16});
-    inside.frame();
-    inside.expectLastImageShowsTheScreen(640, 400);
+TEST(TerminalScreen, ASixelImageEndsOnAWholeBandOfSixInsideItsCells) {
+    // 80x25 cells of 8x16: 400 rows, the last band of six would pass the cells; 396 rows fit.
+    for (const TerminalSize size : {TerminalSize{80, 25}, TerminalSize{80, 26}}) {
+        RenderedImage r(GraphicsOutput::Sixel, size, {8, 16});
+        r.frame();
+        r.expectLastImageShowsTheScreen(640, 396);
+        // The picture's cells were cleared before it, so its last pixel rows show the background.
+        for (int column = 0; column < 80; ++column) {
+            ASSERT_EQ(r.terminal.at(24, column).ch, U'\uFFFD') << "the image covers the last row's cells";
+        }
+    }
 }
 
 TEST(TerminalScreen, ChangedCellSizesSendTheSixelImageAgain) {

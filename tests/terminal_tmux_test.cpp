@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -19,6 +20,43 @@ namespace {
 
 using namespace sc::test;
 using namespace std::chrono_literals;
+
+// The background of each cell of a line of `capture-pane -e` (ANSI colour numbers
+// 0-15, -1 the terminal's default), read from its SGR sequences.
+std::vector<int> backgroundsOf(const std::string& line) {
+    std::vector<int> out;
+    int background = -1;
+    for (std::size_t i = 0; i < line.size();) {
+        if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
+            const std::size_t end = line.find_first_of("ABCDEFGHJKSTfmnsu", i + 2);
+            if (end == std::string::npos) break;
+            if (line[end] == 'm') {
+                std::vector<int> params{0};
+                for (std::size_t k = i + 2; k < end; ++k) {
+                    if (line[k] == ';') params.push_back(0);
+                    else if (line[k] >= '0' && line[k] <= '9') params.back() = params.back() * 10 + (line[k] - '0');
+                }
+                for (std::size_t k = 0; k < params.size(); ++k) {
+                    const int v = params[k];
+                    if (v == 0 || v == 49) background = -1;
+                    else if (v >= 40 && v <= 47) background = v - 40;
+                    else if (v >= 100 && v <= 107) background = v - 100 + 8;
+                    else if ((v == 38 || v == 48) && k + 1 < params.size()) {
+                        const std::size_t skip = params[k + 1] == 5 ? 2 : 4;
+                        if (v == 48 && params[k + 1] == 5 && k + 2 < params.size()) background = params[k + 2];
+                        k += skip;
+                    }
+                }
+            }
+            i = end + 1;
+            continue;
+        }
+        const auto lead = static_cast<unsigned char>(line[i]);
+        i += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        out.push_back(background);
+    }
+    return out;
+}
 
 std::string quoted(const std::string& s) {
     std::string out = "'";
@@ -54,6 +92,17 @@ protected:
         return out;
     }
     std::string pane() { return tmux("capture-pane -p -t course"); }
+    // The pane's lines with their colours, trailing blanks kept.
+    std::vector<std::string> colouredPane() {
+        std::vector<std::string> lines;
+        const std::string all = tmux("capture-pane -p -e -N -t course");
+        for (std::size_t start = 0; start < all.size();) {
+            const std::size_t end = std::min(all.find('\n', start), all.size());
+            lines.push_back(all.substr(start, end - start));
+            start = end + 1;
+        }
+        return lines;
+    }
     std::string paneRow(int row) {
         const std::string all = pane();
         std::size_t start = 0;
@@ -169,6 +218,52 @@ TEST_F(TerminalInTmux, CtrlCAtAKeyWaitEndsTheCourse) {
     expectTerminalAsBefore();
 }
 
+// GNU screen at its default settings fills erased cells with the default
+// background, whatever the background set (no back-colour erase): inside it the
+// course's blue page must still be blue in every cell, as tmux shows what screen shows.
+TEST_F(TerminalInTmux, InsideGnuScreenEveryCellOfThePageHasItsBackground) {
+    if (std::system("command -v screen >/dev/null 2>&1") != 0) GTEST_SKIP() << "GNU screen is not installed";
+    writeText("LESN.DAT", {"H1", "H2", "WAITING FOR THE LEARNER"});
+    Page page;
+    page.records = "00030003";
+    page.prompt = "1";
+    writeScript(lesson({openText("LESN"), defineLayout(0, std::string(38, '0')), textPage(page), textPage(page),
+                        stop()}));
+    // Its own socket folder and no screenrc: screen as installed, TERM=screen inside.
+    const std::string screenDir = quoted((root / "screens").string());
+    std::filesystem::create_directories(root / "screens");
+    ::chmod((root / "screens").c_str(), 0700);
+    // screen outlives the tmux server it runs in (it detaches): whatever the test's end, it goes.
+    struct QuitScreen {
+        std::string command;
+        ~QuitScreen() { (void)std::system(command.c_str()); }
+    } quit{"env SCREENDIR=" + screenDir + " screen -S course -X quit >/dev/null 2>&1"};
+    type(playCommand("env -u TMUX SCREENDIR=" + screenDir +
+                     " SCREENRC=/dev/null SYSSCREENRC=/dev/null screen -q -S course ") +
+         "; " + after());
+    ASSERT_TRUE(waitFor([&] { return pane().find("W A I T I N G") != std::string::npos; })) << pane();
+    std::this_thread::sleep_for(200ms);  // screen shows what it has after its own short delay
+    const std::vector<std::string> lines = colouredPane();
+    ASSERT_GE(lines.size(), 27u);
+    // 100x30 leaves two rows above the picture and ten columns on its left.
+    int wrong = 0;
+    for (int row = 2; row < 27; ++row) {
+        const std::vector<int> backgrounds = backgroundsOf(lines[static_cast<std::size_t>(row)]);
+        ASSERT_GE(backgrounds.size(), 90u) << "row " << row << ": " << lines[static_cast<std::size_t>(row)];
+        for (int column = 10; column < 90; ++column) wrong += backgrounds[static_cast<std::size_t>(column)] != 4;
+    }
+    EXPECT_EQ(wrong, 0) << "cells of the blue page without their blue background";
+    // No question to the terminal shows as text around the picture, nor in screen's window title.
+    const std::string shown = pane();
+    for (int row : {0, 1, 27, 28}) {
+        EXPECT_EQ(paneRow(row).find_first_not_of(' '), std::string::npos) << "row " << row << ":\n" << shown;
+    }
+    EXPECT_EQ(tmux("display-message -p -t course '#{pane_title}'").find("Gi="), std::string::npos);
+    tmux("send-keys -t course C-c");
+    ASSERT_TRUE(finished()) << pane();
+    expectTerminalAsBefore();
+}
+
 TEST_F(TerminalInTmux, ASignalThatEndsTheProcessGivesTheTerminalBackFirst) {
     // A script that goes to itself for ever. Each go-to is made as long as the
     // settings allow, so the run goes on far longer than the test waits.
@@ -214,8 +309,13 @@ TEST_F(TerminalInTmux, AGraphicsScreenIsBlocksAndTextInTmuxWhetherDetectedOrChos
         expectTerminalAsBefore();
     }
     EXPECT_EQ(screens[0], screens[1]) << "auto in tmux is the block rendering";
-    EXPECT_NE(screens[0].find("\u2588"), std::string::npos) << "the backdrop in blocks\n" << screens[0];
+    // The boxes' shadows in half blocks and quadrants; the areas of one colour (the backdrop, the boxes) blanks.
+    EXPECT_NE(screens[0].find("\u2580"), std::string::npos) << screens[0];
+    EXPECT_NE(screens[0].find("\u259D"), std::string::npos) << screens[0];
+    EXPECT_EQ(screens[0].find("\u2588"), std::string::npos) << "no full blocks\n" << screens[0];
     EXPECT_EQ(screens[0].find("Gi=31"), std::string::npos) << "no question shows";
+    EXPECT_EQ(tmux("display-message -p -t course '#{pane_title}'").find("Gi="), std::string::npos)
+        << "no kitty query taken as the pane's title";
 }
 
 

@@ -101,6 +101,14 @@ int helpboxCommand(const std::string& in, const std::string& out) {
     });
 }
 
+bool refusedAsSources(const std::string& courseDir) {
+    std::error_code ec;
+    if (courseDir.empty() || !fs::is_directory(courseDir, ec) || !holdsCourseSources(courseDir)) return false;
+    report(courseDir + " is a folder of course sources, not a course: build it first (salescourse build " + courseDir +
+           " -o COURSE_DIR) and play COURSE_DIR");
+    return true;
+}
+
 int checkCommand(const std::string& courseDir) {
     try {
         const auto findings = checkCourse(courseDir);

@@ -16,4 +16,8 @@ int dumpCommand(const std::string& courseDir, const std::string& sourceDir);
 int imageCommand(const std::string& in, const std::string& out);
 int helpboxCommand(const std::string& in, const std::string& out);
 
+// When `courseDir` is a folder of sources rather than a course, says so with
+// the build command to run, and gives true: play cannot play it.
+bool refusedAsSources(const std::string& courseDir);
+
 }  // namespace sc

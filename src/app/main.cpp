@@ -3,6 +3,7 @@
 
 #include "app/authoring_commands.hpp"
 #include "app/play.hpp"
+#include "app/web_site.hpp"
 
 int main(int argc, char** argv) {
     CLI::App app{"salescourse: plays an interactive sales-training course from the course's own files"};
@@ -14,10 +15,12 @@ int main(int argc, char** argv) {
     playCommand->add_option("--learner", play.learnerFile, "the learner's settings file (TOML)");
     playCommand->add_option("--state-dir", play.stateDir, "where the learner's bookmark is kept");
     playCommand->add_flag("--restart", play.restart, "start the lesson from the beginning");
-    playCommand->add_option("--frontend", play.frontend, "terminal, window or headless")
-        ->check(CLI::IsMember({"terminal", "window", "headless"}));
-    playCommand->add_option("--graphics", play.graphics, "graphics screens in a terminal: auto, kitty, sixel or blocks")
-        ->check(CLI::IsMember({"auto", "kitty", "sixel", "blocks"}));
+    playCommand->add_option("--frontend", play.frontend, "terminal, text, window or headless")
+        ->check(CLI::IsMember({"terminal", "text", "window", "headless"}));
+    playCommand
+        ->add_option("--graphics", play.graphics,
+                     "graphics screens in a terminal: auto, blocks, halves, quadrants, sextants, kitty or sixel")
+        ->check(CLI::IsMember({"auto", "kitty", "sixel", "blocks", "halves", "quadrants", "sextants"}));
     playCommand->add_option("--printer", play.printer, "file:PATH, pdf:PATH, pdf-dir:FOLDER, lp, lp:QUEUE, none, fail:N[:PATH]");
     auto* keys = playCommand->add_option("--keys", play.keys, "key script typed into the course (headless)");
     auto* keysFile = playCommand->add_option("--keys-file", play.keysFile, "file holding a key script");
@@ -34,7 +37,7 @@ int main(int argc, char** argv) {
 
     std::string checkDir;
     CLI::App* checkCommand = app.add_subcommand("check", "lint a course: what would stop it or show a broken screen");
-    checkCommand->add_option("COURSE_DIR", checkDir, "the course folder")->required();
+    checkCommand->add_option("DIR", checkDir, "the course folder, or a folder of its sources")->required();
 
     std::string buildSources, buildOut;
     CLI::App* buildCommand = app.add_subcommand("build", "build a course folder from its readable sources");
@@ -56,17 +59,25 @@ int main(int argc, char** argv) {
     helpboxCommand->add_option("IN", helpIn, "a .help (or .txt) or .hlp file")->required();
     helpboxCommand->add_option("OUT", helpOut, "a .hlp or .help (or .txt) file")->required();
 
+    sc::WebSiteOptions web;
+    CLI::App* webCommand = app.add_subcommand("web", "write a static web site that plays the course in a browser");
+    webCommand->add_option("COURSE_DIR", web.courseDir, "the course folder")->required();
+    webCommand->add_option("-o", web.siteDir, "a new or empty folder for the site")->required();
+    webCommand->add_option("--player", web.playerDir, "the web player's folder (default: the installed or built one)");
+    webCommand->add_option("--title", web.title, "the course title under the screen (default: the folder's name)");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int status = app.exit(e);
         return status == 0 ? 0 : 1;
     }
-    if (*playCommand) return sc::play(play);
+    if (*playCommand) return sc::refusedAsSources(play.courseDir) ? 1 : sc::play(play);
     if (*checkCommand) return sc::checkCommand(checkDir);
     if (*buildCommand) return sc::buildCommand(buildSources, buildOut);
     if (*dumpCommand) return sc::dumpCommand(dumpCourse, dumpOut);
     if (*imageCommand) return sc::imageCommand(imageIn, imageOut);
     if (*helpboxCommand) return sc::helpboxCommand(helpIn, helpOut);
+    if (*webCommand) return sc::webSiteCommand(web);
     return 1;
 }

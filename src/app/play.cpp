@@ -19,6 +19,7 @@
 #include "frontends/headless/overlay_image.hpp"
 #include "frontends/headless/png_writer.hpp"
 #include "frontends/terminal/terminal_frontend.hpp"
+#include "frontends/text/text_frontend.hpp"
 #include "frontends/window/window_frontend.hpp"
 #include "platform/checked_file.hpp"
 #include "platform/course_error.hpp"
@@ -177,8 +178,9 @@ int run(const PlayOptions& o) {
         throw UsageError("the terminal frontend needs a terminal on standard input and output");
     }
     const std::optional<GraphicsChoice> graphics = graphicsChoiceNamed(o.graphics);
-    if (!graphics) throw UsageError("--graphics must be auto, kitty, sixel or blocks, not " + o.graphics);
+    if (!graphics) throw UsageError("--graphics must be auto, blocks, halves, quadrants, sextants, kitty or sixel, not " + o.graphics);
     const bool headless = frontend == "headless";
+    if (frontend == "text" && scripted) throw UsageError("the text frontend takes its keys from standard input, not --keys");
 
     CourseSettings course;
     LearnerSettings learner;
@@ -205,7 +207,8 @@ int run(const PlayOptions& o) {
     std::vector<ScriptItem> keys = loadKeys(o);
 
     // Scripted runs, in a window too, keep virtual time: pauses take no real time.
-    auto machine = std::make_unique<Machine>(/*virtualClock=*/headless || scripted);
+    auto machine = std::make_unique<Machine>(/*virtualClock=*/headless || scripted ||
+                                             (frontend == "text" && !TextFrontend::interactive()));
     auto state = std::make_unique<CourseState>();
     machine->folder = CourseFolder(courseDir, course.courseDir);
     // A script that loops without a key wait would hang the run: no key is read,
@@ -300,7 +303,11 @@ int run(const PlayOptions& o) {
     });
     std::unique_ptr<TerminalFrontend> terminal;
     std::unique_ptr<WindowFrontend> window;
-    if (frontend == "terminal") {
+    std::unique_ptr<TextFrontend> text;
+    if (frontend == "text") {
+        text = std::make_unique<TextFrontend>(*machine);
+        machine->keyboard.setSource(text.get());
+    } else if (frontend == "terminal") {
         terminal = std::make_unique<TerminalFrontend>(*machine, *graphics);
         machine->keyboard.setSource(terminal.get());
         machine->clock.setPresenter([t = terminal.get()] { t->present(); });
@@ -404,8 +411,13 @@ int run(const PlayOptions& o) {
         }
     }
     std::optional<RgbImage> windowPicture;  // --png-out of a window run: the window's own pixels
-    if (terminal || window) {
+    if (terminal || window || text) {
         if (terminal) terminal->present();
+        try {
+            if (text) text->present();
+        } catch (const CourseInterrupted&) {
+            // Nobody reads the lines any more.
+        }
         if (window) {
             window->present();
             if (!o.pngOut.empty()) {
@@ -419,6 +431,7 @@ int run(const PlayOptions& o) {
         machine->clock.setPresenter(nullptr);
         machine->keyboard.setSource(nullptr);
         terminal.reset();  // the terminal is restored before anything is printed
+        text.reset();
         window.reset();
         if (result.end == RunEnd::Interrupted) {
             std::fprintf(stderr, "salescourse: the course stopped; it resumes at its last bookmark next time.\n");

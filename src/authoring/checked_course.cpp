@@ -12,7 +12,12 @@ namespace sc {
 namespace fs = std::filesystem;
 
 std::string Finding::text() const {
-    return record > 0 ? file + ", record " + std::to_string(record) + ": " + message : file + ": " + message;
+    const std::string where = record > 0 ? file + ", record " + std::to_string(record) : file;
+    if (source.empty()) return where.empty() ? message : where + ": " + message;
+    const std::string at = line > 0 ? source + ":" + std::to_string(line) : source;
+    std::string also = where;
+    for (const auto& t : textLines) also += (also.empty() ? "" : "; ") + t;
+    return at + ": " + message + (also.empty() ? "" : " (" + also + ")");
 }
 
 void Findings::add(const std::string& file, long record, const std::string& message) {

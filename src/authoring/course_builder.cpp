@@ -18,6 +18,7 @@
 #include "authoring/script_dumper.hpp"
 #include "authoring/source_names.hpp"
 #include "authoring/text_source.hpp"
+#include "authoring/text_uses.hpp"
 #include "state/course_settings.hpp"
 #include "state/settings_reader.hpp"
 
@@ -105,18 +106,36 @@ void writeFileAtomically(const fs::path& path, std::string_view bytes) {
     }
 }
 
-std::map<std::string, std::string> buildCourseFiles(const fs::path& sourceDir, AuthoringReport& report) {
+bool holdsCourseSources(const fs::path& dir) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.empty() && name[0] != '.' && courseFileOf(name).kind == SourceKind::Script) return true;
+    }
+    return false;
+}
+
+std::map<std::string, std::string> buildCourseFiles(const fs::path& sourceDir, AuthoringReport& report,
+                                                    SourceMap* sources) {
     const auto names = filesOf(sourceDir, report);
+    if (names.empty()) throw AuthoringError("holds no course sources: there is nothing to build", sourceDir.string());
+    if (std::none_of(names.begin(), names.end(),
+                     [](const std::string& n) { return courseFileOf(n).kind == SourceKind::Script; })) {
+        report.warnings.push_back(sourceDir.string() +
+                                  ": no lesson script source (NAME.script): the course built has no script of its own");
+    }
     const CourseSettings settings = settingsOf(sourceDir);
     const ScriptFormat format(settings);
     std::map<std::string, std::string> out;
     std::map<std::string, std::string> madeFrom;  // upper-case course name to its source
-    auto add = [&](const std::string& source, const std::string& courseName, std::string bytes) {
+    auto add = [&](const std::string& source, const std::string& courseName, std::string bytes,
+                   std::vector<long> lines = {}) {
         // The course finds its files ignoring case, so two names may not differ by case alone.
         auto [it, fresh] = madeFrom.emplace(upper(courseName), source);
         if (!fresh)
             throw AuthoringError("makes " + courseName + ", as " + it->second + " does", (sourceDir / source).string());
         out[courseName] = std::move(bytes);
+        if (sources) (*sources)[courseName] = {(sourceDir / source).string(), std::move(lines)};
     };
 
     // The text files first: the scripts name their blocks.
@@ -126,7 +145,7 @@ std::map<std::string, std::string> buildCourseFiles(const fs::path& sourceDir, A
         if (target.kind != SourceKind::Text) continue;
         CompiledText text = compileText(readWholeFile(sourceDir / name), (sourceDir / name).string());
         blocks[textFileKey(target.courseName)] = text.blocks;
-        add(name, target.courseName, std::move(text.bytes));
+        add(name, target.courseName, std::move(text.bytes), std::move(text.recordLines));
     }
     for (const auto& name : names) {
         const SourceTarget target = courseFileOf(name);
@@ -134,9 +153,11 @@ std::map<std::string, std::string> buildCourseFiles(const fs::path& sourceDir, A
         switch (target.kind) {
             case SourceKind::Text:
                 break;
-            case SourceKind::Script:
-                add(name, target.courseName, compileScript(readWholeFile(path), path.string(), format, blocks).bytes);
+            case SourceKind::Script: {
+                CompiledScript script = compileScript(readWholeFile(path), path.string(), format, blocks);
+                add(name, target.courseName, std::move(script.bytes), std::move(script.recordLines));
                 break;
+            }
             case SourceKind::Image:
                 add(name, target.courseName, stringOf(screenImageFromPng(bytesOf(readWholeFile(path)), path.string())));
                 break;
@@ -174,31 +195,40 @@ std::map<std::string, std::string> dumpCourseFiles(const fs::path& courseDir, Au
     }
     const ScriptFormat format(settings);
     std::map<std::string, std::string> out;
-    for (const auto& name : names) {
-        const std::string bytes = readWholeFile(courseDir / name);
+    auto kindOf = [&](const std::string& name) {
         const std::string ext = upper(fs::path(name).extension().string());
-        SourceKind kind = SourceKind::Copy;
-        if (name == kSettings) {
-            kind = SourceKind::Copy;
-        } else if (upper(name) == upper(settings.scriptFile)) {
-            kind = SourceKind::Script;
-        } else if (ext == ".DAT") {
-            kind = SourceKind::Text;
-        } else if (ext == ".SCR") {
-            kind = SourceKind::Image;
-        } else if (ext == ".HLP") {
-            kind = SourceKind::HelpBox;
-        }
+        if (name == kSettings) return SourceKind::Copy;
+        if (upper(name) == upper(settings.scriptFile)) return SourceKind::Script;
+        if (ext == ".DAT") return SourceKind::Text;
+        if (ext == ".SCR") return SourceKind::Image;
+        if (ext == ".HLP") return SourceKind::HelpBox;
+        return SourceKind::Copy;
+    };
+    // The ranges the script shows become blocks of the text sources, and the
+    // script names them: the texts are dumped first, and their blocks go to the script.
+    TextUses uses;
+    for (const auto& name : names) {
+        if (kindOf(name) == SourceKind::Script) uses = textUsesOf(readWholeFile(courseDir / name), format);
+    }
+    TextBlockIndex blocks;
+    std::vector<std::string> ordered;
+    for (const auto& name : names)
+        if (kindOf(name) == SourceKind::Text) ordered.push_back(name);
+    for (const auto& name : names)
+        if (kindOf(name) != SourceKind::Text) ordered.push_back(name);
+    for (const auto& name : ordered) {
+        const std::string bytes = readWholeFile(courseDir / name);
+        const SourceKind kind = kindOf(name);
         std::optional<std::string> sourceName = sourceNameOf(name, kind);
         std::string source;
         if (kind != SourceKind::Copy && sourceName) {
             try {
                 switch (kind) {
                     case SourceKind::Script:
-                        source = dumpScript(bytes, format, name);
+                        source = dumpScript(bytes, format, name, blocks);
                         break;
                     case SourceKind::Text:
-                        source = dumpText(bytes);
+                        source = dumpText(bytes, uses[textFileKey(name)]);
                         break;
                     case SourceKind::Image:
                         source = stringOf(pngFromScreenImage(bytesOf(bytes), name));
@@ -213,11 +243,14 @@ std::map<std::string, std::string> dumpCourseFiles(const fs::path& courseDir, Au
                 std::string back;
                 switch (kind) {
                     case SourceKind::Script:
-                        back = compileScript(source, name, format).bytes;
+                        back = compileScript(source, name, format, blocks).bytes;
                         break;
-                    case SourceKind::Text:
-                        back = compileText(source, name).bytes;
+                    case SourceKind::Text: {
+                        CompiledText text = compileText(source, name);
+                        back = std::move(text.bytes);
+                        if (back == bytes) blocks[textFileKey(name)] = std::move(text.blocks);
                         break;
+                    }
                     case SourceKind::Image:
                         back = stringOf(screenImageFromPng(bytesOf(source), name));
                         break;

@@ -16,9 +16,22 @@ struct AuthoringReport {
     std::vector<std::string> warnings;  // what the author should know (a file copied as it is, and why)
 };
 
-// The course files the sources make, by name. A fault in a source is an
-// AuthoringError naming the source file (and its line); nothing is written then.
-std::map<std::string, std::string> buildCourseFiles(const std::filesystem::path& sourceDir, AuthoringReport& report);
+// Where a course file comes from: its source and, for the script and the text
+// files, the source line of each record.
+struct FileSource {
+    std::string source;             // the source file's path
+    std::vector<long> recordLines;  // the line of record n at n - 1
+};
+using SourceMap = std::map<std::string, FileSource>;  // by course file name
+
+// The course files the sources make, by name, and (when `sources` is given)
+// where each comes from. A fault in a source is an AuthoringError naming the
+// source file (and its line); nothing is written then.
+std::map<std::string, std::string> buildCourseFiles(const std::filesystem::path& sourceDir, AuthoringReport& report,
+                                                    SourceMap* sources = nullptr);
+
+// Whether a folder holds course sources (a lesson script source) rather than a built course.
+bool holdsCourseSources(const std::filesystem::path& dir);
 
 // Builds the sources into `courseDir` (made when missing; its other files are left alone).
 AuthoringReport buildCourse(const std::filesystem::path& sourceDir, const std::filesystem::path& courseDir);

@@ -8,13 +8,20 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 
+#include <stdlib.h>
+
+#include "authoring/authoring_error.hpp"
 #include "authoring/checked_course.hpp"
+#include "authoring/course_builder.hpp"
 #include "authoring/helpbox_converter.hpp"
+#include "authoring/name_set.hpp"
 #include "authoring/page_wrap.hpp"
 #include "authoring/program_needs.hpp"
 #include "authoring/script_format.hpp"
+#include "state/prompt_place.hpp"
 #include "state/record_text.hpp"
 #include "state/settings_reader.hpp"
 
@@ -31,8 +38,10 @@ constexpr int kLayoutSlots = 10;
 // Image buffers 0 (the course's picture buffer) to 3, in bytes.
 constexpr std::array<std::size_t, 4> kBufferBytes = {1002, 2002, 4002, 7952};
 constexpr int kScreenWidth = 320, kScreenHeight = 200;
-const std::string kNoText;         // no text file is open
-const std::string kMissing = "?";  // the open-text named a file the course lacks (reported there)
+// The first two names of the checker's name table.
+constexpr int kNoText = 0;   // no text file is open; an image buffer holds nothing
+constexpr int kMissing = 1;  // the open-text or load-image named a file the course lacks (reported there)
+const std::string kNoTextName, kMissingName = "?";
 
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -51,22 +60,25 @@ struct Command {
     long record = 0;
     long count = 0;
     long code = 0;
-    std::string text;
+    std::string_view text;  // its records, in the script's bytes
 };
+
+// A command's operands as the course's layouts cut them out, from operand 1 (element 0 is empty).
+using Operands = std::vector<std::string_view>;
 
 // What may hold when a command runs, over every way the lesson reaches it.
 struct Flow {
     bool reached = false;
-    std::set<std::string> texts;                   // the text files that may be open (kNoText: none)
-    std::bitset<kLayoutSlots> slots;               // the layout slots surely defined in this run of the driver
-    bool menuLoaded = false;                       // a menu-load surely ran in this run of the driver
-    std::array<std::set<std::string>, 4> buffers;  // what each image buffer may hold ("" nothing)
+    NameSet texts;                    // the text files that may be open (kNoText: none)
+    std::bitset<kLayoutSlots> slots;  // the layout slots surely defined in this run of the driver
+    bool menuLoaded = false;          // a menu-load surely ran in this run of the driver
+    std::array<NameSet, 4> buffers;   // the images each image buffer may hold (kNoText: none)
 
     static Flow start() {
         Flow f;
         f.reached = true;
-        f.texts = {kNoText};
-        for (auto& b : f.buffers) b = {""};
+        f.texts = NameSet(kNoText);
+        for (auto& b : f.buffers) b = NameSet(kNoText);
         return f;
     }
 
@@ -76,20 +88,20 @@ struct Flow {
             *this = o;
             return true;
         }
-        const Flow before = *this;
-        texts.insert(o.texts.begin(), o.texts.end());
-        slots &= o.slots;
+        bool changed = texts.insertAll(o.texts);
+        const auto joinedSlots = slots & o.slots;
+        changed = changed || joinedSlots != slots || (menuLoaded && !o.menuLoaded);
+        slots = joinedSlots;
         menuLoaded = menuLoaded && o.menuLoaded;
-        for (std::size_t i = 0; i < buffers.size(); ++i) buffers[i].insert(o.buffers[i].begin(), o.buffers[i].end());
-        return texts != before.texts || slots != before.slots || menuLoaded != before.menuLoaded ||
-               buffers != before.buffers;
+        for (std::size_t i = 0; i < buffers.size(); ++i) changed = buffers[i].insertAll(o.buffers[i]) || changed;
+        return changed;
     }
 
     // The driver starts again after an exercise: its own layouts, menu and buffers 1 to 3 are gone.
     void driverRestarts() {
         slots.reset();
         menuLoaded = false;
-        for (std::size_t i = 1; i < buffers.size(); ++i) buffers[i] = {""};
+        for (std::size_t i = 1; i < buffers.size(); ++i) buffers[i] = NameSet(kNoText);
     }
 };
 
@@ -98,6 +110,8 @@ public:
     Checker(const fs::path& dir, CourseSettings settings, Findings& findings)
         : dir_(dir), course_(dir, settings, findings), format_(settings), findings_(findings) {
         script_ = settings.scriptFile;
+        names_.id(kNoTextName);
+        names_.id(kMissingName);
     }
 
     void run() {
@@ -105,14 +119,7 @@ public:
         checkFolderFiles();
         const auto name = course_.find(script_, kSettingsFile, 0);
         if (!name) {
-            std::error_code ec;
-            bool sources = false;
-            for (const auto& entry : fs::directory_iterator(dir_, ec))
-                sources = sources || entry.path().extension() == ".script";
-            report(kSettingsFile, 0,
-                   "names the lesson script " + script_ + ", which the course folder does not have" +
-                       (sources ? " (this is a folder of sources: check the course that salescourse build makes of it)"
-                                : ""));
+            report(kSettingsFile, 0, "names the lesson script " + script_ + ", which the course folder does not have");
             return;
         }
         script_ = *name;
@@ -185,7 +192,8 @@ private:
     // ---- The script ------------------------------------------------------------------------------------------------
 
     bool readScript() {
-        const std::string bytes = readAll(dir_ / script_);
+        scriptBytes_ = readAll(dir_ / script_);
+        const std::string_view bytes = scriptBytes_;
         if (bytes.size() % kScriptRecord != 0) {
             report(script_, 0,
                    "is " + std::to_string(bytes.size()) + " bytes, not a whole number of 19-character records");
@@ -206,7 +214,8 @@ private:
                               std::to_string(count()));
                 break;
             }
-            for (long r = n; r < n + records; ++r) c.text += records_[static_cast<std::size_t>(r - 1)];
+            c.text = bytes.substr(static_cast<std::size_t>(n - 1) * kScriptRecord,
+                                  static_cast<std::size_t>(records) * kScriptRecord);
             index_[n] = commands_.size();
             commands_.push_back(c);
             n += records;
@@ -241,8 +250,9 @@ private:
         if (checkTarget(entryCommand, entry, "the entry section")) entryPoints_.push_back(entry);
     }
 
-    std::vector<std::string> operands(long code, std::string_view text) const {
-        std::vector<std::string> out(1);
+    Operands operands(long code, std::string_view text) const {
+        Operands out(1);
+        out.reserve(32);
         const std::string& layout = course_.settings().commandLayouts[static_cast<std::size_t>(code)];
         long column = numberAt(layout, 1, 2);
         for (std::size_t i = 2; i + 2 <= layout.size(); i += 2) {
@@ -268,11 +278,57 @@ private:
         }
     }
 
-    void checkScreenKind(const Command& c, const std::string& kind, const std::string& palette, bool drawn) {
+    // A prompt that the screen's edge cuts, placed as the driver places it from
+    // its row, column and alignment. A screen kind other than B or C (the current
+    // screen, or not known here) counts as fitting when either width takes it.
+    void checkPromptFits(const Command& c, const std::string& what, const std::string& text, std::string_view place,
+                         std::string_view kind) {
+        const long row = numberAt(place, 1, 2), column = numberAt(place, 3, 2);
+        if (row < 1 || row > 25 || column < 1 || column > 80 || text.empty()) return;
+        const std::string alignment(columns(place, 5, 1));
+        std::optional<PlacedPrompt> cut;
+        long cutWidth = 0;
+        for (const long width : {40L, 80L}) {
+            if ((kind == "C" && width == 40) || ((kind == "A" || kind == "B") && width == 80)) continue;
+            PlacedPrompt placed = placePromptText(text, column, alignment, width - 1);
+            if (placed.shown.size() == text.size()) return;
+            cut = std::move(placed);  // the widest screen's, the least cut
+            cutWidth = width;
+        }
+        if (!cut) return;
+        report(c, what + " (\"" + text + "\", " + std::to_string(text.size()) + " characters) does not fit the " +
+                      std::to_string(cutWidth) + "-column screen from row " + std::to_string(row) + ", column " +
+                      std::to_string(column) + " (alignment " + (alignment == "R" ? "R, from the column" : "\"" + alignment + "\", up to the column") +
+                      "): the learner sees \"" + cut->shown + "\"");
+    }
+
+    // The prompt a program leaves for the driver to show when it hands back: its
+    // code carries the screen kind and the alignment (Q or R), its place is fixed.
+    void checkHandBackPrompt(const Command& c, const std::string& program) {
+        const CourseSettings& s = course_.settings();
+        const long narrow = s.endPromptNarrow + s.endPromptBase + s.endPromptKey;
+        const long wide = s.endPromptWide + s.endPromptBase + s.endPromptKey;
+        const std::map<std::string, std::pair<std::string, long>> handBacks = {
+            {"titles", {"2539", narrow}},    {"chunks", {"2539", narrow}},
+            {"worksheet", {"2539", s.endPromptKey}}, {"quiz", {"2478", wide}},
+            {"checklist", {"2579", wide}},
+        };
+        auto it = handBacks.find(program);
+        if (it == handBacks.end()) return;
+        const long code = it->second.second;
+        const long prompt = code & 15;
+        if (code < 0 || code > 127 || prompt < 1 || prompt > 9) return;  // the settings' finding
+        const std::string kind = (code & 48) == 48 ? "C" : (code & 32) ? "B" : "A";
+        checkPromptFits(c, "the hand-back prompt " + std::to_string(prompt) + " of " + program,
+                        s.promptTexts[static_cast<std::size_t>(prompt - 1)],
+                        it->second.first + ((code & 64) ? "R" : "Q"), kind);
+    }
+
+    void checkScreenKind(const Command& c, std::string_view kind, std::string_view palette, bool drawn) {
         if (kind != "A" && kind != "B" && kind != "C" && kind != "D") {
-            report(c, "the screen kind \"" + kind + "\" is none of A, B, C, D");
+            report(c, "the screen kind \"" + std::string(kind) + "\" is none of A, B, C, D");
         } else if (kind == "A" && drawn && palette != "E" && palette != "F" && palette != "G") {
-            report(c, "the graphics screen's palette \"" + palette + "\" is none of E, F, G");
+            report(c, "the graphics screen's palette \"" + std::string(palette) + "\" is none of E, F, G");
         }
     }
 
@@ -284,8 +340,9 @@ private:
                 if (program.empty()) {
                     report(c, "launches " + std::string(columns(c.text, 20, 4)) +
                                   ", which is not in the course's program table");
-                } else if (usesChartColours(program)) {
-                    chartProgramLaunched_ = true;
+                } else {
+                    if (usesChartColours(program)) chartProgramLaunched_ = true;
+                    checkHandBackPrompt(c, program);
                 }
                 break;
             }
@@ -323,7 +380,11 @@ private:
                 const long prompt = readNumber(p[11]);
                 if (prompt < 0 || prompt > 9)
                     report(c, "the page's prompt number " + std::to_string(prompt) + " is outside 1-9 (0: no prompt)");
-                if (prompt > 0) checkPromptPlace(c, p[12], "the page's prompt");
+                if (prompt > 0 && prompt <= 9) {
+                    checkPromptPlace(c, p[12], "the page's prompt");
+                    checkPromptFits(c, "the page's prompt " + std::to_string(prompt),
+                                    course_.settings().promptTexts[static_cast<std::size_t>(prompt - 1)], p[12], p[1]);
+                }
                 break;
             }
             case 7: {
@@ -337,7 +398,7 @@ private:
             }
             case 9: {
                 const auto p = operands(9, c.text);
-                course_.image(course_.settings().courseDir + p[1] + ".SCR", kBufferBytes[bufferNumber(p[2])], script_,
+                course_.image(course_.settings().courseDir + std::string(p[1]) + ".SCR", kBufferBytes[bufferNumber(p[2])], script_,
                               c.record);
                 break;
             }
@@ -347,10 +408,16 @@ private:
                 break;
             }
             case 13: {
+                // Prompt 0 sets no prompt: the course goes on without waiting.
                 const long prompt = numberAt(c.text, 3, 1);
-                if (prompt < 1 || prompt > 9)
-                    report(c, "the set-prompt's prompt number " + std::to_string(prompt) + " is outside 1-9");
-                checkPromptPlace(c, columns(c.text, 4, 5), "the prompt");
+                if (prompt < 0 || prompt > 9)
+                    report(c, "the set-prompt's prompt number " + std::to_string(prompt) + " is outside 0-9");
+                if (prompt > 0) {
+                    checkPromptPlace(c, columns(c.text, 4, 5), "the prompt");
+                    checkPromptFits(c, "the set-prompt's prompt " + std::to_string(prompt),
+                                    course_.settings().promptTexts[static_cast<std::size_t>(prompt - 1)],
+                                    columns(c.text, 4, 5), "");
+                }
                 break;
             }
             case 15: {
@@ -402,7 +469,7 @@ private:
             bool fallsThrough = true;
             switch (c.code) {
                 case 0:
-                    f.texts = {kNoText};
+                    f.texts = NameSet(kNoText);
                     for (long e : entryPoints_) reach(e, f);
                     fallsThrough = false;
                     break;
@@ -438,15 +505,15 @@ private:
                     if (name != "xxxx") {
                         const auto found =
                             course_.find(course_.settings().courseDir + name + ".DAT", script_, c.record);
-                        f.texts = {found ? *found : kMissing};
+                        f.texts = NameSet(found ? names_.id(*found) : kMissing);
                     }
                     break;
                 }
                 case 9: {
                     const auto p = operands(9, c.text);
-                    const CourseImage* image = course_.image(course_.settings().courseDir + p[1] + ".SCR",
+                    const CourseImage* image = course_.image(course_.settings().courseDir + std::string(p[1]) + ".SCR",
                                                              kBufferBytes[bufferNumber(p[2])], script_, c.record);
-                    f.buffers[bufferNumber(p[2])] = {image ? image->name : kMissing};
+                    f.buffers[bufferNumber(p[2])] = NameSet(image ? names_.id(image->name) : kMissing);
                     break;
                 }
                 case 14: {
@@ -492,7 +559,7 @@ private:
                 Launch launch{script_, c.record, first, last, std::nullopt, nullptr, false};
                 if (!trimBlanksAndColourCodes(columnsFrom(c.text, 25)).empty())
                     launch.args = launchArguments(columnsFrom(c.text, 25));
-                launch.logoLoaded = f.buffers[0].size() > 1 || !f.buffers[0].count("");
+                launch.logoLoaded = f.buffers[0].holdsOtherThan(kNoText);
                 if (!readsText(program)) {
                     checkProgramNeeds(program, launch, course_);
                     return;
@@ -506,7 +573,7 @@ private:
             case 2:
             case 6: {
                 const auto p = operands(c.code, c.text);
-                const std::string& kind = p[1];
+                const std::string_view kind = p[1];
                 if (kind != "D" && !recalledSlotDefined(c, p[c.code == 2 ? 11 : 15], f)) return;
                 forEachText(
                     c, f, c.code == 2 ? "the question reads its text" : "the page reads its text",
@@ -565,12 +632,12 @@ private:
     template <typename Use>
     void forEachText(const Command& c, const Flow& f, const std::string& what, Use use) {
         if (!readsTextFile(c)) return;
-        for (const std::string& name : f.texts) {
-            if (name == kNoText) {
+        for (const std::string& name : names_.names(f.texts)) {
+            if (name == kNoTextName) {
                 report(c, what +
                               ", but no text file may be open here (after the course starts or resumes at a bookmark, "
                               "an open-text must come first)");
-            } else if (name != kMissing) {
+            } else if (name != kMissingName) {
                 if (const CourseText* text = course_.text(name)) use(*text);
             }
         }
@@ -597,9 +664,9 @@ private:
         return true;
     }
 
-    void checkPut(const Command& c, const std::set<std::string>& images, long x, long y) {
-        for (const std::string& name : images) {
-            if (name.empty() || name == kMissing) continue;
+    void checkPut(const Command& c, const NameSet& images, long x, long y) {
+        for (const std::string& name : names_.names(images)) {
+            if (name == kNoTextName || name == kMissingName) continue;
             const CourseImage* image =
                 course_.image(course_.settings().courseDir + name, kBufferBytes[3], script_, c.record);
             if (!image) continue;
@@ -623,14 +690,16 @@ private:
     }
 
     // What keeps lines from showing whole in an area of a screen `screenWidth` wide;
-    // empty when they fit. Rows below the screen and columns past its edge do not count.
+    // empty when they fit. An area reaching past the screen's edge writes over
+    // what stands at the other side (a box's frame) and is reported as such.
     static std::string fit(const std::vector<std::string>& lines, const Area& a, long screenWidth) {
         if (lines.empty()) return {};
-        if (a.top < 1 || a.left < 1 || a.top > 25 || a.left > screenWidth || a.bottom < a.top || a.right < a.left) {
+        if (a.top < 1 || a.left < 1 || a.bottom > 25 || a.right > screenWidth || a.bottom < a.top ||
+            a.right < a.left) {
             return "its text area (rows " + range(a.top, a.bottom) + ", columns " + range(a.left, a.right) +
                    ") is not on the " + std::to_string(screenWidth) + "-column screen";
         }
-        const long rows = std::min(a.bottom, 25L) - a.top + 1, width = std::min(a.right, screenWidth) - a.left + 1;
+        const long rows = a.bottom - a.top + 1, width = a.right - a.left + 1;
         if (static_cast<long>(lines.size()) > rows) {
             return "its " + std::to_string(lines.size()) + " lines do not fit the " + std::to_string(rows) +
                    " rows of its text area";
@@ -644,7 +713,7 @@ private:
         return {};
     }
 
-    std::string pageFit(std::vector<std::string> lines, const std::vector<std::string>& p, bool wide) const {
+    std::string pageFit(std::vector<std::string> lines, const Operands& p, bool wide) const {
         if (wide) lines = joinPairs(lines);
         if (p[9] != "H" && p[9] != "I")
             lines.erase(lines.begin(),
@@ -657,17 +726,29 @@ private:
         return fit(lines, areaOf(p[7]), wide ? 80 : 40);
     }
 
-    void checkPage(const Command& c, std::vector<std::string> p, const CourseText& text, long first, long last) {
+    void checkPage(const Command& c, const Operands& p, const CourseText& text, long first, long last) {
         std::vector<std::string> lines;
         for (long r = first; r <= last; ++r) lines.push_back(text.record(r));
         const std::string what = (c.code == 2 ? "the question's text (" : "the page's text (") + text.name +
                                  " records " + range(first, last) + "): ";
-        if (c.code == 2 && !lines.empty() && !lines.back().empty() && lines.back()[0] == '>') {
-            if (lines.back().find('%') == std::string::npos) {
-                report(c, "the question's own prompt (" + text.name + " record " + std::to_string(last) +
-                              ") has no % for the cursor: the course stops with \"NO CURSOR LOCATOR IN PROMPT\"");
+        if (c.code == 2) {
+            std::string ownPrompt;
+            if (!lines.empty() && !lines.back().empty() && lines.back()[0] == '>') {
+                if (lines.back().find('%') == std::string::npos) {
+                    report(c, "the question's own prompt (" + text.name + " record " + std::to_string(last) +
+                                  ") has no % for the cursor: the course stops with \"NO CURSOR LOCATOR IN PROMPT\"");
+                }
+                ownPrompt = " " + std::string(columns(lines.back(), 2, 39));
+                lines.pop_back();
             }
-            lines.pop_back();
+            std::string keys(columnsFrom(c.text, 61));
+            while (!keys.empty() && keys.back() == ' ') keys.pop_back();
+            keys.resize(keys.size() / 5);
+            for (const long width : {40L, 80L}) {
+                if ((p[1] == "C") != (width == 80) && p[1] != "D") continue;
+                checkPromptFits(c, "the question's prompt", questionPromptText(ownPrompt, keys, width == 40), p[12],
+                                p[1] == "D" ? (width == 40 ? "B" : "C") : p[1]);
+            }
         }
         // A page on the current screen ("D") is laid out for the screen it finds; it fits when it fits either.
         std::string problem;
@@ -697,7 +778,7 @@ private:
         }
     }
 
-    void checkMenuQuestions(const Command& c, const std::vector<std::string>& p, const CourseText& text, long first,
+    void checkMenuQuestions(const Command& c, const Operands& p, const CourseText& text, long first,
                             long last) {
         const Area box{readNumber(p[9]) + 1, readNumber(p[10]) + 1, readNumber(p[11]) - 1, readNumber(p[12]) - 1};
         std::vector<std::string> lines;
@@ -736,7 +817,9 @@ private:
     ScriptFormat format_;
     Findings& findings_;
     std::string script_;
-    std::vector<std::string> records_;
+    NameTable names_;  // kNoText and kMissing first
+    std::string scriptBytes_;
+    std::vector<std::string_view> records_;  // in scriptBytes_
     std::vector<Command> commands_;
     std::map<long, std::size_t> index_;  // first record to command
     std::vector<long> entryPoints_;
@@ -745,9 +828,9 @@ private:
 
 }  // namespace
 
-std::vector<Finding> checkCourse(const fs::path& courseDir) {
-    std::error_code ec;
-    if (!fs::is_directory(courseDir, ec)) throw std::runtime_error("no course folder at " + courseDir.string());
+namespace {
+
+std::vector<Finding> checkBuiltCourse(const fs::path& courseDir) {
     Findings findings;
     CourseSettings settings;
     try {
@@ -759,6 +842,89 @@ std::vector<Finding> checkCourse(const fs::path& courseDir) {
     Checker checker(courseDir, settings, findings);
     checker.run();
     return findings.sorted(settings.scriptFile);
+}
+
+// A folder of its own for the course built from sources, removed when done.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string name = (fs::temp_directory_path() / "salescourse-check-XXXXXX").string();
+        if (!::mkdtemp(name.data())) throw std::runtime_error("no temporary folder can be made for the check");
+        path_ = name;
+    }
+    ~TemporaryFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// The source lines of the text records a message names ("LESN.DAT records 3-14",
+// "record 20 of LESN.DAT"), so the author finds the text as well as the command.
+std::vector<std::string> textLinesOf(const std::string& message, const SourceMap& sources) {
+    static const std::regex fileFirst(R"(([A-Za-z0-9_$.-]+\.DAT),? records? ([0-9]+)(?:-([0-9]+))?)");
+    static const std::regex recordFirst(R"(records? ([0-9]+)(?:-([0-9]+))? of ([A-Za-z0-9_$.-]+\.DAT))");
+    std::vector<std::string> out;
+    auto add = [&](const std::string& file, const std::string& first, const std::string& last) {
+        auto it = sources.find(file);
+        if (it == sources.end()) return;
+        const auto& lines = it->second.recordLines;
+        auto lineOf = [&](const std::string& record) {
+            const long r = std::stol(record);
+            return r >= 1 && static_cast<std::size_t>(r) <= lines.size() ? lines[static_cast<std::size_t>(r - 1)] : 0L;
+        };
+        const long from = lineOf(first), to = last.empty() ? from : lineOf(last);
+        if (from <= 0) return;
+        std::string at = it->second.source + ":" + std::to_string(from);
+        if (to > from) at += "-" + std::to_string(to);
+        if (std::find(out.begin(), out.end(), at) == out.end()) out.push_back(at);
+    };
+    for (std::sregex_iterator m(message.begin(), message.end(), fileFirst), end; m != end; ++m)
+        add((*m)[1], (*m)[2], (*m)[3]);
+    for (std::sregex_iterator m(message.begin(), message.end(), recordFirst), end; m != end; ++m)
+        add((*m)[3], (*m)[1], (*m)[2]);
+    return out;
+}
+
+std::vector<Finding> checkSources(const fs::path& sourceDir) {
+    AuthoringReport report;
+    SourceMap sources;
+    std::map<std::string, std::string> files;
+    try {
+        files = buildCourseFiles(sourceDir, report, &sources);
+    } catch (const AuthoringError& e) {
+        // A fault without a file of its own (the settings) names its file in its message.
+        return {Finding{"", 0, e.file().empty() ? std::string(e.what()) : e.message(), e.file(), e.line()}};
+    }
+    const TemporaryFolder built;
+    for (const auto& [name, bytes] : files) writeFileAtomically(built.path() / name, bytes);
+    std::vector<Finding> findings = checkBuiltCourse(built.path());
+    for (Finding& f : findings) {
+        auto it = sources.find(f.file);
+        if (it == sources.end()) {
+            f.source = (sourceDir / f.file).string();  // course.toml, which is its own source
+            continue;
+        }
+        f.source = it->second.source;
+        const auto& lines = it->second.recordLines;
+        if (f.record >= 1 && static_cast<std::size_t>(f.record) <= lines.size())
+            f.line = lines[static_cast<std::size_t>(f.record - 1)];
+        f.textLines = textLinesOf(f.message, sources);
+    }
+    return findings;
+}
+
+}  // namespace
+
+std::vector<Finding> checkCourse(const fs::path& courseDir) {
+    std::error_code ec;
+    if (!fs::is_directory(courseDir, ec)) throw std::runtime_error("no course folder at " + courseDir.string());
+    return holdsCourseSources(courseDir) ? checkSources(courseDir) : checkBuiltCourse(courseDir);
 }
 
 }  // namespace sc

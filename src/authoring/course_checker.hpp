@@ -15,15 +15,22 @@
 namespace sc {
 
 struct Finding {
-    std::string file;  // the course's name for the file ("LESSON.SCR", "course.toml")
+    std::string file;  // the course's name for the file ("LESSON.SCR", "course.toml"); empty for a source that does not build
     long record = 0;   // 0: the file as a whole
     std::string message;
+    std::string source;  // when a folder of sources was checked: the source file's path
+    long line = 0;       // and the line of the record's command or text line (0: the file as a whole)
+    std::vector<std::string> textLines;  // with sources: where the text records the message names stand ("SRC/LESN.text:5-9")
 
-    std::string text() const;  // "LESSON.SCR, record 28: message"
+    // "LESSON.SCR, record 28: message", or with sources
+    // "SRC/lesson.script:42: message (LESSON.SCR, record 28; SRC/LESN.text:5-9)".
+    std::string text() const;
 };
 
-// The findings, in file order and then record order; empty for a clean course. A
-// folder that is not there is a std::runtime_error.
+// The findings, in file order and then record order; empty for a clean course.
+// A folder of sources (see holdsCourseSources) is built in a temporary folder and
+// checked there, each finding placed at its source and line; a source that does
+// not build is the one finding. A folder that is not there is a std::runtime_error.
 std::vector<Finding> checkCourse(const std::filesystem::path& courseDir);
 
 }  // namespace sc

@@ -20,6 +20,9 @@ constexpr long kScreenRows = 25;
 // before the bulleted ones and their number; the worksheet's first row.
 constexpr long kChunksFirstRow = 4, kChunksLinesBeforeBullets = 7, kChunksBulletLines = 5;
 constexpr long kWorksheetFirstRow = 8;
+// How many characters of a line they show: a title line and a body line of the
+// title page, a line of the chunk page, a line of the worksheet (from its second).
+constexpr long kTitleWidth = 31, kTitleBodyWidth = 33, kChunksLineWidth = 34, kWorksheetLineWidth = 19;
 // The buffers the display programs load their pictures into, in bytes.
 constexpr std::size_t kBulletBuffer = 42, kFontArray = 1202, kPictureArray = 4102;
 
@@ -67,6 +70,25 @@ private:
         report("would show " + what + " of record " + std::to_string(record) + " of " + text().name + " on row " +
                std::to_string(row) + "; the screen has rows 1 to 25");
         return false;
+    }
+
+    // A program shows `width` characters of a line from character `from`: what
+    // stands after them is cut off.
+    void needWidth(std::string_view line, long record, long from, long width, const std::string& what) {
+        std::string_view rest = columnsFrom(line, from + width);
+        while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+        if (rest.empty()) return;
+        report("shows characters " + std::to_string(from) + "-" + std::to_string(from + width - 1) + " of " + what +
+               " of record " + std::to_string(record) + " of " + text().name + ": \"" + std::string(rest) +
+               "\" is cut off");
+    }
+
+    // The first "&" and digit of a line give way to that fill-in, as titles shows it.
+    std::string filledIn(const std::string& line) const {
+        const auto p = line.find('&');
+        if (p == std::string::npos || p + 1 >= line.size() || line[p + 1] < '0' || line[p + 1] > '9') return line;
+        return line.substr(0, p) + c_.fillIns()[static_cast<std::size_t>(line[p + 1] - '0')] +
+               std::string(columnsFrom(line, static_cast<long>(p) + 3));
     }
 
     void needImage(const std::string& name, std::size_t capacity) {
@@ -170,7 +192,8 @@ private:
 
     void quiz() {
         long at = l_.first;
-        for (int q = 1; q <= 5; ++q) {
+        const int statements = static_cast<int>(c_.settings().programTexts.quizAnswerKey.size());
+        for (int q = 1; q <= statements; ++q) {
             const auto statement = blocks(at, 1, 4, "statement " + std::to_string(q));
             if (!statement) return;
             const auto comment = blocks(*statement, 1, 4, "comment " + std::to_string(q));
@@ -183,7 +206,26 @@ private:
         const long b = l_.first;
         if (!needRecords(b, b + 49, "the call planning sheet")) return;
         if (text().record(b + 49).back() != ' ') needRecords(b + 50, b + 50, "the call planning sheet's last line");
-        if (l_.last >= b + 50) needRecords(b + 50, l_.last, "its printer-fault text");
+        if (l_.last >= b + 50 && !needRecords(b + 50, l_.last, "its printer-fault text")) return;
+        // When the printer fails: the fault text from row 8, then the sheet in three
+        // pages from row 5, a line a record or a continued pair; row 24 holds the prompt.
+        if (l_.last - (b + 50) + 1 > 16) {
+            report("shows its printer-fault text of " + std::to_string(l_.last - b - 49) +
+                   " records from row 8, past row 23");
+        }
+        const std::pair<long, long> pages[] = {{1, 15}, {17, 26}, {28, 49}};
+        for (std::size_t page = 0; page < std::size(pages); ++page) {
+            long lines = 0;
+            for (long r = pages[page].first; r <= pages[page].second; ++r, ++lines) {
+                if (text().record(b + r).back() != ' ') ++r;
+            }
+            if (lines > 19) {
+                report("shows page " + std::to_string(page + 1) + " of the sheet (records " +
+                       std::to_string(b + pages[page].first) + "-" + std::to_string(b + pages[page].second) + " of " +
+                       text().name + ") on the screen when the printer fails in " + std::to_string(lines) +
+                       " lines from row 5, past row 23 (a continued record and the one after it make one line)");
+            }
+        }
     }
 
     void titles() {
@@ -198,6 +240,20 @@ private:
             const long bodyFirst = l_.first + ((*l_.args)[1] == "YESTITLE" ? 2 : 0);
             needRows(bodyFirst, l_.last, readNumber((*l_.args)[2]), "the line");
         }
+        if (!l_.args || l_.args->size() < 2) return;
+        long body = l_.first;
+        if ((*l_.args)[1] == "YESTITLE") {
+            for (; body < l_.first + 2 && body <= l_.last; ++body)
+                needWidth(filledIn(text().record(body)), body, 1, kTitleWidth, "the title line");
+        }
+        // A line with a "*" is a bulleted one: it shows from the character after
+        // the "*", and so do the lines after it.
+        long from = 1;
+        for (long r = body; r <= l_.last; ++r) {
+            const auto star = text().record(r).find('*');
+            if (star != std::string::npos) from = static_cast<long>(star) + 2;
+            needWidth(filledIn(text().record(r)), r, from, kTitleBodyWidth, "the line");
+        }
     }
 
     void chunks() {
@@ -210,28 +266,45 @@ private:
                                          "the range)")) {
             return;
         }
-        // A line a row, with a blank row before the bulleted lines.
+        // A line a row, with a blank row before the bulleted lines; a bulleted
+        // line shows from its third character.
         long row = kChunksFirstRow;
         for (long r = l_.first; r <= l_.last; ++r, ++row) {
             if (r == bulletsFirst) {
                 ++row;
                 for (long i = 0; i < kChunksBulletLines; ++i, ++r, ++row) {
                     if (!rowOnScreen(row, r, "the line")) return;
+                    needWidth(text().record(r), r, 3, kChunksLineWidth, "the bulleted line");
                 }
             }
             if (!rowOnScreen(row, r, "the line")) return;
+            needWidth(text().record(r), r, 1, kChunksLineWidth, "the line");
         }
     }
 
     void worksheet() {
         needImage("CFNT.SCR", kFontArray);
         needImage("CALC.SCR", kPictureArray);
-        if (needRecords(l_.first, l_.last, "its lines")) needRows(l_.first, l_.last, kWorksheetFirstRow, "the line");
+        if (!needRecords(l_.first, l_.last, "its lines")) return;
+        needRows(l_.first, l_.last, kWorksheetFirstRow, "the line");
+        for (long r = l_.first; r <= l_.last; ++r) needWidth(text().record(r), r, 2, kWorksheetLineWidth, "the line");
     }
 
     void checklist() {
         const long f = l_.first;
         if (!needRecords(f, f + 30, "the check list")) return;
+        // The list's records a row each from row 2, a continued record (its 40th
+        // character not blank) with the record after it: at least five must be
+        // continued for the list to end on row 25.
+        long row = 2;
+        for (long i = f + 2; i <= f + 30; ++i, ++row) {
+            const long at = i;
+            if (text().record(i).back() != ' ') {
+                if (!needRecords(i + 1, i + 1, "the rest of a continued list line")) return;
+                ++i;
+            }
+            if (!rowOnScreen(row, at, "the list line")) return;
+        }
         long j = f + 31;
         for (int item = 1; item <= 14; ++item) {
             if (!needRecords(j, j, "item text " + std::to_string(item))) return;

@@ -4,7 +4,9 @@
 #include <set>
 
 #include "authoring/authoring_error.hpp"
+#include "authoring/nearest_name.hpp"
 #include "authoring/readable_bytes.hpp"
+#include "authoring/script_styles.hpp"
 #include "authoring/script_syntax.hpp"
 #include "state/record_text.hpp"
 
@@ -30,12 +32,13 @@ public:
         : name_(name), format_(format), blocks_(blocks) {}
 
     CompiledScript run(std::string_view source) {
-        const ScriptSyntax syntax = parseScriptSyntax(source, name_);
+        const ScriptSyntax syntax = applyStyles(parseScriptSyntax(source, name_), name_, format_);
         classify(syntax);
         // Pass 1 sizes every command (labels do not change a command's size); pass 2 writes them.
         for (int pass = 1; pass <= 2; ++pass) {
             resolving_ = pass == 2;
             std::string out = recordStatements_ ? std::string(3 * kScriptRecord, ' ') : std::string();
+            std::vector<long> lines(out.size() / kScriptRecord, 0);
             textFile_.clear();
             for (const auto& s : syntax.statements) {
                 line_ = s.line;
@@ -62,6 +65,9 @@ public:
                         out += data(s);
                         break;
                 }
+                if (kindOf(s) == Kind::Header) lines[s.keyword == "header1" ? 0 : 1] = s.line;
+                if (kindOf(s) == Kind::Entry) lines[2] = s.line;
+                lines.resize((out.size() + kScriptRecord - 1) / kScriptRecord, s.line);
             }
             if (pass == 1) {
                 for (std::size_t k = 0; k < syntax.trailingLabels.size(); ++k) {
@@ -70,6 +76,7 @@ public:
                 }
             } else {
                 result_.bytes = std::move(out);
+                result_.recordLines = std::move(lines);
             }
         }
         return std::move(result_);
@@ -94,8 +101,10 @@ private:
             if (dataSeen) fail("nothing may follow data, the script's last bytes");
             const Kind kind = kindOf(s);
             if (kind == Kind::Command && !format_.find(s.keyword)) {
-                fail("unknown command \"" + s.keyword + "\" (commands: " + format_.keywords() +
-                     "; and header1, header2, entry, data)");
+                std::vector<std::string> known = {"header1", "header2", "entry", "data", "style", "defaults"};
+                for (long code = 0; code <= kLastCommandCode; ++code) known.push_back(format_.forCode(code).keyword);
+                fail("unknown command \"" + s.keyword + "\"" + didYouMean(s.keyword, known) + " (commands: " +
+                     format_.keywords() + "; and header1, header2, entry, data, style, defaults)");
             }
             if (kind == Kind::Header || kind == Kind::Entry) {
                 if (commands) fail(s.keyword + " must come before the first command");
@@ -232,6 +241,18 @@ private:
         }
     }
 
+    // A shorter name would be padded with blanks into a file name the course
+    // cannot have ("QZ" gives "QZ  .DAT"); a quoted value is taken as it is written.
+    void checkFileName(const FieldFormat& ff, const SourceField& f) const {
+        const std::string name = bytesOf(f);
+        const auto width = static_cast<std::size_t>(ff.parts[0].width);
+        if (name.size() >= width) return;  // a longer one does not fit its field, and says so
+        fail(f.name + "=" + readableFromBytes(name) + ": a course file is named by " +
+             (width == 4 ? std::string("four") : std::to_string(width)) + " characters, not " +
+             std::to_string(name.size()) + " (the course would look for \"" +
+             readableFromBytes(name + std::string(width - name.size(), ' ')) + "\")");
+    }
+
     // A list of record numbers, four columns each: "a,b,c", or a quoted literal.
     std::string targets(const SourceField& f, std::size_t* count) const {
         const std::string value = bytesOf(f);
@@ -264,6 +285,7 @@ private:
         std::set<std::string> given;
         bool extraGiven = false;
         for (const auto& f : s.fields) {
+            line_ = f.line > 0 ? f.line : s.line;  // a field of a style is at the style's line
             if (!given.insert(f.name).second) fail("the field " + f.name + " is given twice");
             if (f.name.rfind("raw.", 0) == 0) {
                 const auto column = parseFieldNumber(f.name.substr(4));
@@ -281,6 +303,7 @@ private:
             }
             if (const FieldFormat* ff = format.field(base)) {
                 if (ff->role == FieldRole::Extra) extraGiven = true;
+                if (!index && !f.quoted && ff->namesFile) checkFileName(*ff, f);
                 field(text, *ff, index, f);
                 if (format.keyword == "open-text" && ff->name == "file") {
                     const std::string name = trimmedRight(bytesOf(f));
@@ -297,14 +320,17 @@ private:
                 to = &f;
             } else {
                 std::string names;
-                for (const auto& ff : format.fields) names += (names.empty() ? "" : ", ") + ff.name;
-                if (format.tail == TailKind::Arguments) names += (names.empty() ? "" : ", ") + std::string("args");
-                if (format.tail == TailKind::KeysAndTargets) names += ", keys, to";
-                if (format.tail == TailKind::TargetTable) names += ", to";
-                fail(format.keyword + " has no field " + f.name +
+                std::vector<std::string> known;
+                for (const auto& ff : format.fields) known.push_back(ff.name);
+                if (format.tail == TailKind::Arguments) known.push_back("args");
+                if (format.tail == TailKind::KeysAndTargets) known.insert(known.end(), {"keys", "to"});
+                if (format.tail == TailKind::TargetTable) known.push_back("to");
+                for (const auto& n : known) names += (names.empty() ? "" : ", ") + n;
+                fail(format.keyword + " has no field " + f.name + didYouMean(base, known) +
                      (names.empty() ? " (it has none but raw.C)" : " (its fields: " + names + ", raw.C)"));
             }
         }
+        line_ = s.line;
         if (format.code < 0 && !given.count("code")) fail("command needs code=NN, the command's code");
 
         std::string tail;

@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "authoring/script_format.hpp"
 #include "authoring/text_source.hpp"
@@ -30,6 +31,7 @@ using TextBlockIndex = std::map<std::string, std::map<std::string, TextBlock>>;
 struct CompiledScript {
     std::string bytes;
     std::map<std::string, long> labels;  // label to record number
+    std::vector<long> recordLines;       // the source line of record n at n - 1 (0: none)
 };
 
 // A fault is an AuthoringError naming `sourceName` and the line.

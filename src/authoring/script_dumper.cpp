@@ -1,5 +1,6 @@
 #include "authoring/script_dumper.hpp"
 
+#include <cctype>
 #include <set>
 #include <vector>
 
@@ -32,17 +33,18 @@ struct Piece {
 
 class ScriptDumper {
 public:
-    ScriptDumper(std::string_view bytes, const ScriptFormat& format) : bytes_(bytes), format_(format) {}
+    ScriptDumper(std::string_view bytes, const ScriptFormat& format, const TextBlockIndex& blocks)
+        : bytes_(bytes), format_(format), blocks_(blocks) {}
 
     std::string run(const std::string& fileName) {
         walk();
         std::vector<std::string> raws(pieces_.size());
         std::string source = assemble(fileName, raws);
         // The fields alone; what they do not reproduce is kept as raw bytes.
-        const std::string compiled = compileScript(source, fileName + " (dumped)", format_).bytes;
+        const std::string compiled = compileScript(source, fileName + " (dumped)", format_, blocks_).bytes;
         for (std::size_t i = 0; i < pieces_.size(); ++i) raws[i] = rawFields(pieces_[i], compiled);
         source = assemble(fileName, raws);
-        if (compileScript(source, fileName + " (dumped)", format_).bytes != bytes_) {
+        if (compileScript(source, fileName + " (dumped)", format_, blocks_).bytes != bytes_) {
             throw AuthoringError("the dump of the script does not compile back to the same bytes", fileName);
         }
         return source;
@@ -132,6 +134,13 @@ private:
             }
             values.push_back(*v);
         }
+        // A file name shorter than its columns builds only from a quoted value.
+        if (canonical && f.namesFile && !values.empty() && trimmedRight(parts[0]).size() < parts[0].size()) {
+            return " " + f.name + "=" + writeValue(trimmedRight(parts[0]), {}, true);
+        }
+        if (canonical && f.role == FieldRole::TextRange && values.size() == 2) {
+            if (const std::string* name = blockOf(values[0], values[1])) return " " + f.name + "=" + *name;
+        }
         if (canonical) {
             while (!values.empty() && values.back().empty()) values.pop_back();
             std::string joined;
@@ -179,9 +188,29 @@ private:
         return out;
     }
 
+    // The block of the open text file that is exactly these records.
+    const std::string* blockOf(const std::string& first, const std::string& last) const {
+        auto file = blocks_.find(openText_);
+        if (file == blocks_.end()) return nullptr;
+        for (const auto& [name, block] : file->second) {
+            if (std::to_string(block.first) == first && std::to_string(block.last) == last) return &name;
+        }
+        return nullptr;
+    }
+
     std::string command(const std::string& text) {
         const long code = numberAt(text, 1, 2);
         const CommandFormat& format = format_.forCode(code);
+        if (code == 8) {
+            // The text file that text=NAME reads from here on, as the compiler finds it.
+            const FieldFormat* file = format.field("file");
+            std::string name(columns(text, file->parts[0].column, file->parts[0].width));
+            name = trimmedRight(name);
+            if (name != "xxxx") {
+                for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                openText_ = name;
+            }
+        }
         std::string out = format.keyword + fields(format, text);
         std::string tail;
         long tailLength = 0;
@@ -266,6 +295,8 @@ private:
 
     std::string_view bytes_;
     const ScriptFormat& format_;
+    const TextBlockIndex& blocks_;
+    std::string openText_;
     std::vector<std::pair<long, long>> commands_;  // first record, record count
     std::set<long> starts_;
     std::set<long> used_;
@@ -274,8 +305,9 @@ private:
 
 }  // namespace
 
-std::string dumpScript(std::string_view bytes, const ScriptFormat& format, const std::string& fileName) {
-    return ScriptDumper(bytes, format).run(fileName);
+std::string dumpScript(std::string_view bytes, const ScriptFormat& format, const std::string& fileName,
+                       const TextBlockIndex& blocks) {
+    return ScriptDumper(bytes, format, blocks).run(fileName);
 }
 
 }  // namespace sc

@@ -8,12 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "authoring/script_compiler.hpp"
 #include "authoring/script_format.hpp"
 
 namespace sc {
 
 // The source of the script's bytes. `fileName` goes into its first comment. A
-// source that would not compile back to the same bytes is an AuthoringError.
-std::string dumpScript(std::string_view bytes, const ScriptFormat& format, const std::string& fileName);
+// text range that is a block of `blocks` (of the text file the last open-text
+// above names) is written by the block's name. A source that would not compile
+// back to the same bytes is an AuthoringError.
+std::string dumpScript(std::string_view bytes, const ScriptFormat& format, const std::string& fileName,
+                       const TextBlockIndex& blocks = {});
 
 }  // namespace sc

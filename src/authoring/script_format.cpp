@@ -159,6 +159,7 @@ ScriptFormat::ScriptFormat(const CourseSettings& settings) : settings_(settings)
     auto& launch = command(1, "launch");
     launch.fields = {textRange(), fixed("extra", 18, 2, true, FieldRole::Extra), fixed("program", 20, 4, false),
                      fixed("location", 24, 1, false)};
+    launch.fields[2].namesFile = true;
     launch.tail = TailKind::Arguments;
     launch.tailColumn = 25;
 
@@ -215,11 +216,13 @@ ScriptFormat::ScriptFormat(const CourseSettings& settings) : settings_(settings)
     branch.tailColumn = 7;
 
     command(8, "open-text").fields = {textRange(), fixed("file", 11, 4, false)};
+    commands_.back().fields.back().namesFile = true;
 
     auto& loadImage = command(9, "load-image");
     {
         const OperandFields ops(layouts[9]);
         ops.single(loadImage.fields, "file", 1, false);
+        if (!loadImage.fields.empty()) loadImage.fields.back().namesFile = true;
         ops.single(loadImage.fields, "buffer", 2, true);
     }
 

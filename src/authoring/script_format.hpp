@@ -15,6 +15,7 @@
 namespace sc {
 
 inline constexpr long kScriptRecord = 19;
+inline constexpr long kLastCommandCode = 16;  // the commands the driver knows: codes 0 to 16
 
 // One stretch of columns of a field: a number (written zero-padded) or letters
 // (written left-aligned, padded with blanks).
@@ -36,6 +37,9 @@ struct FieldFormat {
     std::vector<FieldPart> parts;
     char separator = ',';  // between the parts' values: "2,2,9,38", "3-14"
     FieldRole role = FieldRole::Plain;
+    // It names a course file by the letters the course forms the file's name
+    // from ("DEMO" gives DEMO.DAT), so a bare value must fill its columns.
+    bool namesFile = false;
 };
 
 // What a command holds after its fixed columns, up to its last record.

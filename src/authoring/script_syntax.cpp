@@ -63,6 +63,7 @@ public:
             f.value = std::string(s_.substr(start, i_ - start));
         }
         if (i_ < s_.size() && !blank(s_[i_])) fail("expected a blank after the value of " + f.name);
+        f.line = line_;
         return f;
     }
     [[noreturn]] void fail(const std::string& message) const { throw AuthoringError(message, file_, line_); }
@@ -112,7 +113,29 @@ ScriptSyntax parseScriptSyntax(std::string_view source, const std::string& sourc
         s.labelLines = std::move(labelLines);
         labels.clear();
         labelLines.clear();
+        const bool fieldSet = s.keyword == "style" || s.keyword == "defaults";
+        if (fieldSet) {
+            r.skipBlanks();
+            s.name = std::string(r.word());
+            if (s.name.empty() || r.take('='))
+                r.fail(s.keyword == "style" ? "a style needs a name: style NAME field=value ..."
+                                            : "defaults needs the command it is for: defaults page field=value ...");
+        }
         while (!r.atEnd()) s.fields.push_back(r.field());
+        if (fieldSet && s.fields.empty()) {
+            // A block: lines of fields up to "end".
+            for (;;) {
+                if (++n >= lines.size())
+                    throw AuthoringError(s.keyword + " " + s.name + " has no line \"end\" to close it", sourceName,
+                                         s.line);
+                LineReader b(lines[n], sourceName, static_cast<long>(n) + 1);
+                if (b.atEnd()) continue;
+                LineReader peek(lines[n], sourceName, static_cast<long>(n) + 1);
+                peek.skipBlanks();
+                if (peek.word() == "end" && peek.atEnd()) break;
+                while (!b.atEnd()) s.fields.push_back(b.field());
+            }
+        }
         out.statements.push_back(std::move(s));
     }
     out.trailingLabels = std::move(labels);

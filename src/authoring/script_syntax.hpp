@@ -5,6 +5,11 @@
 //   welcome:                       a label: the record of the next command
 //   page text=3-14 kind=A palette=F prompt-at=24,39,Q
 //   launch program=TITL args="(YESLOGO,YESTITLE,5)"
+//   style NAME field=value ...     fields for commands to take by use=NAME
+//   defaults KEYWORD field=value   fields for every later command of the keyword
+//
+// A style or defaults line without fields opens a block: its fields follow on
+// the next lines, up to a line "end".
 //
 // A statement is a keyword and fields written name=value. A value is a bare word
 // (no blanks or quotes) or a quoted text, in which \" is a quote and \\ a backslash.
@@ -20,6 +25,7 @@ struct SourceField {
     std::string name;
     std::string value;  // as written, escapes not yet read
     bool quoted = false;
+    long line = 0;
 };
 
 struct Statement {
@@ -27,6 +33,7 @@ struct Statement {
     std::vector<std::string> labels;  // the labels written before it
     std::vector<long> labelLines;     // and their lines
     std::string keyword;
+    std::string name;  // of a style; the command keyword of defaults
     std::vector<SourceField> fields;
 };
 

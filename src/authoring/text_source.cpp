@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "authoring/authoring_error.hpp"
+#include "authoring/nearest_name.hpp"
 #include "authoring/readable_bytes.hpp"
 #include "authoring/source_lines.hpp"
 
@@ -49,6 +50,7 @@ private:
         std::string record(bytes);
         record.resize(kTextRecord, ' ');
         out_.bytes += record;
+        out_.recordLines.push_back(line_);
     }
 
     void take(std::string_view line) {
@@ -105,7 +107,8 @@ private:
             if (!argument.empty()) fail("@" + word + " takes nothing after it");
             wide_ = word == "wide";
         } else {
-            fail("unknown directive @" + word +
+            const std::string near = nearestName(word, {"record", "block", "end", "wide", "narrow", "tail"});
+            fail("unknown directive @" + word + (near.empty() ? "" : " (did you mean @" + near + "?)") +
                  " (directives: @record, @block, @end, @wide, @narrow, @tail; \"@ \" a comment, \"@@\" a line "
                  "beginning with @)");
         }
@@ -152,26 +155,91 @@ CompiledText compileText(std::string_view source, const std::string& sourceName)
     return TextCompiler(sourceName).run(source);
 }
 
-std::string dumpText(std::string_view bytes) {
-    std::string out;
-    const std::size_t count = bytes.size() / kTextRecord;
-    long blanks = 0;  // blank records not written yet
-    for (std::size_t r = 0; r < count; ++r) {
-        const std::string content = trimmed(bytes.substr(r * kTextRecord, kTextRecord));
-        if (content.empty()) {
-            ++blanks;
-            continue;
+namespace {
+
+class TextDumper {
+public:
+    TextDumper(std::string_view bytes, const std::vector<TextUse>& blocks) : bytes_(bytes), blocks_(blocks) {}
+
+    std::string run() {
+        const long count = static_cast<long>(bytes_.size() / kTextRecord);
+        std::size_t next = 0;  // the next block
+        for (long r = 1; r <= count;) {
+            while (next < blocks_.size() && blocks_[next].first < r) ++next;  // one past the file's end
+            if (next < blocks_.size() && blocks_[next].first == r && blocks_[next].last <= count) {
+                r = block(blocks_[next], next + 1 < blocks_.size() ? blocks_[next + 1].first : 0);
+                ++next;
+                continue;
+            }
+            line(r, 1, true);
+            ++r;
         }
-        if (blanks >= kPinnedGap) {
-            out += "@record " + std::to_string(r + 1) + "\n";
-        } else {
-            out += std::string(static_cast<std::size_t>(blanks), '\n');
-        }
-        blanks = 0;
-        const std::string line = readableFromBytes(content);
-        out += (line[0] == '@' ? "@" : "") + line + "\n";
+        out_ += std::string(static_cast<std::size_t>(blanks_), '\n');
+        return std::move(out_);
     }
-    out += std::string(static_cast<std::size_t>(blanks), '\n');
+
+private:
+    std::string record(long r) const {
+        return std::string(bytes_.substr(static_cast<std::size_t>(r - 1) * kTextRecord, kTextRecord));
+    }
+
+    // Records r to r + n - 1 as one line; blank lines wait, so that a long run of
+    // them outside a block can be a pin instead.
+    void line(long r, long n, bool mayPin) {
+        std::string bytes;
+        for (long i = 0; i < n; ++i) bytes += record(r + i);
+        const std::string content = trimmed(bytes);
+        if (content.empty()) {
+            ++blanks_;
+            return;
+        }
+        if (mayPin && blanks_ >= kPinnedGap) {
+            out_ += "@record " + std::to_string(r) + "\n";
+        } else {
+            out_ += std::string(static_cast<std::size_t>(blanks_), '\n');
+        }
+        blanks_ = 0;
+        const std::string text = readableFromBytes(content);
+        out_ += (text[0] == '@' ? "@" : "") + text + "\n";
+    }
+
+    void flushBlanks() {
+        out_ += std::string(static_cast<std::size_t>(blanks_), '\n');
+        blanks_ = 0;
+    }
+
+    // A block; the record after it. A pin inside it would end it, so its blank lines are written out.
+    long block(const TextUse& b, long nextFirst) {
+        if (blanks_ >= kPinnedGap) {
+            out_ += "@record " + std::to_string(b.first) + "\n";
+            blanks_ = 0;
+        }
+        flushBlanks();
+        out_ += "@block " + b.name + "\n";
+        long r = b.first;
+        if (b.wide && b.last - r + 1 >= 2) {
+            out_ += "@wide\n";
+            for (; r + 1 <= b.last; r += 2) line(r, 2, false);
+            flushBlanks();
+            out_ += "@narrow\n";
+        }
+        for (; r <= b.last; ++r) line(r, 1, false);
+        flushBlanks();
+        if (nextFirst != b.last + 1) out_ += "@end\n";
+        return b.last + 1;
+    }
+
+    std::string_view bytes_;
+    const std::vector<TextUse>& blocks_;
+    std::string out_;
+    long blanks_ = 0;  // blank lines not written yet
+};
+
+}  // namespace
+
+std::string dumpText(std::string_view bytes, const std::vector<TextUse>& blocks) {
+    std::string out = TextDumper(bytes, blocks).run();
+    const std::size_t count = bytes.size() / kTextRecord;
     const std::string_view tail = bytes.substr(count * kTextRecord);
     if (!tail.empty()) {
         // Blanks at the end of the tail are written as escapes, so that no editor loses them.

@@ -19,6 +19,9 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "authoring/text_uses.hpp"
 
 namespace sc {
 
@@ -32,12 +35,15 @@ struct TextBlock {
 struct CompiledText {
     std::string bytes;                        // the records, joined
     std::map<std::string, TextBlock> blocks;  // by name
+    std::vector<long> recordLines;            // the source line of record n at n - 1
 };
 
 // The records of a text source. A fault is an AuthoringError naming `sourceName` and the line.
 CompiledText compileText(std::string_view source, const std::string& sourceName);
 
 // The source of a text file's bytes; compileText of it gives the same bytes.
-std::string dumpText(std::string_view bytes);
+// `blocks` (in record order, none overlapping) are written as named blocks,
+// the wide ones as lines of two records.
+std::string dumpText(std::string_view bytes, const std::vector<TextUse>& blocks = {});
 
 }  // namespace sc

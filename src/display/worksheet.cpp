@@ -84,6 +84,7 @@ struct WorksheetBanner {
         int y = kLetterHeight * letterRow - kLetterHeight;
         if (kDescenders.find(c) != std::string_view::npos) ++y;
         g.put(x, y, font.words(kGlyphWords * (code - kFirstGlyph), kGlyphWords), kPutOver);
+        g.noteLettering(x, y, kLetterWidth, kLetterHeight, static_cast<std::uint8_t>(code));
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "driver/driver.hpp"
 #include "state/course_startup.hpp"
+#include "state/prompt_place.hpp"
 #include "state/record_text.hpp"
 
 namespace sc {
@@ -45,18 +46,11 @@ int Driver::placePrompt() {
     const int row = static_cast<int>(numberAt(state_.promptPos, 1, 2));
     const long column = numberAt(state_.promptPos, 3, 2);
     const long limit = state_.displayKind == "C" ? 79 : 39;
-    std::string& text = state_.promptText;
-    const long length = static_cast<long>(text.size());
-    long start = column;
-    if (alignment_ == "R") {
-        if (length + column > limit) text.resize(static_cast<std::size_t>(std::max(0L, limit - column)));
-    } else {
-        if (column - length < 1) {
-            text.resize(static_cast<std::size_t>(std::max(0L, column)));
-            start = 1;
-        } else {
-            start = column - length + 1;
-        }
+    PlacedPrompt placed = placePromptText(state_.promptText, column, alignment_, limit);
+    state_.promptText = std::move(placed.shown);
+    const long start = placed.start;
+    const std::string& text = state_.promptText;
+    if (alignment_ != "R") {
         std::string& pos = state_.promptPos;
         if (pos.size() < 4) pos.resize(4, ' ');
         pos.replace(2, 2, start < 10 ? " " + std::to_string(start) : std::to_string(start));
@@ -75,28 +69,6 @@ void Driver::setPromptCommand() {
     state_.promptColour = static_cast<Number>(numberAt(command_.text, 9, 1));
     promptStep();
 }
-
-namespace {
-
-// Blanks and colour codes do not count at either end of a question's prompt.
-bool promptPadding(char c) { return c == ' ' || static_cast<unsigned char>(c) >= 228; }
-
-std::string standardQuestionPrompt(std::string_view keys, bool narrow) {
-    const std::size_t k = keys.size();
-    std::string text = " Type ";
-    if (k > 13 && narrow) {
-        for (std::size_t i = 0; i < 6; ++i) text += std::string(1, keys[i]) + ",";
-        text += "... or " + std::string(1, keys[k - 1]);
-    } else if (k >= 2) {
-        for (std::size_t i = 0; i + 2 < k; ++i) text += std::string(1, keys[i]) + ",";
-        text += std::string(1, keys[k - 2]) + " or " + std::string(1, keys[k - 1]);
-    } else {
-        text += std::string(keys);
-    }
-    return text + " - %";
-}
-
-}  // namespace
 
 void Driver::questionCommand() {
     splitOperands(state_, command_.code, command_.text);
@@ -123,10 +95,7 @@ void Driver::questionCommand() {
     pageDisplay();
     setPromptColour();
 
-    std::string prompt = ownPrompt.empty() ? standardQuestionPrompt(keys, state_.displayKind != "C") : ownPrompt;
-    while (!prompt.empty() && promptPadding(prompt.back())) prompt.pop_back();
-    const auto first = std::find_if_not(prompt.begin(), prompt.end(), promptPadding);
-    prompt.erase(prompt.begin(), first);
+    std::string prompt = questionPromptText(ownPrompt, keys, state_.displayKind != "C");
     const auto locator = prompt.find('%');
     Display& d = machine_.display;
     if (locator == std::string::npos) {

@@ -66,8 +66,10 @@ constexpr std::string_view kKeyPersonnelLabels[] = {
     "> OTHER INTERESTS:    ", "> COMMUNICATION STYLE:", "> BEST APPROACH:      ", "> NOTES:              ",
 };
 constexpr std::size_t kCustomerLabelWidth = 23, kKeyPersonnelLabelWidth = 22;
-static_assert(std::ranges::all_of(kCustomerLabels, [](auto l) { return l.size() == kCustomerLabelWidth; }));
-static_assert(std::ranges::all_of(kKeyPersonnelLabels, [](auto l) { return l.size() == kKeyPersonnelLabelWidth; }));
+static_assert(std::all_of(std::begin(kCustomerLabels), std::end(kCustomerLabels),
+                          [](auto l) { return l.size() == kCustomerLabelWidth; }));
+static_assert(std::all_of(std::begin(kKeyPersonnelLabels), std::end(kKeyPersonnelLabels),
+                          [](auto l) { return l.size() == kKeyPersonnelLabelWidth; }));
 
 constexpr int kEntryHeadingBlank = 40, kFallbackHeadingBlank = 70;
 constexpr int kHandBackRow = 10;

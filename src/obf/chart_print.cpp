@@ -38,8 +38,10 @@ void printChart(ChartContext& ctx) {
 
     ctx.setColours(ChartContext::colour(ctx.state.palette6), 0);
     ctx.blankPromptRows();
-    ctx.printAt(23, 10, ctx.differences.printNotice1);
-    ctx.printAt(24, 10, ctx.differences.printNotice2);
+    // The course's own notice, or the program's.
+    const auto& notice = ctx.state.programTexts.chartEndNotice;
+    ctx.printAt(23, 10, notice ? std::string_view((*notice)[0]) : ctx.differences.printNotice1);
+    ctx.printAt(24, 10, notice ? std::string_view((*notice)[1]) : ctx.differences.printNotice2);
 
     const ChartLineTable table = buildChartLineTable(ctx.state);
     for (int n = 1; n <= kChartLinePairs; ++n) {

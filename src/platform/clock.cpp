@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace sc {
 
 void Clock::sleep(Duration d) {
@@ -18,7 +22,12 @@ void Clock::sleep(Duration d) {
     while (d > Duration::zero()) {
         if (presenter_) presenter_();
         const Duration slice = std::min(d, kFrame);
+#ifdef __EMSCRIPTEN__
+        // In the browser a pause gives the page its event loop back, so the frame is painted.
+        emscripten_sleep(static_cast<unsigned>(std::chrono::duration_cast<std::chrono::milliseconds>(slice).count()));
+#else
         std::this_thread::sleep_for(slice);
+#endif
         d -= slice;
     }
 }

@@ -1,6 +1,10 @@
 #include "platform/font.hpp"
 
+#ifdef SALESCOURSE_BUILT_IN_FONTS
+#include "built_in_fonts.hpp"
+#else
 #include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +39,27 @@ std::string codePointName(char32_t c) {
     throw std::runtime_error("font file " + path.string() + ": " + what);
 }
 
+#ifdef SALESCOURSE_BUILT_IN_FONTS
+// The file's bytes. This build has no zlib: its own fonts are built in, uncompressed.
+std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) fail(path, "cannot be opened");
+    std::vector<std::uint8_t> data;
+    std::uint8_t buffer[16384];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        data.insert(data.end(), buffer, buffer + n);
+        if (data.size() > kMaxFileSize) {
+            std::fclose(file);
+            fail(path, "is too large to be a console font");
+        }
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) fail(path, "cannot be read");
+    return data;
+}
+#else
 // The file's bytes; zlib reads gzip-compressed and plain files alike.
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
     gzFile file = gzopen(path.c_str(), "rb");
@@ -59,6 +84,7 @@ std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
     gzclose(file);
     return data;
 }
+#endif
 
 // The character at glyph position n of a font in code page order.
 char32_t orderedCharacter(Font::GlyphOrder order, int n) {
@@ -182,7 +208,8 @@ bool parsePsf2(const std::vector<std::uint8_t>& d, FontFile& font) {
 FontFile readFont(const Font::Source& source) {
     FontFile font;
     font.path = source.path;
-    const std::vector<std::uint8_t> d = readFile(source.path);
+    const std::vector<std::uint8_t> d =
+        source.bytes.empty() ? readFile(source.path) : std::vector<std::uint8_t>(source.bytes.begin(), source.bytes.end());
     bool hasTable = false;
     if (d.size() >= 4 && d[0] == 0x36 && d[1] == 0x04) {
         hasTable = parsePsf1(d, font);
@@ -217,7 +244,7 @@ std::optional<std::vector<Font::Source>> findInstalled(const std::vector<Font::S
 }
 
 // The first installed one of the candidate fonts (each a list of files).
-Font loadInstalled(const char* size, const std::vector<std::vector<Font::Source>>& candidates) {
+[[maybe_unused]] Font loadInstalled(const char* size, const std::vector<std::vector<Font::Source>>& candidates) {
     for (const auto& files : candidates) {
         if (auto found = findInstalled(files)) return Font::load(*found);
     }
@@ -277,6 +304,29 @@ std::optional<std::uint8_t> Font::characterOf(std::span<const std::uint8_t> rows
     return std::nullopt;
 }
 
+#ifdef SALESCOURSE_BUILT_IN_FONTS
+namespace {
+
+// The same files as the installed fonts below, built into the program.
+Font loadBuiltIn(const std::vector<Font::Source>& names) {
+    std::vector<Font::Source> sources;
+    for (const auto& name : names) sources.push_back({name.path, name.order, builtInFontFile(name.path.string())});
+    return Font::load(sources);
+}
+
+}  // namespace
+
+const Font& Font::font8x8() {
+    static const Font font =
+        loadBuiltIn({{"cp865-8x8.psf.gz", GlyphOrder::CodePage865}, {"cp857-8x8.psf.gz", GlyphOrder::CodePage437}});
+    return font;
+}
+
+const Font& Font::font8x16() {
+    static const Font font = loadBuiltIn({{"default8x16.psf.gz", GlyphOrder::CodePage437}});
+    return font;
+}
+#else
 const Font& Font::font8x8() {
     // Debian has no 8x8 font in code page 437 itself: the IBM 8x8 glyphs in the Nordic
     // order lack three characters, which the Turkish font of the same design supplies.
@@ -289,5 +339,6 @@ const Font& Font::font8x16() {
     static const Font font = loadInstalled("8x16", {{{"default8x16.psf.gz", GlyphOrder::CodePage437}}});
     return font;
 }
+#endif
 
 }  // namespace sc

@@ -26,6 +26,9 @@ public:
     struct Source {
         std::filesystem::path path;
         GlyphOrder order = GlyphOrder::CodePage437;
+        // The file's bytes when they are already in memory (a built-in font); `path`
+        // then only names them in messages.
+        std::span<const std::uint8_t> bytes{};
     };
 
     // Reads a console font (PSF1 or PSF2, plain or gzip-compressed). Every byte gets

@@ -45,7 +45,28 @@ std::uint8_t colourValue(int colour) { return static_cast<std::uint8_t>(colour &
 
 void GraphicsScreen::clear() {
     pixels_.fill(0);
+    letterings_.clear();
     changed();
+}
+
+void GraphicsScreen::noteLettering(int x, int y, int width, int height, std::uint8_t ch) {
+    Lettering l{x, y, width, height, ch, {}};
+    for (int row = y; row < y + height; ++row) {
+        for (int column = x; column < x + width; ++column) l.pixels.push_back(static_cast<std::uint8_t>(pixel(column, row)));
+    }
+    // A letter drawn over the same box replaces the one before.
+    std::erase_if(letterings_, [&](const Lettering& o) { return o.x == x && o.y == y; });
+    letterings_.push_back(std::move(l));
+}
+
+bool GraphicsScreen::stillShown(const Lettering& l) const {
+    std::size_t i = 0;
+    for (int row = l.y; row < l.y + l.height; ++row) {
+        for (int column = l.x; column < l.x + l.width; ++column) {
+            if (l.pixels[i++] != pixel(column, row)) return false;
+        }
+    }
+    return true;
 }
 
 void GraphicsScreen::setBackground(int colour) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace sc {
 
@@ -77,6 +78,20 @@ public:
     // a picture is no character.
     std::uint8_t cellCharacter(int row, int column, const Font& font) const;
 
+    // A character of the course's own font drawn as a pixel block: its box, and the
+    // pixels the box held just after. A frontend that shows text as characters may
+    // show it as one while the box's pixels stay as they were.
+    struct Lettering {
+        int x = 0, y = 0, width = 0, height = 0;
+        std::uint8_t ch = ' ';
+        std::vector<std::uint8_t> pixels;
+    };
+    // Notes that the box at (x, y) now shows character `ch` of the course's font (cleared with the screen).
+    void noteLettering(int x, int y, int width, int height, std::uint8_t ch);
+    const std::vector<Lettering>& letterings() const { return letterings_; }
+    // Whether the lettering's box still holds the pixels it was drawn with.
+    bool stillShown(const Lettering& lettering) const;
+
     // Moves on every change of what the screen shows.
     std::uint64_t changeCount() const { return changes_; }
 
@@ -93,6 +108,7 @@ private:
     // The PC's BIOS sets palette 1 when it switches to this mode.
     GraphicsPalette palette_ = GraphicsPalette::Palette1;
     std::uint64_t changes_ = 0;
+    std::vector<Lettering> letterings_;
 };
 
 }  // namespace sc

@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/cups_printer.hpp"
-#include "platform/pdf_printer.hpp"
 
 namespace sc {
 namespace fs = std::filesystem;
@@ -138,13 +136,6 @@ void FailingPrinter::endSheet() {
 
 // ---- targets ----
 
-namespace {
-
-struct FailTarget {
-    long line = 0;
-    std::optional<std::string> path;
-};
-
 std::optional<FailTarget> parseFailTarget(std::string_view rest) {
     const auto colon = rest.find(':');
     const std::string_view number = rest.substr(0, colon);
@@ -157,6 +148,8 @@ std::optional<FailTarget> parseFailTarget(std::string_view rest) {
     }
     return t;
 }
+
+namespace {
 
 // A CUPS queue name, as lpadmin allows it: up to 127 bytes, no blanks or control
 // characters, none of / \ ? ' " #; "NAME/INSTANCE" names an instance of the queue.
@@ -194,18 +187,6 @@ std::string printerTargetProblem(std::string_view target) {
     }
     return "unknown printer target \"" + std::string(target) +
            "\" (expected file:PATH, pdf:PATH, pdf-dir:FOLDER, lp, lp:QUEUE, none, fail:N or fail:N:PATH)";
-}
-
-std::unique_ptr<Printer> makePrinter(std::string_view target) {
-    if (auto problem = printerTargetProblem(target); !problem.empty()) throw std::invalid_argument(problem);
-    if (target == "none") return std::make_unique<NoPrinter>();
-    if (target == "lp") return std::make_unique<CupsPrinter>();
-    if (startsWith(target, "lp:")) return std::make_unique<CupsPrinter>(std::string(target.substr(3)));
-    if (startsWith(target, "file:")) return std::make_unique<FilePrinter>(std::string(target.substr(5)));
-    if (startsWith(target, "pdf:")) return std::make_unique<PdfPrinter>(fs::path(target.substr(4)));
-    if (startsWith(target, "pdf-dir:")) return std::make_unique<PdfFolderPrinter>(fs::path(target.substr(8)));
-    auto fail = parseFailTarget(target.substr(5));
-    return std::make_unique<FailingPrinter>(fail->line, fail->path);
 }
 
 // ---- the learner's default ----

@@ -46,8 +46,17 @@ std::string printerTargetProblem(std::string_view target);
 
 // The printer a target names: "file:PATH", "pdf:PATH", "pdf-dir:FOLDER", "lp",
 // "lp:QUEUE", "none", "fail:N" or "fail:N:PATH". Nothing is opened or asked yet.
-// An unknown or malformed target is std::invalid_argument.
+// An unknown or malformed target is std::invalid_argument, and so is one whose
+// printer this build leaves out (the browser's has no PDF or CUPS printer).
+// Made in printer_factory.cpp, which links the printers of system libraries.
 std::unique_ptr<Printer> makePrinter(std::string_view target);
+
+// "fail:N" or "fail:N:PATH" without its "fail:": the failing line and the file.
+struct FailTarget {
+    long line = 0;
+    std::optional<std::string> path;
+};
+std::optional<FailTarget> parseFailTarget(std::string_view rest);
 
 // The learner's documents folder: XDG_DOCUMENTS_DIR (from the environment or the
 // user-dirs.dirs file), else Documents in the home folder.

@@ -17,9 +17,6 @@
 namespace sc {
 namespace {
 
-// Character q of the key is the right answer to statement q.
-constexpr std::string_view kAnswerKey = "TTFTF";
-constexpr int kStatements = 5;
 
 constexpr std::string_view kAnswerPrompt = "Type T for True or F for False - ";
 constexpr std::string_view kCorrect = "That is correct!";
@@ -90,9 +87,11 @@ public:
     [[noreturn]] void run() {
         frame_.promptWaitOrQuit();
         drawScreen();
-        for (int q = 1; q <= kStatements; ++q) {
+        // Letter q of the course's answer key is the right answer to statement q.
+        const int statements = static_cast<int>(answerKey().size());
+        for (int q = 1; q <= statements; ++q) {
             putStatement(q);
-            if (q < kStatements) waitForSpaceBar();
+            if (q < statements) waitForSpaceBar();
         }
         // The last statement and its result stay on the screen for the driver's prompt.
         frame_.endLineAtRow(1);
@@ -100,6 +99,8 @@ public:
     }
 
 private:
+    const std::string& answerKey() const { return state_.programTexts.quizAnswerKey; }
+
     void drawScreen() {
         display_.setTextMode(80);
         display_.setCursorVisible(false);
@@ -159,7 +160,7 @@ private:
         display_.locate(20, 23);
         display_.print(std::string(36, ' '));
 
-        if (letter != kAnswerKey[static_cast<std::size_t>(q - 1)]) {
+        if (letter != answerKey()[static_cast<std::size_t>(q - 1)]) {
             showBlock(kCommentPlace, q);
         } else {
             display_.locate(20, 32);

@@ -140,6 +140,15 @@ void readPrograms(SettingsReader& r, CourseSettings& s) {
     }
 }
 
+void readProgramTexts(SettingsReader& r, ProgramTexts& t) {
+    if (auto key = r.text("quizAnswerKey")) {
+        if (key->empty() || key->find_first_not_of("TF") != std::string::npos)
+            r.fail("quizAnswerKey", "a text of the letters T and F, one a statement (\"" + *key + "\" is not one)");
+        t.quizAnswerKey = *key;
+    }
+    if (auto notice = r.texts("chartEndNotice", 2)) t.chartEndNotice = std::array<std::string, 2>{(*notice)[0], (*notice)[1]};
+}
+
 }  // namespace
 
 CourseSettings loadCourseSettings(const std::filesystem::path& courseFolder) {
@@ -181,6 +190,7 @@ CourseSettings loadCourseSettings(const std::filesystem::path& courseFolder) {
     if (auto v = r.boolean("displayFlagB")) s.displayFlagB = *v;
     readPalette(r, s);
     readPrograms(r, s);
+    readProgramTexts(r, s.programTexts);
     if (auto learner = r.table("learner")) {
         readLearnerKeys(*learner, s.learner);
         learner->rejectUnknownKeys();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "state/learner_settings.hpp"
+#include "state/program_texts.hpp"
 
 namespace sc {
 
@@ -45,6 +46,7 @@ struct CourseSettings {
     // Launch name (four characters, upper case) to built-in program name.
     std::map<std::string, std::string> programs = defaultPrograms();
     LearnerSettings learner;
+    ProgramTexts programTexts;  // quizAnswerKey, chartEndNotice
 
     static std::array<std::string, 9> defaultPromptTexts();
     static std::array<long, kCommandCodes> defaultCommandLengths();

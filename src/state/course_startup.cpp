@@ -101,6 +101,7 @@ void fillFixedFields(CourseState& s, const CourseSettings& c, const LearnerSetti
     s.programDrive = c.programDrive;
     s.nextProgram = c.nextProgram;
     s.pressKeyText = c.pressKeyText;
+    s.programTexts = c.programTexts;
     s.endPromptWide = static_cast<Number>(c.endPromptWide);
     s.endPromptNarrow = static_cast<Number>(c.endPromptNarrow);
     s.endPromptBase = static_cast<Number>(c.endPromptBase);

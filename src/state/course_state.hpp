@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 
+#include "state/program_texts.hpp"
 #include "state/state_array.hpp"
 
 namespace sc {
@@ -133,6 +134,10 @@ public:
     StateArray<Text, 16> chartFeatures{"chartFeatures"};
     Number chartRowCount = 0;
     Room<8> roomAtEnd{};
+
+    // Not a field of the block: the course's texts for its programs, set from
+    // the course settings at every start as the block's fixed fields are.
+    ProgramTexts programTexts;
 
     // A flag of the block is true when it is not zero (the exercises' test).
     static bool isTrue(Number flag) { return flag != 0; }

@@ -18,22 +18,25 @@ void setRgb(RgbImage& image, int x, int y, std::uint32_t colour) {
 
 }  // namespace
 
+void renderTextCell(RgbImage& image, const Font& font, int row, int column, Cell cell) {
+    const int cellHeight = font.height();
+    const std::uint32_t fg = cgaColour(cell.attr & 15);
+    const std::uint32_t bg = cgaColour((cell.attr >> 4) & 7);
+    for (int r = 0; r < cellHeight; ++r) {
+        const std::uint8_t bits = font.glyphRow(cell.ch, r);
+        for (int i = 0; i < Font::kWidth; ++i) {
+            setRgb(image, column * Font::kWidth + i, row * cellHeight + r, (bits & (0x80 >> i)) ? fg : bg);
+        }
+    }
+}
+
 RgbImage renderText(const Display& display, const Font& font) {
     const int columns = display.columns();
-    const int cellHeight = font.height();
-    RgbImage image = blankImage(columns * Font::kWidth, Display::kRows * cellHeight);
+    RgbImage image = blankImage(columns * Font::kWidth, Display::kRows * font.height());
     const Display::Page& page = display.page(display.visiblePage());
     for (int row = 0; row < Display::kRows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            const Cell& cell = page[static_cast<std::size_t>(row * Display::kMaxColumns + column)];
-            const std::uint32_t fg = cgaColour(cell.attr & 15);
-            const std::uint32_t bg = cgaColour((cell.attr >> 4) & 7);
-            for (int r = 0; r < cellHeight; ++r) {
-                const std::uint8_t bits = font.glyphRow(cell.ch, r);
-                for (int i = 0; i < Font::kWidth; ++i) {
-                    setRgb(image, column * Font::kWidth + i, row * cellHeight + r, (bits & (0x80 >> i)) ? fg : bg);
-                }
-            }
+            renderTextCell(image, font, row, column, page[static_cast<std::size_t>(row * Display::kMaxColumns + column)]);
         }
     }
     return image;

@@ -21,6 +21,9 @@ struct RgbImage {
 // The visible page of a text screen: 8 pixels a column, the font's height a row.
 // Foreground attr & 15, background (attr >> 4) & 7; blinking text is shown steady.
 RgbImage renderText(const Display& display, const Font& font);
+// One cell of such a picture, drawn into `image` (as wide as the page's columns):
+// a frontend that redraws only the cells that changed.
+void renderTextCell(RgbImage& image, const Font& font, int row, int column, Cell cell);
 
 // The graphics screen in the colours its pixels show now: 320x200.
 RgbImage renderGraphics(const GraphicsScreen& screen);

@@ -36,6 +36,9 @@ TerminalKeyDecoder::Time now() {
 std::optional<GraphicsChoice> graphicsChoiceNamed(std::string_view name) {
     if (name == "auto") return GraphicsChoice::Auto;
     if (name == "blocks") return GraphicsChoice::Blocks;
+    if (name == "halves") return GraphicsChoice::Halves;
+    if (name == "quadrants") return GraphicsChoice::Quadrants;
+    if (name == "sextants") return GraphicsChoice::Sextants;
     if (name == "kitty") return GraphicsChoice::Kitty;
     if (name == "sixel") return GraphicsChoice::Sixel;
     return std::nullopt;
@@ -49,9 +52,16 @@ TerminalFrontend::TerminalFrontend(Machine& machine, GraphicsChoice graphics)
 TerminalFrontend::TerminalFrontend(Machine& machine, int inputFd, int outputFd, GraphicsChoice graphics)
     : machine_(machine),
       mode_(inputFd, outputFd),
-      screen_(TerminalScreen::depthFor(std::getenv("COLORTERM"))),
+      traits_(traitsOf(TerminalEnvironment::ofProcess())),
+      screen_(traits_.depth),
       size_(mode_.size()),
       beepsSounded_(machine.keyboard.beepCount()) {
+    screen_.setBackColourErase(traits_.backColourErase);
+    screen_.setBrightBackgrounds(traits_.brightBackgrounds);
+    screen_.setPictureSymbols(graphics == GraphicsChoice::Halves      ? PictureSymbols::Halves
+                              : graphics == GraphicsChoice::Quadrants ? PictureSymbols::Quadrants
+                              : graphics == GraphicsChoice::Sextants  ? PictureSymbols::Sextants
+                                                                      : traits_.symbols);
     chooseGraphics(graphics);
     present();
 }
@@ -61,7 +71,8 @@ void TerminalFrontend::chooseGraphics(GraphicsChoice choice) {
     const char* term = std::getenv("TERM");
     if (choice == GraphicsChoice::Auto && term && std::string_view(term) == "linux") choice = GraphicsChoice::Blocks;
     if (choice == GraphicsChoice::Auto || choice == GraphicsChoice::Sixel) {
-        std::string questions(choice == GraphicsChoice::Auto ? kKittyQuery : "");
+        // A multiplexer passes no kitty query on: tmux would show it as the pane's title.
+        std::string questions(choice == GraphicsChoice::Auto && traits_.mayAskKitty ? kKittyQuery : "");
         questions += kCellSizeQueries;
         questions += kDeviceAttributesQuery;
         mode_.write(questions);
@@ -76,8 +87,16 @@ void TerminalFrontend::chooseGraphics(GraphicsChoice choice) {
                             : choice == GraphicsChoice::Sixel ? GraphicsOutput::Sixel
                             : choice == GraphicsChoice::Auto  ? decoder_.replies().graphicsOutput()
                                                               : GraphicsOutput::Blocks;
-    screen_.setGraphicsOutput(output, decoder_.replies().cellSize(size_));
+    screen_.setGraphicsOutput(output, cellPixels());
     mode_.setKittyImages(output == GraphicsOutput::Kitty);
+}
+
+PixelSize TerminalFrontend::cellPixels() const {
+    TerminalReplies replies = decoder_.replies();
+    // A terminal that answers neither question (xterm without its window operations)
+    // may still have given its text area's pixels with its size.
+    if (!replies.cellPixels && !replies.windowPixels) replies.windowPixels = mode_.pixels();
+    return replies.cellSize(size_);
 }
 
 bool TerminalFrontend::readInput(TerminalKeyDecoder::Time wait) {
@@ -130,7 +149,7 @@ void TerminalFrontend::awaitKey(Keyboard& keyboard) {
     // Nobody is left to type: the course stops.
     if (!readInput(wait)) throw CourseInterrupted();
     decoder_.tick(now());
-    if (screen_.graphicsOutput() == GraphicsOutput::Sixel) screen_.setCellPixels(decoder_.replies().cellSize(size_));
+    if (screen_.graphicsOutput() == GraphicsOutput::Sixel) screen_.setCellPixels(cellPixels());
 
     for (const TerminalInput& in : decoder_.take()) {
         switch (in.kind) {

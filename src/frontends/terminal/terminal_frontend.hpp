@@ -12,16 +12,19 @@
 #include "frontends/terminal/terminal_keys.hpp"
 #include "frontends/terminal/terminal_mode.hpp"
 #include "frontends/terminal/terminal_screen.hpp"
+#include "frontends/terminal/terminal_traits.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
 
 namespace sc {
 
 // How the graphics screens are shown: as the terminal's answers at the start say
-// (Auto), or as the learner chose.
-enum class GraphicsChoice { Auto, Blocks, Kitty, Sixel };
+// (Auto), or as the learner chose: in characters with the block symbols the
+// terminal is known to draw (Blocks) or with those named, or as an image.
+enum class GraphicsChoice { Auto, Blocks, Halves, Quadrants, Sextants, Kitty, Sixel };
 
-// The choice a `--graphics` value names: "auto", "blocks", "kitty" or "sixel"; nothing for any other.
+// The choice a `--graphics` value names: "auto", "blocks", "halves", "quadrants", "sextants", "kitty" or
+// "sixel"; nothing for any other.
 std::optional<GraphicsChoice> graphicsChoiceNamed(std::string_view name);
 
 class TerminalFrontend : public KeySource {
@@ -51,11 +54,14 @@ private:
     bool terminalChanged();
     // Asks the terminal what it shows (when the choice needs to know) and sets the screen's graphics output.
     void chooseGraphics(GraphicsChoice choice);
+    // The size of a cell in pixels, as the terminal answered or else as its window size says.
+    PixelSize cellPixels() const;
     // Reads what the terminal sends within `wait` into the decoder; false when the terminal is gone.
     bool readInput(TerminalKeyDecoder::Time wait);
 
     Machine& machine_;
     TerminalMode mode_;
+    TerminalTraits traits_;
     TerminalScreen screen_;
     TerminalKeyDecoder decoder_;
     TerminalSize size_;

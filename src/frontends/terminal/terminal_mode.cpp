@@ -28,6 +28,8 @@ struct TerminalState {
     volatile std::sig_atomic_t resized = 0;
     volatile std::sig_atomic_t resumed = 0;
     volatile std::sig_atomic_t kittyImages = 0;
+    // The course's own screen (the alternate one) is entered; without it only raw mode is taken.
+    volatile std::sig_atomic_t alternateScreen = 1;
 };
 TerminalState g_terminal;
 bool g_owned = false;
@@ -66,13 +68,13 @@ void leaveTerminal() noexcept {
     if (!g_terminal.active) return;
     g_terminal.active = 0;
     if (g_terminal.kittyImages) writeAll(g_terminal.outputFd, kKittyDelete.data(), kKittyDelete.size());
-    writeAll(g_terminal.outputFd, kLeave, sizeof kLeave - 1);
+    if (g_terminal.alternateScreen) writeAll(g_terminal.outputFd, kLeave, sizeof kLeave - 1);
     ::tcsetattr(g_terminal.inputFd, TCSADRAIN, &g_terminal.original);
 }
 
 void enterTerminal() noexcept {
     ::tcsetattr(g_terminal.inputFd, TCSADRAIN, &g_terminal.raw);
-    writeAll(g_terminal.outputFd, kEnter, sizeof kEnter - 1);
+    if (g_terminal.alternateScreen) writeAll(g_terminal.outputFd, kEnter, sizeof kEnter - 1);
     g_terminal.active = 1;
 }
 
@@ -170,7 +172,8 @@ termios rawModeOf(termios t) {
 
 }  // namespace
 
-TerminalMode::TerminalMode(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {
+TerminalMode::TerminalMode(int inputFd, int outputFd, bool alternateScreen)
+    : inputFd_(inputFd), outputFd_(outputFd) {
     if (g_owned) throw std::logic_error("the terminal is already taken by another frontend");
     termios original{};
     if (::tcgetattr(inputFd, &original) != 0) {
@@ -184,6 +187,7 @@ TerminalMode::TerminalMode(int inputFd, int outputFd) : inputFd_(inputFd), outpu
     g_terminal.resized = 0;
     g_terminal.resumed = 0;
     g_terminal.kittyImages = 0;
+    g_terminal.alternateScreen = alternateScreen ? 1 : 0;
     installHandlers();
     static const bool atExitRegistered = std::atexit(leaveAtExit) == 0;
     (void)atExitRegistered;
@@ -203,6 +207,16 @@ TerminalSize TerminalMode::size() const {
         if (::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) return {ws.ws_col, ws.ws_row};
     }
     return {};
+}
+
+std::optional<PixelSize> TerminalMode::pixels() const {
+    winsize ws{};
+    for (int fd : {outputFd_, inputFd_}) {
+        if (::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+            return PixelSize{ws.ws_xpixel, ws.ws_ypixel};
+        }
+    }
+    return std::nullopt;
 }
 
 void TerminalMode::write(std::string_view bytes) const { writeAll(outputFd_, bytes.data(), bytes.size()); }

@@ -5,6 +5,7 @@
 // that end the process (SIGTERM, SIGHUP, SIGINT, SIGQUIT, and the crashes), and
 // a stop (Ctrl-Z, SIGTSTP) with raw mode entered again on resume.
 
+#include <optional>
 #include <string_view>
 
 #include "frontends/terminal/terminal_screen.hpp"
@@ -15,7 +16,9 @@ class TerminalMode {
 public:
     // Takes over the terminal on `inputFd` (read) and `outputFd` (written). Only one
     // TerminalMode may live at a time. Throws std::runtime_error when inputFd is no terminal.
-    TerminalMode(int inputFd, int outputFd);
+    // Without `alternateScreen` only raw mode is taken and nothing is written to the terminal
+    // (the text frontend's plain lines stay in the shell's screen).
+    TerminalMode(int inputFd, int outputFd, bool alternateScreen = true);
     ~TerminalMode();
     TerminalMode(const TerminalMode&) = delete;
     TerminalMode& operator=(const TerminalMode&) = delete;
@@ -24,6 +27,8 @@ public:
 
     // The terminal's size; 80x25 when the terminal cannot tell.
     TerminalSize size() const;
+    // The size of its text area in pixels, where the terminal sets it with its size (xterm does); else nothing.
+    std::optional<PixelSize> pixels() const;
 
     // Writes all of `bytes` (one write unless the terminal takes them in parts).
     void write(std::string_view bytes) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kColumns = TerminalScreen::kPictureColumns;
 constexpr int kRows = TerminalScreen::kPictureRows;
-static_assert(kColumns == Display::kMaxColumns, "the picture's cells are kept in a Display::Page");
 
 // CGA colour numbers have blue in bit 0 and red in bit 2; ANSI ones the other way round.
 constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -75,12 +75,10 @@ void appendBackground(std::string& out, ColourDepth depth, int colour) {
     appendNumber(out, colour < 8 ? 40 + kAnsiOrder[colour] : 100 + kAnsiOrder[colour - 8]);
 }
 
-// The UTF-8 of the glyph the PC shows for each character byte. Every byte has a
-// glyph; the guard keeps any code point that a terminal would obey off the wire.
+// The glyph the PC shows for each character byte. Every byte has a glyph; the
+// guard keeps any code point that a terminal would obey off the wire.
 struct GlyphTable {
-    std::array<std::array<char, 4>, 256> bytes{};
-    std::array<std::uint8_t, 256> length{};
-    std::array<bool, 256> blank{};
+    std::array<char32_t, 256> unicode{};
 };
 
 const GlyphTable& glyphs() {
@@ -89,27 +87,41 @@ const GlyphTable& glyphs() {
         for (int b = 0; b < 256; ++b) {
             char32_t c = cp437::toUnicode(static_cast<std::uint8_t>(b));
             if (c < 0x20 || (c >= 0x7F && c < 0xA0)) c = U' ';
-            std::string utf8;
-            cp437::appendUtf8(utf8, c);
-            std::copy(utf8.begin(), utf8.end(), t.bytes[static_cast<std::size_t>(b)].begin());
-            t.length[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(utf8.size());
-            t.blank[static_cast<std::size_t>(b)] = c == U' ';
+            t.unicode[static_cast<std::size_t>(b)] = c;
         }
         return t;
     }();
     return table;
 }
 
-// A cell as the terminal shows it. A blank shows only its background (its
-// foreground and blinking show nowhere), so blanks that differ only there are
-// one and the same; every blank becomes a space.
-Cell shownForm(const GlyphTable& glyph, Cell cell) {
-    return glyph.blank[cell.ch] ? Cell{' ', static_cast<std::uint8_t>(cell.attr & 0x70)} : cell;
+void appendGlyph(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+        return;
+    }
+    cp437::appendUtf8(out, c);
+}
+
+int glyphLength(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+// A blank in a background: what an erased cell shows too.
+constexpr TerminalCell blankIn(int background) {
+    return TerminalCell{U' ', 0, static_cast<std::uint8_t>(background), 0, 0};
+}
+
+// A cell of a text page as the terminal shows it. A blank shows only its
+// background (its foreground and blinking show nowhere), so blanks that differ
+// only there are one and the same.
+TerminalCell shownForm(const GlyphTable& glyph, Cell cell) {
+    const char32_t c = glyph.unicode[cell.ch];
+    if (c == U' ') return blankIn((cell.attr >> 4) & 7);
+    return TerminalCell{c, static_cast<std::uint8_t>(cell.attr & 15), static_cast<std::uint8_t>((cell.attr >> 4) & 7),
+                        static_cast<std::uint8_t>(cell.attr >> 7), 0};
 }
 
 // What the terminal holds at a cell when it is not known: no cell shows as this,
 // as byte 0 shows as a blank.
-constexpr Cell kUnknown{0x00, 0x00};
+constexpr TerminalCell kUnknown{0, 0, 0, 0, 0};
 
 // The CGA colour number a pixel value of the graphics screen shows now (the
 // colour burst's greys as the nearest of the sixteen).
@@ -120,65 +132,158 @@ int colourNumber(const GraphicsScreen& g, int value) {
     return kPalettes[palette][value - 1];
 }
 
-// The colour most of the pixels of a stretch of the graphics screen have.
-int mostPixels(const GraphicsScreen& g, int x0, int y0, int width, int height) {
-    int counts[4] = {0, 0, 0, 0};
-    for (int y = y0; y < y0 + height; ++y) {
-        for (int x = x0; x < x0 + width; ++x) ++counts[g.pixel(x, y)];
+// Of the graphics screen's four colours, the one nearest an RGB colour chafa chose.
+int nearestColour(const std::array<int, 4>& colours, std::uint32_t rgb) {
+    int best = colours[0];
+    long bestDistance = -1;
+    for (const int colour : colours) {
+        const std::uint32_t c = cgaColour(colour);
+        long distance = 0;
+        for (const int shift : {16, 8, 0}) {
+            const long d = static_cast<long>((rgb >> shift) & 0xFF) - static_cast<long>((c >> shift) & 0xFF);
+            distance += d * d;
+        }
+        if (bestDistance < 0 || distance < bestDistance) best = colour, bestDistance = distance;
     }
-    return static_cast<int>(std::max_element(counts, counts + 4) - counts);
+    return best;
 }
 
-// Half a character cell of the graphics screen (four pixels wide) as a block
-// character: the upper half block in the top's colour on the bottom's, or the
-// lower half block when only the top colour can be a background (backgrounds
-// are the eight dark colours).
-Cell halfCell(const GraphicsScreen& g, int x, int y) {
-    const int top = colourNumber(g, mostPixels(g, x, y, 4, 4));
-    const int bottom = colourNumber(g, mostPixels(g, x, y + 4, 4, 4));
-    if (top == bottom) return Cell{0xDB, static_cast<std::uint8_t>(top)};
-    if (bottom < 8) return Cell{0xDF, static_cast<std::uint8_t>((bottom << 4) | top)};
-    if (top < 8) return Cell{0xDC, static_cast<std::uint8_t>((top << 4) | bottom)};
-    return Cell{0xDF, static_cast<std::uint8_t>(top)};
+// The half blocks and their inverses: a symbol whose background would be bright
+// on a terminal that has only dark backgrounds swaps its colours.
+char32_t invertedHalf(char32_t symbol) {
+    switch (symbol) {
+        case U'\u2580': return U'\u2584';
+        case U'\u2584': return U'\u2580';
+        case U'\u258C': return U'\u2590';
+        case U'\u2590': return U'\u258C';
+        default: return 0;
+    }
 }
+
+}  // namespace
 
 // The graphics screen in 80x25 cells: a character cell that shows a character of
 // the font in one colour is that character (and a blank), so text stays sharp;
-// a blank cell is blank; a picture is drawn with half blocks, two a cell.
-void graphicsPicture(const GraphicsScreen& g, const GlyphTable& glyph, Display::Page& picture) {
+// a blank cell is blank; a picture is drawn in block symbols by chafa, an area
+// of one colour as blanks in it.
+void TerminalScreen::graphicsPicture(const GraphicsScreen& g, Page& picture) {
+    const GlyphTable& glyph = glyphs();
     const Font& font = Font::font8x8();
-    const int background = g.background() & 7;
+    const std::array<int, 4> colours = {colourNumber(g, 0), colourNumber(g, 1), colourNumber(g, 2), colourNumber(g, 3)};
+    if (!symbolConverter_ || symbolConverter_->symbols() != symbols_) {
+        symbolConverter_ = std::make_unique<SymbolConverter>(symbols_);
+    }
+    const std::vector<SymbolCell>& symbols = symbolConverter_->convert(renderGraphics(g));
+    // A cell of one colour is a blank in it; where backgrounds cannot be bright, a full block.
+    auto solid = [&](int colour) {
+        if (colour >= 8 && !brightBackgrounds_) return TerminalCell{U'\u2588', static_cast<std::uint8_t>(colour), 0, 0, 0};
+        return blankIn(colour);
+    };
+    auto symbolAt = [&](std::size_t at) {
+        const SymbolCell& s = symbols[at];
+        int foreground = nearestColour(colours, s.foreground);
+        int background = nearestColour(colours, s.background);
+        char32_t symbol = s.symbol;
+        if (symbol == U' ' || foreground == background) return solid(background);
+        if (symbol == U'\u2588') return solid(foreground);
+        if (background >= 8 && !brightBackgrounds_) {
+            if (const char32_t inverse = invertedHalf(symbol); inverse != 0 && foreground < 8) {
+                symbol = inverse;
+                std::swap(foreground, background);
+            } else {
+                background &= 7;
+            }
+        }
+        return TerminalCell{symbol, static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background), 0, 0};
+    };
+    const int background = brightBackgrounds_ ? colours[0] : colours[0] & 7;
     for (int row = 1; row <= kRows; ++row) {
         for (int column = 1; column <= kColumns / 2; ++column) {
             const auto at = static_cast<std::size_t>((row - 1) * kColumns + 2 * (column - 1));
             const int x = 8 * (column - 1), y = 8 * (row - 1);
             const std::uint8_t ch = g.cellCharacter(row, column, font);
-            // The block characters are pictures too: drawn as half blocks they join up.
+            // The block characters are pictures too: drawn in symbols they join up.
             const bool block = ch >= 0xDB && ch <= 0xDF;
-            const Cell blank{' ', static_cast<std::uint8_t>(background << 4)};
             if (ch == 0x20) {
-                picture[at] = picture[at + 1] = blank;
+                picture[at] = picture[at + 1] = solid(colours[0]);
             } else if (ch != 0xB1 && !block) {
                 // The one colour the character's pixels have.
                 int value = 0;
                 for (int i = 0; i < 64 && value == 0; ++i) value = g.pixel(x + i % 8, y + i / 8);
-                picture[at] = shownForm(glyph, Cell{ch, static_cast<std::uint8_t>((background << 4) | colourNumber(g, value))});
-                picture[at + 1] = blank;
+                const char32_t c = glyph.unicode[ch];
+                picture[at] = c == U' ' ? solid(colours[0])
+                                         : TerminalCell{c, static_cast<std::uint8_t>(colourNumber(g, value)),
+                                                        static_cast<std::uint8_t>(background), 0, 0};
+                picture[at + 1] = solid(colours[0]);
             } else {
-                picture[at] = halfCell(g, x, y);
-                picture[at + 1] = halfCell(g, x + 4, y);
+                picture[at] = symbolAt(at);
+                picture[at + 1] = symbolAt(at + 1);
             }
         }
+    }
+    letteringPicture(g, picture);
+}
+
+// Letters of the course's own font (a banner's) are pictures too small for block
+// symbols to keep them readable: a run of them on one row, as long as their
+// pixels stay as drawn, shows as characters, one a cell from the run's first
+// cell, in the run's two commonest colours (its letters' on its background).
+void TerminalScreen::letteringPicture(const GraphicsScreen& g, Page& picture) const {
+    const GlyphTable& glyph = glyphs();
+    std::vector<const GraphicsScreen::Lettering*> shown;
+    for (const auto& l : g.letterings()) {
+        if (g.stillShown(l)) shown.push_back(&l);
+    }
+    std::sort(shown.begin(), shown.end(), [](const auto* a, const auto* b) {
+        return std::pair(a->y + a->height / 2, a->x) < std::pair(b->y + b->height / 2, b->x);
+    });
+    for (std::size_t first = 0; first < shown.size();) {
+        // A run: letters on one terminal row, each at most a letter's width after the one before
+        // (a word space); each takes the cell of its place in the run.
+        const int row = (shown[first]->y + shown[first]->height / 2) / 8;
+        const int pitch = std::max(1, shown[first]->width);
+        std::size_t end = first + 1;
+        while (end < shown.size() && (shown[end]->y + shown[end]->height / 2) / 8 == row &&
+               shown[end]->x > shown[end - 1]->x && shown[end]->x <= shown[end - 1]->x + 2 * shown[end - 1]->width + 1) {
+            ++end;
+        }
+        auto placeOf = [&](std::size_t i) { return (shown[i]->x - shown[first]->x + pitch / 2) / pitch; };
+        std::array<int, 4> counts{};
+        for (std::size_t i = first; i < end; ++i) {
+            for (const std::uint8_t value : shown[i]->pixels) ++counts[value & 3];
+        }
+        std::array<int, 4> order = {0, 1, 2, 3};
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return counts[a] > counts[b]; });
+        const int background = colourNumber(g, order[0]), foreground = colourNumber(g, order[1]);
+        const int left = std::max(0, shown[first]->x / 4);
+        const int right = std::min(kColumns - 1, (shown[end - 1]->x + shown[end - 1]->width - 1) / 4);
+        if (row >= 0 && row < kRows && counts[order[1]] > 0) {
+            const TerminalCell blank = brightBackgrounds_ || background < 8 ? blankIn(background) : blankIn(background & 7);
+            for (int c = left; c <= right; ++c) picture[static_cast<std::size_t>(row * kColumns + c)] = blank;
+            for (std::size_t i = first; i < end && left + placeOf(i) <= right; ++i) {
+                const char32_t c = glyph.unicode[shown[i]->ch];
+                if (c == U' ') continue;
+                picture[static_cast<std::size_t>(row * kColumns + left + placeOf(i))] =
+                    TerminalCell{c, static_cast<std::uint8_t>(foreground), blank.background, 0, 0};
+            }
+        }
+        first = end;
     }
 }
 
 // The 80x25 cells of the terminal picture: a 40-column cell as its two halves
-// above, in its colours; the graphics screen as above.
-Display::Page terminalPicture(const Display& display, const GlyphTable& glyph) {
-    Display::Page picture;
+// above, in its colours; the graphics screen as above, converted again only when it changed.
+TerminalScreen::Page TerminalScreen::terminalPicture(const Display& display) {
+    const GlyphTable& glyph = glyphs();
+    Page picture;
     if (display.mode() == ScreenMode::Graphics) {
-        graphicsPicture(display.graphics(), glyph, picture);
-        return picture;
+        const GraphicsScreen& g = display.graphics();
+        if (!pictureCurrent_ || g.changeCount() != pictureChanges_) {
+            graphicsPicture(g, picture_);
+            pictureChanges_ = g.changeCount();
+            pictureCurrent_ = true;
+        }
+        return picture_;
     }
     const Display::Page& page = display.page(display.visiblePage());
     if (display.mode() == ScreenMode::Text80) {
@@ -187,8 +292,8 @@ Display::Page terminalPicture(const Display& display, const GlyphTable& glyph) {
     }
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < Display::kMaxColumns / 2; ++c) {
-            const Cell cell = shownForm(glyph, page[static_cast<std::size_t>(r * kColumns + c)]);
-            const auto [left, right] = doubleWidthHalves(cell.ch);
+            const Cell cell = page[static_cast<std::size_t>(r * kColumns + c)];
+            const auto [left, right] = doubleWidthHalves(glyph.unicode[cell.ch] == U' ' ? ' ' : cell.ch);
             picture[static_cast<std::size_t>(r * kColumns + 2 * c)] = shownForm(glyph, Cell{left, cell.attr});
             picture[static_cast<std::size_t>(r * kColumns + 2 * c + 1)] = shownForm(glyph, Cell{right, cell.attr});
         }
@@ -196,18 +301,29 @@ Display::Page terminalPicture(const Display& display, const GlyphTable& glyph) {
     return picture;
 }
 
+namespace {
+
+using Page = TerminalScreen::Page;
+static_assert(sizeof(TerminalCell) == 8, "a cell is compared as one 64-bit word");
+
 // Cells compared without a branch: the comparisons run over whole screens.
-bool same(Cell a, Cell b) { return ((a.ch ^ b.ch) | (a.attr ^ b.attr)) == 0; }
+bool same(TerminalCell a, TerminalCell b) {
+    std::uint64_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
 
-const Cell* rowOf(const Display::Page& page, int row) { return page.data() + static_cast<std::size_t>(row * kColumns); }
+const TerminalCell* rowOf(const Page& page, int row) { return page.data() + static_cast<std::size_t>(row * kColumns); }
 
-bool sameRow(const Cell* a, const Cell* b) { return std::memcmp(a, b, sizeof(Cell) * kColumns) == 0; }
+bool sameRow(const TerminalCell* a, const TerminalCell* b) {
+    return std::memcmp(a, b, sizeof(TerminalCell) * kColumns) == 0;
+}
 
 // A row's cells eight bytes at a time: only rows whose hashes agree are compared.
-std::uint64_t rowHash(const Cell* row) {
-    static_assert(sizeof(Cell) * kColumns % sizeof(std::uint64_t) == 0);
+std::uint64_t rowHash(const TerminalCell* row) {
     std::uint64_t h = 1469598103934665603ull;
-    for (std::size_t i = 0; i < sizeof(Cell) * kColumns; i += sizeof(std::uint64_t)) {
+    for (std::size_t i = 0; i < sizeof(TerminalCell) * kColumns; i += sizeof(std::uint64_t)) {
         std::uint64_t word;
         std::memcpy(&word, reinterpret_cast<const unsigned char*>(row) + i, sizeof word);
         h = (h ^ word) * 1099511628211ull;
@@ -227,7 +343,7 @@ struct LineShift {
 
 // The move of lines that puts the most rows of `want` right at once, if any
 // puts two or more right; only rows that match whole are taken as moved.
-LineShift findLineShift(const Display::Page& shown, const Display::Page& want) {
+LineShift findLineShift(const Page& shown, const Page& want) {
     std::array<std::uint64_t, kRows> shownHash{}, wantHash{};
     std::array<bool, kRows> right{};
     for (int r = 0; r < kRows; ++r) {
@@ -266,7 +382,12 @@ LineShift findLineShift(const Display::Page& shown, const Display::Page& want) {
 
 // What the terminal holds after a line shift: the moved lines in their new
 // rows, and rows that came in blank in colours of the terminal's own choosing.
-void moveLines(Display::Page& page, const LineShift& shift) {
+// A cell's colours as one number below 512, to group cells of the same paint.
+std::size_t paintOf(const TerminalCell& cell) {
+    return static_cast<std::size_t>(cell.foreground | cell.background << 4 | cell.blink << 8);
+}
+
+void moveLines(Page& page, const LineShift& shift) {
     auto row = [&](int r) { return page.begin() + r * kColumns; };
     const int firstNew = shift.up ? shift.bottom - shift.lines + 1 : shift.top;
     if (shift.up) {
@@ -316,8 +437,8 @@ ColourDepth TerminalScreen::depthFor(const char* colorterm) {
 
 // A frame sends the cells of the terminal picture that differ from what the
 // terminal shows. When many differ it is the shortest of a few ways: the changed
-// cells as they are; the screen cleared first in the picture's main background
-// (the terminal clears in the current background), then what is not that blank;
+// cells as they are; where the terminal erases in the current background, the
+// screen cleared first in the picture's main background, then what is not that blank;
 // lines that scrolled moved first with the terminal's scroll region. Each way is
 // drawn row by row, and where colours change often also paint by paint, from the
 // same starting point, and the shortest is kept.
@@ -373,8 +494,7 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
         }
         return out + body;
     }
-    const GlyphTable& glyph = glyphs();
-    const Display::Page want = terminalPicture(display, glyph);
+    const Page want = terminalPicture(display);
     const int border = display.border() & 15;
     const bool doubleWidth = display.mode() == ScreenMode::Text40;
     const int right = size_.columns - left_ - kPictureColumns;
@@ -382,14 +502,15 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
 
     // One cell of the picture, in its colours; a blank keeps whatever foreground is set.
     auto put = [&](std::string& s, int index) {
-        const Cell cell = want[static_cast<std::size_t>(index)];
-        if (cell.ch == ' ') {
-            const int background = (cell.attr >> 4) & 7;
-            if (background != colours_.background) setColours(s, colours_.foreground, background, colours_.blink == 1);
+        const TerminalCell cell = want[static_cast<std::size_t>(index)];
+        if (cell.ch == U' ') {
+            if (cell.background != colours_.background) {
+                setColours(s, colours_.foreground, cell.background, colours_.blink == 1);
+            }
         } else {
-            setColours(s, cell.attr & 15, (cell.attr >> 4) & 7, (cell.attr & 0x80) != 0);
+            setColours(s, cell.foreground, cell.background, cell.blink != 0);
         }
-        s.append(glyph.bytes[cell.ch].data(), glyph.length[cell.ch]);
+        appendGlyph(s, cell.ch);
         shown_[static_cast<std::size_t>(index)] = cell;
         // Past the last column the terminal waits to wrap: where it stands is its own affair.
         if (++cursorColumn_ >= size_.columns) cursorRow_ = cursorColumn_ = -1;
@@ -399,13 +520,13 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
     auto rewriteCost = [&](int rowStart, int from, int to) {
         int bytes = 0;
         for (int c = from; c < to; ++c) {
-            const Cell cell = want[static_cast<std::size_t>(rowStart + c)];
-            const bool sameBackground = ((cell.attr >> 4) & 7) == colours_.background;
-            const bool sameColours = cell.ch == ' ' ? sameBackground
-                                                    : sameBackground && (cell.attr & 15) == colours_.foreground &&
-                                                          static_cast<int>((cell.attr & 0x80) != 0) == colours_.blink;
+            const TerminalCell cell = want[static_cast<std::size_t>(rowStart + c)];
+            const bool sameBackground = cell.background == colours_.background;
+            const bool sameColours = cell.ch == U' ' ? sameBackground
+                                                     : sameBackground && cell.foreground == colours_.foreground &&
+                                                           cell.blink == colours_.blink;
             if (!sameColours) return 1 << 20;
-            bytes += glyph.length[cell.ch];
+            bytes += glyphLength(cell.ch);
         }
         return bytes;
     };
@@ -422,11 +543,50 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
         const int rowStart = r * kPictureColumns;
         const int y = top_ + r, x = left_ + c;
         const int gap = x - cursorColumn_;
+        // The move, worked out only where it is weighed against writing cells again.
+        std::string move;
+        auto moveCost = [&] {
+            if (move.empty()) move = moveBytes(y, x);
+            return static_cast<int>(move.size());
+        };
         if (cursorRow_ == y && cursorColumn_ >= left_ && gap > 0 && gap <= kRewriteLimit &&
-            rewriteCost(rowStart, cursorColumn_ - left_, c) < (gap == 1 ? 3 : 3 + numberLength(gap))) {
+            rewriteCost(rowStart, cursorColumn_ - left_, c) < moveCost()) {
             for (int k = cursorColumn_ - left_; k < c; ++k) put(s, rowStart + k);
+        } else if (left_ == 0 && cursorRow_ >= 0 && y == cursorRow_ + 1 && y < size_.rows && c > 0 &&
+                   c <= kRewriteLimit && 2 + rewriteCost(rowStart, 0, c) < moveCost()) {
+            // The next line's start, and the unchanged cells before this one written again.
+            s += "\x1b" "E";
+            cursorRow_ = y;
+            cursorColumn_ = 0;
+            for (int k = 0; k < c; ++k) put(s, rowStart + k);
+        } else if (!move.empty()) {
+            s += move;
+            cursorRow_ = y;
+            cursorColumn_ = x;
         }
         moveTo(s, y, x);
+        // A run of blanks in one background, where the terminal erases in it: erased
+        // to the end of the line when the line ends with it, else as many characters.
+        if (backColourErase_ && want[i].ch == U' ') {
+            int end = c + 1;
+            while (end < kPictureColumns && same(want[static_cast<std::size_t>(rowStart + end)], want[i])) ++end;
+            const int count = end - c;
+            const bool toLineEnd = end == kPictureColumns && x + count == size_.columns;
+            if ((toLineEnd && count > 3) || count > 3 + numberLength(count) + 1) {
+                if (want[i].background != colours_.background) {
+                    setColours(s, colours_.foreground, want[i].background, colours_.blink == 1);
+                }
+                s += "\x1b[";
+                if (toLineEnd) {
+                    s += 'K';
+                } else {
+                    appendNumber(s, count);
+                    s += 'X';
+                }
+                std::copy_n(want.begin() + rowStart + c, count, shown_.begin() + rowStart + c);
+                return;
+            }
+        }
         put(s, static_cast<int>(i));
         if (doubleWidth && c % 2 == 0) put(s, static_cast<int>(i) + 1);
     };
@@ -450,23 +610,22 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
         }
         // The paints in the order they first come; then every cell to draw, row by
         // row, into its paint's list, so each list stays in screen order.
-        std::array<int, 256> groupOfPaint;
+        std::array<int, 512> groupOfPaint;
         groupOfPaint.fill(-1);
-        std::array<int, 8> groupOfBlank;
+        std::array<int, 16> groupOfBlank;
         groupOfBlank.fill(-1);
         int groupCount = 0;
         for (std::size_t i = 0; i < want.size(); ++i) {
-            if (!toDraw(i) || want[i].ch == ' ' || groupOfPaint[want[i].attr] >= 0) continue;
-            groupOfPaint[want[i].attr] = groupCount;
-            int& blank = groupOfBlank[static_cast<std::size_t>((want[i].attr >> 4) & 7)];
+            if (!toDraw(i) || want[i].ch == U' ' || groupOfPaint[paintOf(want[i])] >= 0) continue;
+            groupOfPaint[paintOf(want[i])] = groupCount;
+            int& blank = groupOfBlank[want[i].background];
             if (blank < 0) blank = groupCount;
             ++groupCount;
         }
         std::vector<std::vector<std::size_t>> groups(static_cast<std::size_t>(groupCount));
         for (std::size_t i = 0; i < want.size(); ++i) {
             if (!toDraw(i)) continue;
-            int& group = want[i].ch == ' ' ? groupOfBlank[static_cast<std::size_t>((want[i].attr >> 4) & 7)]
-                                           : groupOfPaint[want[i].attr];
+            int& group = want[i].ch == U' ' ? groupOfBlank[want[i].background] : groupOfPaint[paintOf(want[i])];
             if (group < 0) {
                 group = static_cast<int>(groups.size());
                 groups.emplace_back();
@@ -482,7 +641,7 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
     auto clearScreen = [&](std::string& s, int background) {
         setColours(s, colours_.foreground >= 0 ? colours_.foreground : 7, background, colours_.blink == 1);
         s += "\x1b[2J";
-        shown_.fill(Cell{' ', static_cast<std::uint8_t>(background << 4)});
+        shown_.fill(blankIn(background));
         if (borderShows) shownBorder_ = background;
     };
     // The lines move with the scroll region; the rows that come in are blank in
@@ -529,17 +688,18 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
     if (changed < kManyChanges) {
         drawChanges(body, false);
     } else {
-        std::array<int, 8> blanks{};  // blank cells of the picture by background
-        for (const Cell& cell : want) {
-            if (cell.ch == ' ') ++blanks[static_cast<std::size_t>((cell.attr >> 4) & 7)];
+        std::array<int, 16> blanks{};  // blank cells of the picture by background
+        for (const TerminalCell& cell : want) {
+            if (cell.ch == U' ') ++blanks[cell.background];
         }
         const auto mostBlank = std::max_element(blanks.begin(), blanks.end());
         const int background = static_cast<int>(mostBlank - blanks.begin());
-        const int afterClear = static_cast<int>(want.size()) - *mostBlank;
+        // Only a terminal that erases in the current background can be cleared in the picture's.
+        const int afterClear = backColourErase_ ? static_cast<int>(want.size()) - *mostBlank : 1 << 20;
         const LineShift shift = findLineShift(shown_, want);
         int afterShift = 1 << 20;
         if (shift.gain > 0) {
-            Display::Page moved = shown_;
+            Page moved = shown_;
             moveLines(moved, shift);
             afterShift = 0;
             for (std::size_t i = 0; i < want.size(); ++i) afterShift += !same(moved[i], want[i]);
@@ -549,13 +709,13 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
         // Drawing by paint can only pay where row by row changes colours often.
         int colourChanges = 0;
         for (std::size_t i = 1, last = 0; i < want.size(); ++i) {
-            if (want[i].ch == ' ') continue;
-            colourChanges += want[i].attr != want[last].attr;
+            if (want[i].ch == U' ') continue;
+            colourChanges += paintOf(want[i]) != paintOf(want[last]);
             last = i;
         }
 
         struct Kept {
-            Display::Page cells;
+            Page cells;
             Colours colours;
             int row, column, border;
         };
@@ -614,37 +774,56 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
     return out;
 }
 
+TerminalScreen::TerminalScreen(ColourDepth depth) : depth_(depth) {}
+TerminalScreen::~TerminalScreen() = default;
+TerminalScreen::TerminalScreen(TerminalScreen&&) noexcept = default;
+
 void TerminalScreen::setGraphicsOutput(GraphicsOutput output, PixelSize cell) {
     graphicsOutput_ = output;
     cellPixels_ = cell;
     imageCurrent_ = false;
+    imageConverter_.reset();
+    if (output != GraphicsOutput::Blocks) imageConverter_ = std::make_unique<ImageConverter>(output, cell);
 }
 
 void TerminalScreen::setCellPixels(PixelSize cell) {
     if (cell == cellPixels_) return;
     cellPixels_ = cell;
+    if (imageConverter_) imageConverter_->setCellPixels(cell);
     imageCurrent_ = false;
 }
 
-// The graphics screen as one image over the picture's cells, sent only when its pixels changed.
+void TerminalScreen::setPictureSymbols(PictureSymbols symbols) {
+    if (symbols == symbols_) return;
+    symbols_ = symbols;
+    pictureCurrent_ = false;
+}
+
+// The graphics screen as one image over the picture's cells, sent only when its
+// pixels changed; the cells under it are cleared first, in the screen's
+// background, so nothing of the screen before shows where the image leaves a gap.
 void TerminalScreen::drawImage(std::string& out, const GraphicsScreen& screen) {
     if (imageCurrent_ && screen.changeCount() == imageChanges_) return;
     RgbImage picture = renderGraphics(screen);
     imageChanges_ = screen.changeCount();
     if (imageCurrent_ && picture.rgb == imagePixels_) return;
-    moveTo(out, top_, left_);
-    if (graphicsOutput_ == GraphicsOutput::Kitty) {
-        out += kittyImage(picture, kPictureColumns, kPictureRows);
-    } else {
-        // Where the picture reaches the terminal's last row the image ends on a whole
-        // band of six pixel rows inside it: a band that passes the last row would
-        // scroll the screen.
-        int height = kPictureRows * cellPixels_.height;
-        if (top_ + kPictureRows >= size_.rows && height > 6) height -= height % 6;
-        out += sixelImage(picture, kPictureColumns * cellPixels_.width, height);
-        // Where a sixel image leaves the cursor differs from terminal to terminal.
-        cursorRow_ = cursorColumn_ = -1;
+    setColours(out, colours_.foreground, colourNumber(screen, 0), colours_.blink == 1);
+    for (int row = 0; row < kPictureRows; ++row) {
+        moveTo(out, top_ + row, left_);
+        if (backColourErase_) {
+            out += "\x1b[";
+            appendNumber(out, kPictureColumns);
+            out += 'X';
+        } else {
+            putSpaces(out, kPictureColumns);
+            cursorColumn_ += kPictureColumns;
+            if (cursorColumn_ >= size_.columns) cursorRow_ = cursorColumn_ = -1;
+        }
     }
+    moveTo(out, top_, left_);
+    out += imageConverter_->convert(picture);
+    // Where a sixel image leaves the cursor differs from terminal to terminal.
+    if (graphicsOutput_ == GraphicsOutput::Sixel) cursorRow_ = cursorColumn_ = -1;
     imagePixels_ = std::move(picture.rgb);
     imageShown_ = imageCurrent_ = true;
 }
@@ -700,26 +879,64 @@ void TerminalScreen::drawBorder(std::string& out, int colour) {
     }
 }
 
-// The cheapest move: none when the cursor is there, forward on the same row, else a full position.
+// The shortest way from the cursor to (row, column): a full position (the column
+// left out when it is the first), or where the cursor is known a move of the row
+// (to it, CSI n d, or up or down) and of the column (carriage return, to it,
+// CSI n G, or forward or back from where the cursor is). Short strings: no allocation.
+std::string TerminalScreen::moveBytes(int row, int column) const {
+    std::string best = "\x1b[";
+    if (row > 0 || column > 0) appendNumber(best, row + 1);
+    if (column > 0) {
+        best += ';';
+        appendNumber(best, column + 1);
+    }
+    best += 'H';
+    if (cursorRow_ < 0 || cursorColumn_ < 0) return best;
+    auto relative = [](std::string& s, int by, char up, char down) {
+        s += "\x1b[";
+        if (std::abs(by) > 1) appendNumber(s, std::abs(by));
+        s += by < 0 ? up : down;
+    };
+    std::string rowPart;
+    if (row != cursorRow_) {
+        std::string absolute = "\x1b[";
+        appendNumber(absolute, row + 1);
+        absolute += 'd';
+        relative(rowPart, row - cursorRow_, 'A', 'B');
+        if (absolute.size() < rowPart.size()) rowPart = std::move(absolute);
+    }
+    std::string columnPart;
+    if (column != cursorColumn_) {
+        std::string returned = "\r";
+        if (column > 0) relative(returned, column, 'D', 'C');
+        std::string absolute = "\x1b[";
+        appendNumber(absolute, column + 1);
+        absolute += 'G';
+        relative(columnPart, column - cursorColumn_, 'D', 'C');
+        if (returned.size() < columnPart.size()) columnPart = std::move(returned);
+        if (absolute.size() < columnPart.size()) columnPart = std::move(absolute);
+    }
+    if (rowPart.size() + columnPart.size() < best.size()) best = rowPart + columnPart;
+    // The next line's start (ESC E; never from the last row, where it would scroll), and on from there.
+    if (row == cursorRow_ + 1 && row < size_.rows) {
+        std::string next = "\x1b" "E";
+        if (column > 0) relative(next, column, 'D', 'C');
+        if (next.size() < best.size()) best = std::move(next);
+    }
+    return best;
+}
+
 void TerminalScreen::moveTo(std::string& out, int row, int column) {
     if (row == cursorRow_ && column == cursorColumn_) return;
-    out += "\x1b[";
-    if (row == cursorRow_ && cursorColumn_ >= 0 && column > cursorColumn_) {
-        const int by = column - cursorColumn_;
-        if (by > 1) appendNumber(out, by);
-        out += 'C';
-    } else {
-        appendNumber(out, row + 1);
-        out += ';';
-        appendNumber(out, column + 1);
-        out += 'H';
-    }
+    out += moveBytes(row, column);
     cursorRow_ = row;
     cursorColumn_ = column;
 }
 
 // Sends the colours that differ from the terminal's; a foreground of -1 leaves the foreground as it is.
 void TerminalScreen::setColours(std::string& out, int foreground, int background, bool blink) {
+    // In sixteen colours without bright backgrounds, a bright one shows as its dark half.
+    if (!brightBackgrounds_ && depth_ == ColourDepth::Ansi16 && background >= 8) background &= 7;
     const bool newForeground = foreground >= 0 && foreground != colours_.foreground;
     const bool newBackground = background != colours_.background;
     const bool newBlink = static_cast<int>(blink) != colours_.blink;

@@ -7,7 +7,9 @@
 // class: it keeps a copy of what the terminal shows and writes nothing itself,
 // so it runs without a terminal.
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +38,13 @@ enum class GraphicsOutput {
     Sixel,   // one sixel image
 };
 
+// The block symbols a picture on the graphics screen is drawn with in characters.
+enum class PictureSymbols {
+    Halves,     // the half blocks: two pixels of a cell
+    Quadrants,  // and the quadrants: four
+    Sextants,   // and the sextants (Unicode's legacy computing symbols): six
+};
+
 // A 40-column cell's character as the two terminal cells that show it: the glyph
 // and a blank, or for lines, boxes, blocks and shades, what carries them on.
 std::pair<std::uint8_t, std::uint8_t> doubleWidthHalves(std::uint8_t ch);
@@ -45,6 +54,19 @@ enum class ColourDepth {
     TrueColour,  // the CGA's own RGB values (SGR 38;2 and 48;2)
 };
 
+// A cell as the terminal shows it: a character (Unicode), its colours (CGA
+// numbers 0-15) and whether it blinks.
+struct TerminalCell {
+    char32_t ch = 0;
+    std::uint8_t foreground = 0;
+    std::uint8_t background = 0;
+    std::uint8_t blink = 0;
+    std::uint8_t unused = 0;
+};
+
+class SymbolConverter;
+class ImageConverter;
+
 class TerminalScreen {
 public:
     // The picture is 80 terminal columns wide in every mode: a 40-column cell
@@ -52,10 +74,23 @@ public:
     static constexpr int kPictureColumns = 80;
     static constexpr int kPictureRows = Display::kRows;
 
-    explicit TerminalScreen(ColourDepth depth) : depth_(depth) {}
+    using Page = std::array<TerminalCell, kPictureColumns * kPictureRows>;
+
+    explicit TerminalScreen(ColourDepth depth);
+    ~TerminalScreen();
+    TerminalScreen(TerminalScreen&&) noexcept;
 
     // Truecolour when COLORTERM says the terminal has it ("truecolor", "24bit").
     static ColourDepth depthFor(const char* colorterm);
+
+    // Whether the terminal fills erased cells with the current background (back-colour
+    // erase). Without it nothing is erased in a colour: blanks are written instead.
+    void setBackColourErase(bool erases) { backColourErase_ = erases; }
+    // Whether backgrounds may be bright (SGR 100-107, or any in 24-bit colour): not
+    // on the Linux console in 16 colours, where a bright background shows dark.
+    void setBrightBackgrounds(bool bright) { brightBackgrounds_ = bright; }
+    // The block symbols the graphics screen's pictures are drawn with in characters.
+    void setPictureSymbols(PictureSymbols symbols);
 
     // The next frame sends everything: the terminal lost what it showed (a resize,
     // a resume, its first frame).
@@ -73,6 +108,10 @@ public:
     // shows, for a terminal of `size`; `beep` adds the bell. Empty when nothing changed.
     std::string frame(const Display& display, TerminalSize size, bool beep);
 
+    // The picture's cells as the last frame of a text or graphics screen in
+    // characters left them in the terminal (pictures in the symbols and colours chafa chose).
+    const Page& shownCells() const { return shown_; }
+
 private:
     struct Colours {
         int foreground = -1;  // -1: not known (after a full redraw starts)
@@ -84,17 +123,20 @@ private:
     void drawImage(std::string& out, const GraphicsScreen& screen);
     void removeImage(std::string& out);
     void drawBorder(std::string& out, int colour);
+    std::string moveBytes(int row, int column) const;
     void moveTo(std::string& out, int row, int column);
     void setColours(std::string& out, int foreground, int background, bool blink);
     void putSpaces(std::string& out, int count);
 
     ColourDepth depth_;
+    bool backColourErase_ = true;
+    bool brightBackgrounds_ = true;
     bool valid_ = false;
     bool showingRequest_ = false;
     TerminalSize size_;
     // What the terminal shows: the picture's cells as the display had them, its
     // mode and the border colour.
-    Display::Page shown_{};
+    Page shown_{};
     ScreenMode shownMode_ = ScreenMode::Text80;
     int shownBorder_ = -1;
     // The terminal's cursor (0-based; -1: not known) and whether it is shown.
@@ -115,6 +157,18 @@ private:
     bool imageCurrent_ = false;
     std::uint64_t imageChanges_ = 0;
     std::vector<std::uint8_t> imagePixels_;
+    // chafa's canvases: the one of the symbols, made at the first graphics screen, and the image's.
+    PictureSymbols symbols_ = PictureSymbols::Quadrants;
+    std::unique_ptr<SymbolConverter> symbolConverter_;
+    std::unique_ptr<ImageConverter> imageConverter_;
+    // The graphics screen's cells as of its change count `pictureChanges_`.
+    bool pictureCurrent_ = false;
+    std::uint64_t pictureChanges_ = 0;
+    Page picture_{};
+
+    Page terminalPicture(const Display& display);
+    void graphicsPicture(const GraphicsScreen& screen, Page& picture);
+    void letteringPicture(const GraphicsScreen& screen, Page& picture) const;
 };
 
 }  // namespace sc

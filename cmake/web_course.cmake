@@ -1,0 +1,16 @@
+# Copies a built course folder into a player's site as course/, with files.json,
+# the list of its files that the page loads: cmake -DFROM=DIR -DTO=DIR -P web_course.cmake.
+file(REMOVE_RECURSE ${TO})
+file(MAKE_DIRECTORY ${TO})
+file(GLOB files RELATIVE ${FROM} ${FROM}/*)
+list(SORT files)
+get_filename_component(title ${FROM} NAME)
+set(names "")
+foreach(name ${files})
+  if(NOT IS_DIRECTORY ${FROM}/${name})
+    file(COPY ${FROM}/${name} DESTINATION ${TO})
+    list(APPEND names "\"${name}\"")
+  endif()
+endforeach()
+list(JOIN names ", " joined)
+file(WRITE ${TO}/files.json "{\"title\": \"${title}\", \"files\": [${joined}]}\n")

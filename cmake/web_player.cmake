@@ -1,0 +1,94 @@
+# The browser's player, built by em++ (`make web`: emcmake cmake -S . -B build-web):
+# the engine's layers as they are, without the SDL window, the terminal, the PDF
+# and CUPS printers and every library of the system; the fonts built in. The
+# player goes to build-web/player: index.html, its CSS and JS, salescourse.js and
+# salescourse.wasm, and the course the page plays (SALESCOURSE_WEB_COURSE).
+foreach(part WINDOW TERMINAL PDF_PRINTER CUPS_PRINTER)
+  set(SALESCOURSE_${part} OFF CACHE BOOL "" FORCE)
+endforeach()
+set(SALESCOURSE_WEB_COURSE "" CACHE PATH "the built course folder the player's page plays")
+
+# Debian's header-only libraries, and only their folders: the system's own headers
+# are not for em++.
+set(web_include ${CMAKE_BINARY_DIR}/include)
+file(MAKE_DIRECTORY ${web_include})
+foreach(library nlohmann toml++)
+  if(NOT EXISTS /usr/include/${library})
+    message(FATAL_ERROR "the web build needs /usr/include/${library} (scripts/setup.sh installs it)")
+  endif()
+  file(CREATE_LINK /usr/include/${library} ${web_include}/${library} SYMBOLIC)
+endforeach()
+add_library(sc_web_headers INTERFACE)
+target_include_directories(sc_web_headers SYSTEM INTERFACE ${web_include})
+
+# One configuration: -O2, no debug information in the .wasm.
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+
+# JavaScript exceptions: the course's errors are C++ exceptions, and ASYNCIFY
+# takes no WebAssembly exceptions.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# The screen fonts, from Debian's console-data, as data.
+set(font_folder /usr/share/consolefonts)
+if(NOT EXISTS ${font_folder}/default8x16.psf.gz)
+  set(font_folder /usr/share/kbd/consolefonts)
+endif()
+set(fonts ${font_folder}/cp865-8x8.psf.gz ${font_folder}/cp857-8x8.psf.gz ${font_folder}/default8x16.psf.gz)
+set(fonts_header ${CMAKE_BINARY_DIR}/generated/built_in_fonts.hpp)
+string(REPLACE ";" "|" font_list "${fonts}")
+add_custom_command(OUTPUT ${fonts_header}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND ${CMAKE_COMMAND} -DOUT=${fonts_header} -DFONTS=${font_list} -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/embed_fonts.cmake
+  DEPENDS ${fonts} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/embed_fonts.cmake
+  COMMENT "Building the console fonts into the player" VERBATIM)
+add_custom_target(built_in_fonts DEPENDS ${fonts_header})
+
+salescourse_layer(sc_platform platform sc_web_headers)
+add_dependencies(sc_platform built_in_fonts)
+target_include_directories(sc_platform PRIVATE ${CMAKE_BINARY_DIR}/generated)
+target_compile_definitions(sc_platform PRIVATE SALESCOURSE_BUILT_IN_FONTS)
+salescourse_layer(sc_state state sc_platform)
+salescourse_layer(sc_frame frame sc_state)
+salescourse_layer(sc_driver driver sc_frame)
+salescourse_layer(sc_obf obf sc_frame)
+salescourse_layer(sc_forms forms sc_frame)
+salescourse_layer(sc_quiz quiz sc_frame)
+salescourse_layer(sc_display display sc_frame)
+salescourse_layer(sc_headless frontends/headless sc_platform)
+salescourse_layer(sc_web frontends/web sc_headless)
+
+set(player_dir ${CMAKE_BINARY_DIR}/player)
+add_executable(salescourse_player
+  src/app/web_main.cpp src/app/host.cpp src/app/builtin_programs.cpp src/app/snapshot.cpp)
+target_include_directories(salescourse_player PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_link_libraries(salescourse_player PRIVATE sc_driver sc_obf sc_forms sc_quiz sc_display sc_web)
+set_target_properties(salescourse_player PROPERTIES OUTPUT_NAME salescourse SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${player_dir})
+target_link_options(salescourse_player PRIVATE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576
+  -sINVOKE_RUN=1 -sEXIT_RUNTIME=0 -lidbfs.js
+  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','UTF8ToString','addRunDependency','removeRunDependency']"
+  "-sEXPORTED_FUNCTIONS=['_main','_sc_web_snapshot','_sc_web_unicode_of','_sc_web_byte_of']")
+
+# The page: our own HTML, CSS and JS modules, copied beside the engine.
+file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/page/*)
+set(page_outputs "")
+foreach(file ${page_files})
+  get_filename_component(name ${file} NAME)
+  add_custom_command(OUTPUT ${player_dir}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${file} ${player_dir}/${name} DEPENDS ${file})
+  list(APPEND page_outputs ${player_dir}/${name})
+endforeach()
+add_custom_target(player_page ALL DEPENDS ${page_outputs})
+
+# The course the player's own page plays: the same layout `salescourse web` writes.
+if(SALESCOURSE_WEB_COURSE)
+  file(GLOB course_files CONFIGURE_DEPENDS ${SALESCOURSE_WEB_COURSE}/*)
+  add_custom_command(OUTPUT ${player_dir}/course/files.json
+    COMMAND ${CMAKE_COMMAND} -DFROM=${SALESCOURSE_WEB_COURSE} -DTO=${player_dir}/course
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/web_course.cmake
+    DEPENDS ${course_files} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/web_course.cmake)
+  add_custom_target(player_course ALL DEPENDS ${player_dir}/course/files.json)
+endif()

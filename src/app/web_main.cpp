@@ -1,0 +1,139 @@
+// The browser's player: plays one course as `play` does, with the page as its
+// frontend. The page puts the course's files in /course, mounts the learner's
+// state folder (kept in the browser's IndexedDB) and passes both folders, and
+// the learner's settings file when the site names one.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/builtin_programs.hpp"
+#include "app/host.hpp"
+#include "app/snapshot.hpp"
+#include "frontends/web/web_frontend.hpp"
+#include "platform/cp437.hpp"
+#include "state/course_settings.hpp"
+#include "state/course_startup.hpp"
+#include "state/results_file.hpp"
+#include "state/settings_reader.hpp"
+#include "state/state_folder.hpp"
+
+namespace {
+
+// What the test handle's snapshot() reads while the course waits for a key.
+struct Player {
+    sc::Machine machine{/*virtualClock=*/false};
+    sc::CourseState state;
+    std::unique_ptr<sc::Host> host;
+    std::unique_ptr<sc::WebFrontend> frontend;
+    // How the run stands: waiting for keys until the course ends or stops.
+    sc::RunResult result{sc::RunEnd::WaitingForKey, {}};
+    std::string snapshot;
+};
+Player* player = nullptr;
+
+// The printer of the browser: the sheets panel when the learner prints, else none.
+// A learner's other target (a file, a PDF, a queue) has no place in a browser.
+std::unique_ptr<sc::Printer> browserPrinter(const sc::LearnerSettings& learner) {
+    if (learner.printer == "none" || learner.outputMode != 2) return std::make_unique<sc::NoPrinter>();
+    return std::make_unique<sc::WebSheetPrinter>();
+}
+
+int run(const std::string& courseDir, const std::string& stateDir, const std::string& learnerFile) {
+    player = new Player;  // lives as long as the page
+    Player& p = *player;
+    sc::CourseSettings course;
+    sc::LearnerSettings learner;
+    try {
+        course = sc::loadCourseSettings(courseDir);
+        learner = course.learner;
+        if (!learnerFile.empty()) learner = sc::loadLearnerSettings(learnerFile, learner);
+    } catch (const std::exception& e) {
+        sc::WebFrontend::showStopped(e.what());
+        return 1;
+    }
+    p.machine.folder = sc::CourseFolder(courseDir, course.courseDir);
+    // As in `play`: a script that loops without a key wait would hang the page.
+    p.machine.commandLimit = 1'000'000;
+    p.machine.printer = browserPrinter(learner);
+    p.host = std::make_unique<sc::Host>(p.machine, p.state, sc::builtinPrograms(), course.programs);
+    p.frontend = std::make_unique<sc::WebFrontend>(p.machine);
+    sc::WebFrontend& frontend = *p.frontend;
+    p.machine.keyboard.setSource(&frontend);
+    p.machine.clock.setPresenter([&frontend] { frontend.present(); });
+
+    // The state folder is the page's alone (the page holds a lock on it too). The
+    // results are saved at every hand-over, before every bookmark and when the
+    // course ends, as in `play`; the folder then goes to IndexedDB at the
+    // hand-over and at each key wait that follows a change.
+    std::optional<sc::StateFolder> stateFolder;
+    try {
+        stateFolder.emplace(stateDir);
+    } catch (const std::exception& e) {
+        sc::WebFrontend::showStopped(e.what());
+        return 1;
+    }
+    sc::ResultsKeeper results(*stateFolder);
+    p.host->onHandOver = [&] {
+        results.save(p.state);
+        frontend.saveOrStop();
+    };
+    sc::RunResult result;
+    try {
+        sc::startCourse(p.machine, p.state, course, learner, *stateFolder, false);
+        results.markSaved(p.state);
+        p.machine.files.setWriteSteps(
+            sc::kScriptFile, [&] { results.save(p.state); }, [&] { stateFolder->saveCompleted(); });
+        result = p.host->run("driver");
+        if (result.end != sc::RunEnd::SaveFailed) results.save(p.state);
+    } catch (const sc::SaveFailed& e) {
+        result = {sc::RunEnd::SaveFailed, e.what()};
+    } catch (const std::exception& e) {
+        // A course error, or a fault of the player itself: the learner is told either way.
+        result = {sc::RunEnd::CourseError, e.what()};
+    }
+    frontend.present();
+    p.result = result;
+    if (result.end == sc::RunEnd::SaveFailed) {
+        sc::WebFrontend::showStopped("Your work could not be saved: " + result.error);
+        return 3;
+    }
+    if (!frontend.saveState()) return 3;
+    if (result.end == sc::RunEnd::CourseError) {
+        sc::WebFrontend::showStopped("course error: " + result.error);
+        return 2;
+    }
+    sc::WebFrontend::showStopped("");
+    return 0;
+}
+
+}  // namespace
+
+// The test handle's snapshot: the headless snapshot's JSON of this moment.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sc_web_snapshot() {
+    if (player == nullptr || !player->host) return "null";
+    const auto json =
+        sc::makeSnapshot(player->machine.display, player->state, player->host->currentProgram(),
+                         player->result.end, player->result.error);
+    player->snapshot = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return player->snapshot.c_str();
+}
+
+// The code page for the page's keys and printed sheets, from the engine's own table.
+extern "C" EMSCRIPTEN_KEEPALIVE int sc_web_unicode_of(int byte) {
+    return static_cast<int>(sc::cp437::toUnicode(static_cast<std::uint8_t>(byte)));
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int sc_web_byte_of(int codePoint) {
+    const auto byte = sc::cp437::fromUnicode(static_cast<char32_t>(codePoint));
+    return byte ? *byte : -1;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "salescourse player: expected the course and state folders\n");
+        return 1;
+    }
+    return run(argv[1], argv[2], argc > 3 ? argv[3] : "");
+}

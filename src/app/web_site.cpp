@@ -1,0 +1,141 @@
+#include "app/web_site.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/printable.hpp"
+#include "state/course_settings.hpp"
+#include "state/settings_reader.hpp"
+
+#ifndef SALESCOURSE_WEB_PLAYER
+#define SALESCOURSE_WEB_PLAYER "build-web/player"
+#endif
+
+namespace sc {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SiteError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+constexpr const char* kPlayerFiles[] = {"index.html", "player.js", "salescourse.js", "salescourse.wasm"};
+
+// The page loads only names it can put in a URL as they are.
+bool siteName(const std::string& name) {
+    if (name.empty() || name.front() == '.') return false;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                        c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// The regular files directly in `folder` (no links, no folders), by name.
+std::vector<fs::path> plainFiles(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.symlink_status().type() == fs::file_type::regular) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void copyFile(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) throw SiteError("cannot copy " + from.string() + " to " + to.string() + ": " + ec.message());
+}
+
+// A folder the site may be written to: new, empty, or a site written before.
+void checkSiteFolder(const fs::path& site) {
+    std::error_code ec;
+    if (!fs::exists(site, ec)) return;
+    if (!fs::is_directory(site, ec)) throw SiteError(site.string() + " is not a folder");
+    if (fs::is_empty(site, ec)) return;
+    if (fs::exists(site / "course" / "files.json", ec) && fs::exists(site / "index.html", ec)) return;
+    throw SiteError(site.string() + " holds other files; give a new or empty folder for the site");
+}
+
+void writeSite(const WebSiteOptions& o) {
+    const fs::path course(o.courseDir);
+    const fs::path site(o.siteDir);
+    std::error_code ec;
+    if (!fs::is_directory(course, ec)) throw SiteError("no course folder at " + course.string());
+    try {
+        (void)loadCourseSettings(course);
+    } catch (const SettingsError& e) {
+        throw SiteError(e.what());
+    }
+    const fs::path player = o.playerDir.empty() ? defaultPlayerDir() : fs::path(o.playerDir);
+    if (player.empty()) {
+        throw SiteError("no web player is installed or built (run `make web`, or name one with --player DIR)");
+    }
+    for (const char* name : kPlayerFiles) {
+        if (!fs::is_regular_file(player / name, ec)) {
+            throw SiteError(player.string() + " is not a web player folder: it has no " + name);
+        }
+    }
+    checkSiteFolder(site);
+
+    fs::create_directories(site, ec);
+    if (ec) throw SiteError("cannot make the site folder " + site.string() + ": " + ec.message());
+    for (const fs::path& file : plainFiles(player)) copyFile(file, site / file.filename());
+
+    const fs::path siteCourse = site / "course";
+    fs::remove_all(siteCourse, ec);
+    fs::create_directories(siteCourse, ec);
+    if (ec) throw SiteError("cannot make " + siteCourse.string() + ": " + ec.message());
+    nlohmann::ordered_json list;
+    list["title"] = o.title.empty() ? fs::weakly_canonical(course, ec).filename().string() : o.title;
+    list["files"] = nlohmann::ordered_json::array();
+    for (const fs::path& file : plainFiles(course)) {
+        const std::string name = file.filename().string();
+        if (!siteName(name)) {
+            throw SiteError(file.string() + ": a course file's name must be letters, digits, '.', '_' and '-' "
+                            "to be served on the web");
+        }
+        copyFile(file, siteCourse / name);
+        list["files"].push_back(name);
+    }
+    std::ofstream out(siteCourse / "files.json", std::ios::binary | std::ios::trunc);
+    out << list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    out.close();
+    if (!out) throw SiteError("cannot write " + (siteCourse / "files.json").string());
+}
+
+}  // namespace
+
+fs::path defaultPlayerDir() {
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = program.parent_path().parent_path() / "share" / "salescourse" / "player";
+        if (fs::is_regular_file(installed / "index.html", ec)) return installed;
+    }
+    const fs::path built = SALESCOURSE_WEB_PLAYER;
+    if (fs::is_regular_file(built / "index.html", ec)) return built;
+    return {};
+}
+
+int webSiteCommand(const WebSiteOptions& options) {
+    try {
+        writeSite(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "salescourse: %s\n", printable(e.what()).c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "salescourse: the site is in %s; serve it, for example with "
+                         "`python3 -m http.server -d %s`\n",
+                 printable(options.siteDir).c_str(), printable(options.siteDir).c_str());
+    return 0;
+}
+
+}  // namespace sc

@@ -1,0 +1,150 @@
+#include "frontends/text/text_frontend.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+
+#include "frontends/reading/screen_reading.hpp"
+#include "platform/course_error.hpp"
+
+namespace sc {
+namespace {
+
+// The longest wait for a typed key before the course polls the keyboard again: one frame.
+constexpr int kFrameWaitMs = 16;
+
+TerminalKeyDecoder::Time now() {
+    return std::chrono::duration_cast<TerminalKeyDecoder::Time>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+// Writes all of `bytes`; false when nobody reads them any more.
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool TextFrontend::interactive() { return ::isatty(STDIN_FILENO); }
+
+TextFrontend::TextFrontend(Machine& machine, int inputFd, int outputFd)
+    : machine_(machine), inputFd_(inputFd), outputFd_(outputFd), beepsSaid_(machine.keyboard.beepCount()) {
+    // Raw mode without the alternate screen: the lines stay in the terminal's own scrollback.
+    if (::isatty(inputFd)) terminal_.emplace(inputFd, outputFd, /*alternateScreen=*/false);
+    // A listener who goes away (a closed pipe) ends the run as Ctrl-C does, not by SIGPIPE.
+    previousPipeAction_ = std::signal(SIGPIPE, SIG_IGN);
+}
+
+TextFrontend::~TextFrontend() {
+    if (previousPipeAction_ != SIG_ERR) std::signal(SIGPIPE, previousPipeAction_);
+}
+
+void TextFrontend::say(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    if (!out.empty() && !writeAll(outputFd_, out)) throw CourseInterrupted();
+}
+
+void TextFrontend::present() {
+    // The beep of a key the course refuses (a full field, a key it does not take): a
+    // listener hears no speaker, so it is said.
+    if (machine_.keyboard.beepCount() != beepsSaid_) {
+        beepsSaid_ = machine_.keyboard.beepCount();
+        say({"beep"});
+    }
+    const Display& display = machine_.display;
+    if (heardOnce_ && display.changeCount() == heardChanges_) return;
+    reading::ScreenText now = reading::ScreenText::of(display);
+    say(heardOnce_ ? reading::readChanges(heard_, now) : reading::readWhole(now));
+    heard_ = now;
+    heardChanges_ = display.changeCount();
+    heardOnce_ = true;
+}
+
+bool TextFrontend::readInput(int waitMs) {
+    pollfd input{inputFd_, POLLIN, 0};
+    const int ready = ::poll(&input, 1, waitMs);
+    if (ready < 0) return errno == EINTR;
+    if (ready == 0) return true;
+    if (input.revents & POLLIN) {
+        char bytes[256];
+        const ssize_t got = ::read(inputFd_, bytes, sizeof bytes);
+        if (got < 0) return errno == EINTR || errno == EAGAIN;
+        if (got == 0) return false;
+        decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(got)), now());
+        return true;
+    }
+    return !(input.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+bool TextFrontend::take(const TerminalInput& in, Keyboard& keyboard) {
+    switch (in.kind) {
+        case TerminalInput::Kind::Interrupt:
+            throw CourseInterrupted();
+        case TerminalInput::Kind::Suspend:
+            if (terminal_) terminal_->suspend();
+            return false;
+        case TerminalInput::Kind::Key:
+            if (in.key == Key::character(kReadAgainKey)) {
+                say(reading::readWhole(reading::ScreenText::of(machine_.display)));
+                return false;
+            }
+            keyboard.press(in.key);
+            return true;
+    }
+    return false;
+}
+
+void TextFrontend::awaitKey(Keyboard& keyboard) {
+    present();
+    if (terminal_) {
+        awaitTerminalKey(keyboard);
+    } else {
+        awaitPipedKey(keyboard);
+    }
+}
+
+void TextFrontend::awaitTerminalKey(Keyboard& keyboard) {
+    // Keys typed ahead reach the course as the terminal frontend gives them: all at once.
+    int wait = kFrameWaitMs;
+    if (auto deadline = decoder_.deadline()) {
+        wait = static_cast<int>(std::clamp<long long>((*deadline - now()).count(), 0, kFrameWaitMs));
+    }
+    // Nobody is left to type: the course stops.
+    if (!readInput(wait)) throw CourseInterrupted();
+    decoder_.tick(now());
+    for (const TerminalInput& in : decoder_.take()) take(in, keyboard);
+}
+
+void TextFrontend::awaitPipedKey(Keyboard& keyboard) {
+    // As a key script does, the pipe types its next key only into an empty queue, so
+    // a program that discards typed-ahead keys never loses the keys still to come.
+    if (keyboard.hasKey()) return;
+    for (;;) {
+        while (!piped_.empty()) {
+            const TerminalInput in = piped_.front();
+            piped_.pop_front();
+            if (take(in, keyboard)) return;
+        }
+        if (inputEnded_) throw KeysExhausted();
+        if (!readInput(-1)) {
+            inputEnded_ = true;
+            // An Esc at the very end is the Esc key: nothing can follow it any more.
+            decoder_.tick(now() + TerminalKeyDecoder::kEscapeWait + TerminalKeyDecoder::kEscapeWait);
+        }
+        for (const TerminalInput& in : decoder_.take()) piped_.push_back(in);
+    }
+}
+
+}  // namespace sc

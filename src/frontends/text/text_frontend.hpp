@@ -1,0 +1,68 @@
+#pragma once
+// The text frontend: the course for a screen reader, a braille display or a plain
+// SSH session. What changes on the screen after each key is written to standard
+// output as plain UTF-8 lines in reading order (see frontends/reading), with no
+// escape sequence or other control code; keys come from the terminal as the
+// terminal frontend reads them (raw mode, so the space bar and F1 reach the
+// course; the terminal is given back on every way out), or from a pipe or a file,
+// decoded the same way, one key at each key wait, the end of input ending the run.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "frontends/reading/screen_text.hpp"
+#include "frontends/terminal/terminal_keys.hpp"
+#include "frontends/terminal/terminal_mode.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/machine.hpp"
+
+namespace sc {
+
+class TextFrontend : public KeySource {
+public:
+    // Ctrl-R reads the whole screen again; the course never reads it.
+    static constexpr std::uint8_t kReadAgainKey = 0x12;
+
+    // Whether standard input is a terminal: keys are typed live, time is real.
+    static bool interactive();
+
+    // Keys from `inputFd` (raw mode while the frontend lives when it is a terminal), lines to `outputFd`.
+    explicit TextFrontend(Machine& machine, int inputFd = 0, int outputFd = 1);
+    ~TextFrontend() override;
+    TextFrontend(const TextFrontend&) = delete;
+    TextFrontend& operator=(const TextFrontend&) = delete;
+
+    // A program waits for a key: read out what changed, then take a key. Ctrl-C or a
+    // terminal that is gone throws CourseInterrupted; a pipe that ends throws KeysExhausted.
+    void awaitKey(Keyboard& keyboard) override;
+
+    // Reads out what changed on the screen since it was last read, after "beep" when
+    // the course beeped meanwhile.
+    void present();
+
+private:
+    void say(const std::vector<std::string>& lines);
+    // Reads what the input holds within `wait` milliseconds (-1: until something comes)
+    // into the decoder; false at the end of input.
+    bool readInput(int waitMs);
+    void awaitTerminalKey(Keyboard& keyboard);
+    void awaitPipedKey(Keyboard& keyboard);
+    // Takes one decoded input; false when it is no key for the course.
+    bool take(const TerminalInput& in, Keyboard& keyboard);
+
+    Machine& machine_;
+    int inputFd_;
+    int outputFd_;
+    std::optional<TerminalMode> terminal_;
+    TerminalKeyDecoder decoder_;
+    std::deque<TerminalInput> piped_;  // decoded from a pipe, typed one at each key wait
+    bool inputEnded_ = false;
+    reading::ScreenText heard_;        // the screen as it was last read out
+    std::uint64_t heardChanges_ = 0;
+    bool heardOnce_ = false;
+    std::uint64_t beepsSaid_ = 0;
+    void (*previousPipeAction_)(int) = nullptr;
+};
+
+}  // namespace sc

@@ -1,0 +1,104 @@
+// The page's keys as the keys of the PC keyboard, mapped as the window maps them:
+// Enter, Backspace, Tab, Esc, the Ctrl letters, the extended keys with their scan
+// codes (the keypad gives the navigation keys whatever the desktop's NumLock says),
+// and printable characters as their code page 437 bytes. The engine asks for the
+// next key with nextKey(); idle() resolves when it waits with none waiting.
+
+// A key for the engine: the character byte, or the scan code times 256 (an extended key).
+const character = (byte) => byte;
+const extended = (scan) => scan << 8;
+export const kKeypadFive = 0x10000;
+
+const kExtended = {
+  ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, PageUp: 73, PageDown: 81,
+  Home: 71, End: 79, Insert: 82, Delete: 83,
+  F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
+};
+const kKeypad = {
+  Numpad7: 71, Numpad8: 72, Numpad9: 73, Numpad4: 75, Numpad6: 77,
+  Numpad1: 79, Numpad2: 80, Numpad3: 81, Numpad0: 82, NumpadDecimal: 83,
+};
+
+// What a keydown means to the course: a key code, or null for none.
+// `byteOf` maps a Unicode code point to its code page 437 byte (-1 for none).
+export function keyOf(event, byteOf) {
+  const ctrl = event.ctrlKey, alt = event.altKey, shift = event.shiftKey;
+  if (event.code === "Enter" || event.code === "NumpadEnter") return alt ? null : character(13);
+  if (event.code === "Backspace") return character(8);
+  if (event.code === "Escape") return character(27);
+  if (event.code === "Tab") return shift ? extended(15) : character(9);  // Shift-Tab: back-tab
+  if (event.code in kKeypad) return extended(kKeypad[event.code]);
+  if (event.code === "Numpad5") return kKeypadFive;
+  if (event.key in kExtended) return extended(kExtended[event.key]);
+  if (event.metaKey) return null;
+  // Ctrl and a letter: the control character, as the PC gives it (Ctrl-H is 8, Ctrl-M 13).
+  // Ctrl with Alt is AltGr on some desktops: its text is a character.
+  if (ctrl && !alt) {
+    if (event.code === "KeyC") return null;  // the window's Ctrl-C ends the course; here it copies
+    const letter = /^Key([A-Z])$/.exec(event.code);
+    return letter ? character(letter[1].charCodeAt(0) - 64) : null;
+  }
+  // A printable character: one code point (a dead key's "Dead" is none).
+  const chars = [...event.key];
+  if (chars.length !== 1) return null;
+  const byte = byteOf(chars[0].codePointAt(0));
+  // Bytes below 32 and 127 are control keys to the course: typed text gives only printable ones.
+  return byte >= 32 && byte !== 127 ? character(byte) : null;
+}
+
+const queue = [];
+let keyWaiter = null;
+let idleWaiters = [];
+let finished = false;
+
+export function type(code) {
+  if (keyWaiter) {
+    const wake = keyWaiter;
+    keyWaiter = null;
+    wake(code);
+  } else if (queue.length < 64) {
+    queue.push(code);
+  }
+}
+
+export function nextKey() {
+  if (queue.length > 0) return Promise.resolve(queue.shift());
+  const waiting = new Promise((resolve) => { keyWaiter = resolve; });
+  const idle = idleWaiters;
+  idleWaiters = [];
+  for (const resolve of idle) resolve();
+  return waiting;
+}
+
+// The course waits for no more keys (it ended or stopped).
+export function finish() {
+  finished = true;
+  const idle = idleWaiters;
+  idleWaiters = [];
+  for (const resolve of idle) resolve();
+}
+
+// Resolves the next time the course waits for a key with none waiting (at once
+// when it waits now, or when it waits for none any more).
+export function idle() {
+  if (finished || (keyWaiter && queue.length === 0)) return Promise.resolve();
+  return new Promise((resolve) => idleWaiters.push(resolve));
+}
+
+// Takes the canvas's keydowns for the course; the browser's own use of those keys
+// (scrolling, find, help) is prevented while the course has the focus.
+export function listen(element, byteOf, onFirstInput, toggleFullScreen) {
+  element.addEventListener("keydown", (event) => {
+    onFirstInput();
+    if (event.isComposing) return;
+    if (event.altKey && event.code === "Enter") {
+      event.preventDefault();
+      if (!event.repeat) toggleFullScreen();
+      return;
+    }
+    const code = keyOf(event, byteOf);
+    if (code === null) return;
+    event.preventDefault();
+    type(code);
+  });
+}

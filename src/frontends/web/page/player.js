@@ -1,0 +1,113 @@
+// The player: loads the course's files, mounts the learner's state, starts the
+// engine (salescourse.js) and connects it to the page's screen, keys, sound,
+// state and printed sheets. window.salescourse is the handle for tests and tools.
+import * as screen from "./screen.js";
+import * as keys from "./keys.js";
+import * as sound from "./sound.js";
+import * as state from "./state.js";
+import * as sheets from "./sheets.js";
+import * as status from "./status.js";
+
+const kCourseFolder = "/course";
+const kLearnerFile = "/learner.toml";
+
+async function fetchBytes(url) {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(url + ": " + response.status + " " + response.statusText);
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+// The learner's settings file the page's address names (?learner=FILE), from this site only.
+function learnerUrl() {
+  const name = new URLSearchParams(location.search).get("learner");
+  if (!name) return null;
+  const url = new URL(name, location.href);
+  if (url.origin !== location.origin) throw new Error("the learner's settings must come from this site");
+  return url.href;
+}
+
+async function loadCourse(FS) {
+  const list = JSON.parse(new TextDecoder().decode(await fetchBytes("course/files.json")));
+  FS.mkdirTree(kCourseFolder);
+  await Promise.all(list.files.map(async (name) => {
+    if (!/^[A-Za-z0-9._-]+$/.test(name)) throw new Error("course/files.json: bad file name " + name);
+    FS.writeFile(kCourseFolder + "/" + name, await fetchBytes("course/" + encodeURIComponent(name)));
+  }));
+  const learner = learnerUrl();
+  if (learner) FS.writeFile(kLearnerFile, await fetchBytes(learner));
+  return { title: list.title || "salescourse", learner: Boolean(learner) };
+}
+
+function toggleFullScreen() {
+  const frame = document.getElementById("frame");
+  if (document.fullscreenElement) document.exitFullscreen();
+  else if (frame.requestFullscreen) frame.requestFullscreen();
+}
+
+let started = false;
+function firstInput() {
+  if (started) return;
+  started = true;
+  sound.unlock();
+  status.playing();
+}
+
+const Module = {
+  arguments: [],
+  noInitialRun: false,
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+  preRun: [() => {
+    Module.addRunDependency("course");
+    (async () => {
+      await state.lock(() => status.stopped("This course is open in another tab or window of this browser: " +
+        "go on there, or close it and the course starts here."));
+      const course = await loadCourse(Module.FS);
+      await state.mount(Module.FS, Module.IDBFS);
+      Module.arguments.push(kCourseFolder, state.stateFolder());
+      if (course.learner) Module.arguments.push(kLearnerFile);
+      status.ready(course.title);
+      Module.removeRunDependency("course");
+    })().catch((error) => {
+      keys.finish();
+      status.stopped("The course cannot start: " + state.reason(error));
+    });
+  }],
+  page: {
+    draw: screen.draw,
+    border: screen.border,
+    cursor: screen.cursor,
+    beep: sound.beep,
+    stopped: (text) => {
+      keys.finish();
+      if (text) status.stopped("The course stopped: " + text);
+      else status.ended();
+    },
+    sheet: (bytes) => sheets.add(bytes, Module._sc_web_unicode_of),
+    nextKey: keys.nextKey,
+    saveState: async () => {
+      if (await state.save(Module.FS)) return 1;
+      keys.finish();
+      status.stopped("Your work could not be saved in this browser (" + state.failureReason() +
+        "). The course has stopped; reload the page to go on from your last saved place.");
+      return 0;
+    },
+  },
+};
+window.Module = Module;
+
+window.salescourse = {
+  idle: keys.idle,
+  snapshot: () => JSON.parse(Module.UTF8ToString(Module._sc_web_snapshot())),
+  sheets: sheets.bytes,
+};
+
+screen.startFitting();
+keys.listen(screen.canvas, (codePoint) => Module._sc_web_byte_of(codePoint), firstInput, toggleFullScreen);
+screen.canvas.addEventListener("click", () => { firstInput(); screen.canvas.focus(); });
+screen.canvas.focus();
+
+const engine = document.createElement("script");
+engine.src = "salescourse.js";
+engine.onerror = () => status.stopped("The course cannot start: salescourse.js did not load.");
+document.body.appendChild(engine);

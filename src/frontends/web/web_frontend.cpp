@@ -1,0 +1,150 @@
+#include "frontends/web/web_frontend.hpp"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <string>
+
+#include "frontends/headless/screen_image.hpp"
+#include "platform/cga_colours.hpp"
+#include "platform/font.hpp"
+
+namespace sc {
+namespace {
+
+// The page's side (page/*.js) is reached through Module.page, which the page sets
+// before the engine starts.
+
+// The picture (RGBA, width x height) of which the rectangle x, y, w, h changed.
+EM_JS(void, pageDraw, (const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h), {
+    Module.page.draw(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height, x, y, w, h);
+});
+// The blinking cursor, drawn over the canvas (its pixels stay the picture's): the
+// cell (0-based), the screen's columns and cell height, its colour; row -1 for none.
+EM_JS(void, pageCursor, (int row, int column, int columns, int cellHeight, int rgb), {
+    Module.page.cursor(row, column, columns, cellHeight, rgb);
+});
+EM_JS(void, pageBorder, (int rgb), { Module.page.border(rgb); });
+EM_JS(void, pageBeep, (), { Module.page.beep(); });
+EM_JS(void, pageStopped, (const char* text, int length), {
+    Module.page.stopped(UTF8ToString(text, length));
+});
+EM_JS(void, pageSheet, (const char* bytes, int length), {
+    Module.page.sheet(HEAPU8.slice(bytes, bytes + length));
+});
+// Saves the learner's state folder when it changed; 0 when the save failed.
+EM_ASYNC_JS(int, pageSaveState, (), { return await Module.page.saveState(); });
+// The next key: the character byte, or 0 and the scan code times 256; kKeypadFive
+// for the keypad's 5.
+constexpr int kKeypadFive = 0x10000;
+EM_ASYNC_JS(int, pageNextKey, (), { return await Module.page.nextKey(); });
+
+}  // namespace
+
+WebFrontend::WebFrontend(Machine& machine) : machine_(machine), beepsSounded_(machine.keyboard.beepCount()) {}
+
+void WebFrontend::present() {
+    const Display& display = machine_.display;
+    if (display.border() != shownBorder_) {
+        shownBorder_ = display.border();
+        pageBorder(static_cast<int>(cgaColour(shownBorder_)));
+    }
+    if (!shown_ || display.changeCount() != shownChanges_) draw();
+    showCursor();
+    const std::uint64_t beeps = machine_.keyboard.beepCount();
+    if (beeps != beepsSounded_) {
+        beepsSounded_ = beeps;
+        pageBeep();
+    }
+}
+
+void WebFrontend::draw() {
+    const Display& d = machine_.display;
+    shownChanges_ = d.changeCount();
+    const Display::Page& page = d.page(d.visiblePage());
+    if (!shown_ || d.mode() == ScreenMode::Graphics || d.mode() != shownMode_) {
+        picture_ = renderScreen(d);
+        shown_ = true;
+        shownMode_ = d.mode();
+        shownCells_ = page;
+        send(0, 0, picture_.width, picture_.height);
+        return;
+    }
+    // A text screen of the same mode: only the cells that changed are drawn anew, and
+    // only their rectangle goes to the canvas (typing changes one cell a key).
+    const Font& font = Font::font8x16();
+    int top = Display::kRows, bottom = -1, left = d.columns(), right = -1;
+    for (int row = 0; row < Display::kRows; ++row) {
+        for (int column = 0; column < d.columns(); ++column) {
+            const auto at = static_cast<std::size_t>(row * Display::kMaxColumns + column);
+            if (page[at] == shownCells_[at]) continue;
+            shownCells_[at] = page[at];
+            renderTextCell(picture_, font, row, column, page[at]);
+            top = std::min(top, row);
+            bottom = std::max(bottom, row);
+            left = std::min(left, column);
+            right = std::max(right, column);
+        }
+    }
+    if (bottom < 0) return;
+    send(left * Font::kWidth, top * font.height(), (right - left + 1) * Font::kWidth, (bottom - top + 1) * font.height());
+}
+
+void WebFrontend::send(int x, int y, int w, int h) {
+    rgba_.resize(static_cast<std::size_t>(picture_.width) * picture_.height * 4);
+    for (int row = y; row < y + h; ++row) {
+        const std::size_t first = static_cast<std::size_t>(row) * picture_.width + x;
+        const std::uint8_t* from = picture_.rgb.data() + first * 3;
+        std::uint8_t* to = rgba_.data() + first * 4;
+        for (int i = 0; i < w; ++i, from += 3, to += 4) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = 255;
+        }
+    }
+    pageDraw(rgba_.data(), picture_.width, picture_.height, x, y, w, h);
+}
+
+void WebFrontend::showCursor() {
+    const Display& d = machine_.display;
+    CursorPlace place{-1, 0, 0, 0, 0};
+    if (d.mode() != ScreenMode::Graphics && d.cursorVisible()) {
+        // The PC's underline cursor in the cell's foreground colour, as the window draws it.
+        const int row = std::clamp(d.cursorRow(), 1, Display::kRows) - 1;
+        const int column = std::clamp(d.cursorColumn(), 1, d.columns()) - 1;
+        const Cell cell = d.page(d.visiblePage())[static_cast<std::size_t>(row * Display::kMaxColumns + column)];
+        place = {row, column, d.columns(), Font::kMaxHeight, static_cast<int>(cgaColour(cell.attr & 15))};
+    }
+    if (place == shownCursor_) return;
+    shownCursor_ = place;
+    pageCursor(place.row, place.column, place.columns, place.cellHeight, place.rgb);
+}
+
+bool WebFrontend::saveState() { return pageSaveState() != 0; }
+
+void WebFrontend::saveOrStop() {
+    if (saveState()) return;
+    // The page has told the learner; nothing more happens, so the bookmark never
+    // runs ahead of what was saved.
+    for (;;) emscripten_sleep(60'000);
+}
+
+void WebFrontend::awaitKey(Keyboard& keyboard) {
+    if (keyboard.hasKey()) return;
+    present();
+    saveOrStop();
+    const int code = pageNextKey();
+    if (code == kKeypadFive) {
+        // The PC's keypad 5 is no navigation key: a digit with NumLock on, nothing without.
+        if (keyboard.numLock()) keyboard.press(Key::character('5'));
+        return;
+    }
+    keyboard.press(Key{static_cast<std::uint8_t>(code & 0xFF), static_cast<std::uint8_t>(code >> 8)});
+}
+
+void WebFrontend::showStopped(std::string_view why) { pageStopped(why.data(), static_cast<int>(why.size())); }
+
+void WebSheetPrinter::deliver(std::string_view sheet) { pageSheet(sheet.data(), static_cast<int>(sheet.size())); }
+
+}  // namespace sc

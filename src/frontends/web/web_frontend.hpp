@@ -1,0 +1,64 @@
+#pragma once
+// The browser's frontend: the screen goes to the page's canvas as exactly the
+// pixels of a PNG picture, keys come from the page's keydown events, the beep is
+// a WebAudio tone. A key wait waits on the browser's event loop (ASYNCIFY): the
+// programs stay straight-line code and the page stays responsive.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "frontends/headless/screen_image.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/machine.hpp"
+#include "platform/printer.hpp"
+
+namespace sc {
+
+class WebFrontend : public KeySource {
+public:
+    explicit WebFrontend(Machine& machine);
+
+    // Draws the screen when it changed and sounds the beeps since the last frame;
+    // with the queue empty, saves the learner's state and waits for the page's next key.
+    void awaitKey(Keyboard& keyboard) override;
+    void present();
+    // Keeps the learner's state folder in the browser's storage when it changed;
+    // false (the page has told the learner) when the browser refused it.
+    bool saveState();
+    // The same, and when the browser refused it the course goes no further.
+    void saveOrStop();
+
+    // Tells the learner that the course stopped (a course error, a save that failed).
+    static void showStopped(std::string_view why);
+
+private:
+    struct CursorPlace {
+        int row, column, columns, cellHeight, rgb;
+        friend bool operator==(const CursorPlace&, const CursorPlace&) = default;
+    };
+    void showCursor();
+    // Draws what changed since the last frame, and sends it to the canvas.
+    void draw();
+    void send(int x, int y, int w, int h);
+
+    Machine& machine_;
+    CursorPlace shownCursor_{-2, 0, 0, 0, 0};
+    std::uint64_t shownChanges_ = 0;
+    bool shown_ = false;
+    int shownBorder_ = -1;
+    std::uint64_t beepsSounded_ = 0;
+    RgbImage picture_;             // the picture the canvas shows
+    ScreenMode shownMode_ = ScreenMode::Text80;
+    Display::Page shownCells_{};   // the text cells it shows
+    std::vector<std::uint8_t> rgba_;
+};
+
+// Printed sheets go to the page's panel "Your printed sheets": each finished
+// sheet's bytes, exactly as a file: printer writes them.
+class WebSheetPrinter : public SheetPrinter {
+protected:
+    void deliver(std::string_view sheet) override;
+};
+
+}  // namespace sc

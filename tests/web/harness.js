@@ -1,0 +1,61 @@
+// What the web tests share: the player served from a local port, Debian's
+// Chromium started headless by puppeteer-core, and the native salescourse.
+import { createServer } from "node:http";
+import { mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import puppeteer from "puppeteer-core";
+
+export const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+export const buildDir = process.env.SALESCOURSE_BUILD_DIR || path.join(sourceDir, "build");
+export const playerDir = process.env.SALESCOURSE_PLAYER_DIR || path.join(sourceDir, "build-web", "player");
+export const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+
+const kTypes = {
+  ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8", ".css": "text/css",
+  ".wasm": "application/wasm", ".json": "application/json", ".toml": "text/plain; charset=utf-8",
+};
+
+// Serves `root` on 127.0.0.1 (a free port), and `extra` files by their URL path.
+export async function serve(root, extra = {}) {
+  const server = createServer((request, response) => {
+    const url = new URL(request.url, "http://127.0.0.1");
+    let name = decodeURIComponent(url.pathname);
+    if (name.endsWith("/")) name += "index.html";
+    let body = extra[name];
+    if (body === undefined) {
+      const file = path.join(root, path.normalize(name).replace(/^(\.\.[/\\])+/, ""));
+      try {
+        if (!file.startsWith(root) || !statSync(file).isFile()) throw new Error("no file");
+        body = readFileSync(file);
+      } catch {
+        response.writeHead(404).end();
+        return;
+      }
+    }
+    response.writeHead(200, { "Content-Type": kTypes[path.extname(name)] || "application/octet-stream" });
+    response.end(body);
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };
+}
+
+// Debian's Chromium, headless, with a profile of its own that is removed on close.
+export async function launch() {
+  const profile = mkdtempSync(path.join(tmpdir(), "salescourse-chromium-"));
+  const args = [
+    "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
+  ];
+  // Chromium's sandbox cannot start as root.
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: profile,
+    protocolTimeout: 60_000 });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}

@@ -1,0 +1,49 @@
+// The page's keydowns as the course's keys, as the window maps them.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { kKeypadFive, keyOf } from "../../src/frontends/web/page/keys.js";
+
+// Code page 437 for the characters below: ASCII as itself, é at 130; others none.
+const byteOf = (codePoint) => (codePoint < 128 ? codePoint : codePoint === 0xe9 ? 130 : -1);
+const ext = (scan) => scan << 8;
+
+test("keydowns give the PC's keys", () => {
+  const cases = [
+    [{ code: "Enter", key: "Enter" }, 13],
+    [{ code: "NumpadEnter", key: "Enter" }, 13],
+    [{ code: "Backspace", key: "Backspace" }, 8],
+    [{ code: "Escape", key: "Escape" }, 27],
+    [{ code: "Tab", key: "Tab" }, 9],
+    [{ code: "Tab", key: "Tab", shiftKey: true }, ext(15)],
+    [{ code: "F1", key: "F1" }, ext(59)],
+    [{ code: "F10", key: "F10" }, ext(68)],
+    [{ code: "ArrowUp", key: "ArrowUp" }, ext(72)],
+    [{ code: "PageDown", key: "PageDown" }, ext(81)],
+    [{ code: "Delete", key: "Delete" }, ext(83)],
+    // The keypad gives the navigation keys whatever the desktop's NumLock types.
+    [{ code: "Numpad8", key: "8" }, ext(72)],
+    [{ code: "Numpad0", key: "Insert" }, ext(82)],
+    [{ code: "NumpadDecimal", key: "," }, ext(83)],
+    [{ code: "Numpad5", key: "5" }, kKeypadFive],
+    [{ code: "KeyA", key: "a", ctrlKey: true }, 1],
+    [{ code: "KeyM", key: "m", ctrlKey: true }, 13],
+    [{ code: "KeyA", key: "A", shiftKey: true }, 65],
+    [{ code: "Space", key: " " }, 32],
+    [{ code: "Digit2", key: "@", ctrlKey: true, altKey: true }, 64],  // AltGr
+    [{ code: "KeyE", key: "é" }, 130],
+  ];
+  for (const [event, expected] of cases) assert.equal(keyOf(event, byteOf), expected, JSON.stringify(event));
+});
+
+test("keys the course has no use for are left to the browser", () => {
+  const cases = [
+    { code: "KeyC", key: "c", ctrlKey: true },      // copies; the window's Ctrl-C ends the course
+    { code: "F12", key: "F12" },
+    { code: "F11", key: "F11" },
+    { code: "Quote", key: "Dead" },                 // a dead key: its character comes with the next key
+    { code: "KeyV", key: "v", metaKey: true },
+    { code: "Digit1", key: "€" },                   // not in code page 437
+    { code: "ShiftLeft", key: "Shift" },
+  ];
+  for (const event of cases) assert.equal(keyOf(event, byteOf), null, JSON.stringify(event));
+});

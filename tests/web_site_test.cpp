@@ -1,0 +1,73 @@
+// `salescourse web`: the site holds the player and the course, and a folder it
+// must not write into is refused with nothing changed.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/web_site.hpp"
+#include "course_fixture.hpp"
+#include "demo_walkthrough.hpp"
+
+namespace sc::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path fakePlayer(const fs::path& root) {
+    const fs::path player = root / "player";
+    fs::create_directories(player / "course");
+    for (const char* name : {"index.html", "player.js", "salescourse.js", "salescourse.wasm", "player.css"}) {
+        writeFile(player / name, std::string("player file ") + name);
+    }
+    writeFile(player / "course" / "files.json", "{\"title\": \"the player's own course\", \"files\": []}");
+    return player;
+}
+
+TEST(WebSite, HoldsThePlayerAndEveryCourseFileWithTheirList) {
+    const fs::path root = makeTempDir("web-site");
+    const fs::path site = root / "site";
+    ASSERT_EQ(webSiteCommand({demoCourseDir().string(), site.string(), fakePlayer(root).string(), "Demo"}), 0);
+    EXPECT_EQ(readFile(site / "salescourse.wasm"), "player file salescourse.wasm");
+    EXPECT_EQ(readFile(site / "player.css"), "player file player.css");
+
+    const auto list = nlohmann::json::parse(readFile(site / "course" / "files.json"));
+    EXPECT_EQ(list["title"], "Demo");
+    std::vector<std::string> expected;
+    for (const auto& entry : fs::directory_iterator(demoCourseDir())) expected.push_back(entry.path().filename());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(list["files"].get<std::vector<std::string>>(), expected);
+    for (const auto& name : expected) {
+        EXPECT_EQ(readFile(site / "course" / name), readFile(demoCourseDir() / name)) << name;
+    }
+    // Written again over itself: a site made before is renewed.
+    EXPECT_EQ(webSiteCommand({demoCourseDir().string(), site.string(), (root / "player").string(), ""}), 0);
+    EXPECT_EQ(nlohmann::json::parse(readFile(site / "course" / "files.json"))["title"], "demo");
+    fs::remove_all(root);
+}
+
+TEST(WebSite, RefusesWhatItCannotMakeASiteOf) {
+    const fs::path root = makeTempDir("web-site-refused");
+    const fs::path player = fakePlayer(root);
+    const fs::path other = root / "documents";
+    fs::create_directories(other);
+    writeFile(other / "letter.txt", "keep me");
+    fs::create_directories(root / "no-player");
+    const std::string course = demoCourseDir().string();
+    struct Case {
+        WebSiteOptions options;
+        const char* why;
+    } cases[] = {
+        {{course, other.string(), player.string(), ""}, "a folder of other files"},
+        {{(root / "missing").string(), (root / "a").string(), player.string(), ""}, "no course folder"},
+        {{course, (root / "b").string(), (root / "no-player").string(), ""}, "no player files"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(webSiteCommand(c.options), 1) << c.why;
+    EXPECT_EQ(readFile(other / "letter.txt"), "keep me");
+    EXPECT_FALSE(fs::exists(other / "index.html"));
+    EXPECT_FALSE(fs::exists(root / "a"));
+    EXPECT_FALSE(fs::exists(root / "b"));
+    fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace sc::test
