@@ -143,6 +143,19 @@ TEST(TerminalKeys, SequencesOfNoPcKeyAndCharactersCodePage437LacksGiveNothing) {
     }
 }
 
+// Bracketed paste: the text between its marks is pasted characters, not keys,
+// and its control characters (a line break, a Ctrl-C) are left out.
+TEST(TerminalKeys, ABracketedPasteIsPastedTextWithoutItsControls) {
+    TerminalKeyDecoder d;
+    d.feed("x\x1b[200~a\xC3\xA9\r\n\x03\t\x1b", Time{0});
+    d.feed("[201~b", Time{1});
+    using K = TerminalInput::Kind;
+    EXPECT_EQ(d.take(), (std::vector<TerminalInput>{{K::Key, Key::character('x')},
+                                                    {K::Pasted, Key::character('a')},
+                                                    {K::Pasted, Key::character(0x82)},
+                                                    {K::Key, Key::character('b')}}));
+}
+
 TEST(TerminalKeys, SeveralKeysInOneReadComeInOrder) {
     EXPECT_EQ(decodeAtOnce("\x1b[A\x1bOB\x1b[[Eq\r"),
               (std::vector<Key>{ext(scan::Up), ext(scan::Down), ext(scan::F5), chr('q'), chr(13)}));
@@ -407,7 +420,9 @@ TEST(TerminalFrontendOnAPseudoTerminal, KeysReachTheKeyboardCtrlCEndsTheCourseAn
         pty.type("\x1b[Ax\x7f");
         EXPECT_EQ(pollKeys(3), (std::vector<Key>{ext(scan::Up), chr('x'), chr(8)}));
         pty.type("\x1b");
-        EXPECT_EQ(pollKeys(1), std::vector<Key>{chr(27)}) << "a lone Esc arrives after the wait";
+        std::optional<Key> esc;
+        for (int i = 0; i < 200 && !esc; ++i) esc = machine.keyboard.pollForPlayer();
+        EXPECT_EQ(esc, Key::menu()) << "a lone Esc arrives after the wait, as the player's menu key";
 
         pty.type("\x03");
         EXPECT_THROW(pollKeys(1), CourseInterrupted);
@@ -420,7 +435,7 @@ TEST(TerminalFrontendOnAPseudoTerminal, KeysReachTheKeyboardCtrlCEndsTheCourseAn
     const std::string out = pty.output();
     EXPECT_EQ(out.rfind("\x1b[?1049h", 0), 0u) << "the alternate screen first";
     EXPECT_NE(out.find("READY"), std::string::npos);
-    const std::string leave = "\x1b[0m\x1b[?25h\x1b[?1049l";
+    const std::string leave = "\x1b[0m\x1b[?25h\x1b[?2004l\x1b[?1049l";
     ASSERT_GE(out.size(), leave.size());
     EXPECT_EQ(out.substr(out.size() - leave.size()), leave) << "colours reset, cursor shown, main screen back";
 }
@@ -467,12 +482,12 @@ TEST_F(TerminalGraphicsOnAPseudoTerminal, AKittyTerminalGetsOneImageThatGoesWith
         machine.keyboard.setSource(nullptr);
     }
     const std::string out = pty.output();
-    EXPECT_NE(out.find(std::string("\x1b[?1049h") + "\x1b[0m\x1b[?25l\x1b[H\x1b[2J" + std::string(kQuestions)),
+    EXPECT_NE(out.find(std::string("\x1b[?1049h") + "\x1b[0m\x1b[?25l\x1b[?2004h\x1b[H\x1b[2J" + std::string(kQuestions)),
               std::string::npos)
         << "asked once the terminal is taken";
     EXPECT_NE(out.find("\x1b_Ga=T,i=437,q=2,C=1,f=32,s=320,v=200,c=80,r=25"), std::string::npos)
         << "chafa's image of the screen's pixels over its 80x25 cells";
-    const std::string leave = std::string(kKittyDelete) + "\x1b[0m\x1b[?25h\x1b[?1049l";
+    const std::string leave = std::string(kKittyDelete) + "\x1b[0m\x1b[?25h\x1b[?2004l\x1b[?1049l";
     ASSERT_GE(out.size(), leave.size());
     EXPECT_EQ(out.substr(out.size() - leave.size()), leave) << "the image deleted as the terminal is given back";
 }

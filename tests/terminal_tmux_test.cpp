@@ -13,6 +13,8 @@
 #include <functional>
 #include <thread>
 
+#include "demo_walkthrough.hpp"
+#include "frontends/headless/overlay_image.hpp"
 #include "screen_script.hpp"
 
 namespace sc {
@@ -337,6 +339,67 @@ TEST_F(TerminalInTmux, AChosenImageProtocolThatTmuxDropsLeavesNoTrace) {
         for (const char* trace : {"a=d", "q=2"}) EXPECT_EQ(pane().find(trace), std::string::npos) << pane();
         expectTerminalAsBefore();
     }
+}
+
+}  // namespace
+}  // namespace sc
+
+namespace sc {
+namespace {
+
+// The player's menu in the terminal: Esc opens it in the screen's own cells, and
+// when it closes every cell of the course's screen is back as it was; a bracketed
+// paste types its text into the course.
+class PlayerInTmux : public TerminalInTmux {
+protected:
+    void startDemo() {
+        // Lessons 0 to 2 played headless first: the terminal run resumes at lesson 3's customer profile.
+        ASSERT_EQ(playDemoWalkthrough(root, demoKeys("screen", 0, 3), "screen", true), 0);
+        type("printf '\\033[H\\033[2J'; " + quoted(SALESCOURSE_BINARY) + " play " + quoted(demoCourseDir().string()) +
+             " --frontend terminal --state-dir " + quoted((root / "state").string()) + "; " + after());
+    }
+};
+
+TEST_F(PlayerInTmux, TheMenuOpensInTheScreensCellsAndTheScreenComesBackCellForCell) {
+    startDemo();
+    ASSERT_TRUE(waitFor([&] { return pane().find("SPACE") != std::string::npos; })) << pane();
+    std::this_thread::sleep_for(200ms);
+    const std::vector<std::string> before = colouredPane();
+
+    tmux("send-keys -t course Escape");
+    ASSERT_TRUE(waitFor([&] { return pane().find("Return to the course") != std::string::npos; })) << pane();
+    const std::string menu = pane();
+    EXPECT_NE(menu.find("Lesson 3 of 6"), std::string::npos) << menu;
+    EXPECT_NE(menu.find("Save and quit: you will resume at lesson 3"), std::string::npos) << menu;
+    // The box's top line is the picture's row kOverlayTop (the picture begins at the pane's row 2).
+    EXPECT_NE(paneRow(2 + kOverlayTop).find("\xE2\x95\x94\xE2\x95\x90"), std::string::npos) << menu;
+    EXPECT_EQ(paneRow(1 + kOverlayTop).find("\xE2\x95\x94"), std::string::npos) << menu;
+
+    tmux("send-keys -t course Escape");
+    ASSERT_TRUE(waitFor([&] { return pane().find("Return to the course") == std::string::npos; })) << pane();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(colouredPane(), before) << "the course's screen, cell for cell and colour for colour";
+
+    // Esc and Q: saved and quit, with the place to resume at.
+    tmux("send-keys -t course Escape");
+    ASSERT_TRUE(waitFor([&] { return pane().find("Return to the course") != std::string::npos; })) << pane();
+    tmux("send-keys -t course q");
+    ASSERT_TRUE(finished()) << pane();
+    EXPECT_NE(pane().find("you will resume at lesson 3 next time"), std::string::npos) << pane();
+    EXPECT_NE(pane().find("status=0"), std::string::npos) << pane();
+}
+
+TEST_F(PlayerInTmux, APasteIsTypedIntoTheCourse) {
+    startDemo();
+    ASSERT_TRUE(waitFor([&] { return pane().find("SPACE") != std::string::npos; })) << pane();
+    tmux("send-keys -t course Space");
+    std::this_thread::sleep_for(300ms);
+    // A line break and a Ctrl-C in the pasted text are left out: no Enter, no interrupt.
+    tmux("set-buffer -b clip " + quoted(std::string("Dunmarrow\n\x03 Freight")));
+    tmux("paste-buffer -p -b clip -t course");
+    ASSERT_TRUE(waitFor([&] { return pane().find("Dunmarrow Freight") != std::string::npos; })) << pane();
+    tmux("send-keys -t course C-c");
+    ASSERT_TRUE(finished()) << pane();
 }
 
 }  // namespace

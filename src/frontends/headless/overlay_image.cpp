@@ -81,4 +81,22 @@ RgbImage pictureWithOverlay(const RgbImage& screen, const PlayerOverlay& overlay
     return out;
 }
 
+Display displayWithOverlay(const Display& screen, const PlayerOverlay& overlay) {
+    Display shown = screen;
+    if (shown.mode() != ScreenMode::Text80) {
+        shown.setColours(7, 0);
+        shown.setTextMode(80);
+    }
+    shown.setActivePage(shown.visiblePage());
+    shown.setCursorVisible(false);
+    const std::vector<Cell> cells = overlayCells(overlay);
+    for (int row = 0; row < PlayerOverlay::kRows; ++row) {
+        for (int column = 0; column < PlayerOverlay::kColumns; ++column) {
+            shown.putCell(kOverlayTop + row + 1, kOverlayLeft + column + 1,
+                          cells[static_cast<std::size_t>(row * PlayerOverlay::kColumns + column)]);
+        }
+    }
+    return shown;
+}
+
 }  // namespace sc

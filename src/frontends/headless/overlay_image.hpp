@@ -23,4 +23,9 @@ inline constexpr int kOverlayLeft = (80 - PlayerOverlay::kColumns) / 2;
 // pixels), darkened, with the box drawn over its middle.
 RgbImage pictureWithOverlay(const RgbImage& screen, const PlayerOverlay& overlay);
 
+// The screen with the box written into its cells, for frontends that show cells (the
+// terminal). An 80-column screen keeps its cells around the box; a 40-column or
+// graphics screen, whose cells are not the box's, gives way to a blank 80-column one.
+Display displayWithOverlay(const Display& screen, const PlayerOverlay& overlay);
+
 }  // namespace sc

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "frontends/headless/overlay_image.hpp"
 #include "frontends/terminal/terminal_image.hpp"
 #include "platform/course_error.hpp"
 
@@ -18,6 +19,8 @@ namespace {
 constexpr TerminalKeyDecoder::Time kFrameWait{16};
 // The longest wait at the start for the terminal's answers: a terminal that answers nothing costs this much.
 constexpr TerminalKeyDecoder::Time kReplyWait{300};
+// The most keys one paste types.
+constexpr std::size_t kLongestPaste = 4096;
 
 // The questions to the terminal: does it show kitty graphics (a one-pixel image
 // it is asked to check, not to keep); its cell size in pixels, and its text
@@ -132,14 +135,23 @@ void TerminalFrontend::present() {
     const bool beep = keyboard.beepCount() != beepsSounded_;
     beepsSounded_ = keyboard.beepCount();
     shownChanges_ = machine_.display.changeCount();
+    shownOverlay_ = machine_.player.changeCount();
     presented_ = true;
-    const std::string bytes = screen_.frame(machine_.display, size_, beep);
+    // The player's menu is drawn in the screen's own cells; once it is gone the next frame
+    // sends the course's cells that it covered again.
+    const auto& overlay = machine_.player.overlay();
+    // The screen the menu covered is sent whole again, as its first frame was.
+    if (overlayShown_ && !overlay) screen_.invalidate();
+    overlayShown_ = overlay.has_value();
+    const std::string bytes =
+        overlay ? screen_.frame(displayWithOverlay(machine_.display, *overlay), size_, beep)
+                : screen_.frame(machine_.display, size_, beep);
     if (!bytes.empty()) mode_.write(bytes);
 }
 
 void TerminalFrontend::awaitKey(Keyboard& keyboard) {
     if (terminalChanged() || !presented_ || machine_.display.changeCount() != shownChanges_ ||
-        keyboard.beepCount() != beepsSounded_) {
+        machine_.player.changeCount() != shownOverlay_ || keyboard.beepCount() != beepsSounded_) {
         present();
     }
 
@@ -165,10 +177,23 @@ void TerminalFrontend::awaitKey(Keyboard& keyboard) {
                 // While the terminal is too small to show the screen, the learner cannot see what
                 // a key would answer: only Ctrl-C and Ctrl-Z count.
                 if (size_.columns >= TerminalScreen::kPictureColumns && size_.rows >= TerminalScreen::kPictureRows) {
-                    keyboard.press(in.key);
+                    // Esc (told from the start of a sequence by the decoder) opens the player's menu:
+                    // no program of the course reads it.
+                    keyboard.press(in.key == Key::character(27) ? Key::menu() : in.key);
+                }
+                break;
+            case TerminalInput::Kind::Pasted:
+                // Only characters the course reads as characters; the decoder left out the controls.
+                if (!in.key.isExtended() && in.key.ch >= 32 && in.key.ch != 127 && pasted_.size() < kLongestPaste) {
+                    pasted_.push_back(in.key);
                 }
                 break;
         }
+    }
+    // A paste types on at the course's own pace: one key at each wait for one.
+    if (!keyboard.hasKey() && !pasted_.empty()) {
+        keyboard.press(pasted_.front());
+        pasted_.pop_front();
     }
 }
 

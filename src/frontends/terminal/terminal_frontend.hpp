@@ -6,6 +6,7 @@
 // start it asks the terminal whether it shows images, for the graphics screens.
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string_view>
 
@@ -66,6 +67,10 @@ private:
     TerminalKeyDecoder decoder_;
     TerminalSize size_;
     std::uint64_t shownChanges_ = 0;
+    std::uint64_t shownOverlay_ = 0;
+    bool overlayShown_ = false;
+    // Pasted text still to type, one key at each of the course's key waits.
+    std::deque<Key> pasted_;
     std::uint64_t beepsSounded_ = 0;
     bool presented_ = false;
 };

@@ -169,6 +169,8 @@ std::size_t TerminalKeyDecoder::decodeOne(std::string_view s, bool timedOut) {
         return 1;
     }
     if (b >= 0x80) return decodeUtf8(s, timedOut);
+    // Control characters of pasted text (line breaks, tabs, a Ctrl-C) are no keys: they are left out.
+    if (pasting_ && (b < 0x20 || b == 0x7F)) return 1;
     switch (b) {
         case 3: out_.push_back({TerminalInput::Kind::Interrupt, {}}); break;
         case 26: out_.push_back({TerminalInput::Kind::Suspend, {}}); break;
@@ -212,6 +214,11 @@ std::size_t TerminalKeyDecoder::decodeControlSequence(std::string_view s, bool t
     }
     if (final == 't') {
         takeReport(0, params, final);
+        return i + 1;
+    }
+    // Bracketed paste: what comes between these two is text pasted, not keys typed.
+    if (final == '~' && (params == "200" || params == "201")) {
+        pasting_ = params == "200";
         return i + 1;
     }
     std::optional<Key> k;

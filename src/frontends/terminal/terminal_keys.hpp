@@ -24,6 +24,7 @@ struct TerminalInput {
         Key,        // a key for the course's keyboard
         Interrupt,  // Ctrl-C: the learner ends the course
         Suspend,    // Ctrl-Z: the learner puts the course in the background
+        Pasted,     // a character of text pasted into the terminal (bracketed paste)
     };
     Kind kind = Kind::Key;
     Key key{};
@@ -80,12 +81,13 @@ private:
     std::size_t decodeCommandString(std::string_view s, bool timedOut);
     // A report in a control sequence (a private one when `privateMarker` is set): taken in when it is one.
     void takeReport(char privateMarker, std::string_view params, char final);
-    void key(Key k) { out_.push_back(TerminalInput::pressed(k)); }
+    void key(Key k) { out_.push_back({pasting_ ? TerminalInput::Kind::Pasted : TerminalInput::Kind::Key, k}); }
 
     std::string pending_;
     Time pendingSince_{0};
     std::vector<TerminalInput> out_;
     TerminalReplies replies_;
+    bool pasting_ = false;  // between "ESC [ 200 ~" and "ESC [ 201 ~"
 };
 
 }  // namespace sc

@@ -35,9 +35,10 @@ TerminalState g_terminal;
 bool g_owned = false;
 
 // The alternate screen, default colours, no cursor (the first frame places it), a clear screen.
-constexpr char kEnter[] = "\x1b[?1049h\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+// Bracketed paste (?2004) on while the course runs, so pasted text is told from typed keys.
+constexpr char kEnter[] = "\x1b[?1049h\x1b[0m\x1b[?25l\x1b[?2004h\x1b[H\x1b[2J";
 // Default colours, the cursor shown, the shell's own screen back.
-constexpr char kLeave[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr char kLeave[] = "\x1b[0m\x1b[?25h\x1b[?2004l\x1b[?1049l";
 
 // The signals whose default action ends the process: each gives the terminal back first.
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE,
