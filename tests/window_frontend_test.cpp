@@ -5,6 +5,7 @@
 // without a display. The X server tests are skipped where Xvfb is not installed.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -657,6 +658,26 @@ TEST_F(WindowOnXvfb, TheTitleScaleAndFullScreenToggledTwice) {
     ASSERT_EQ(after.height, before.height);
     EXPECT_TRUE(after.rgb == before.rgb) << "the same picture as before full screen";
     EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
+
+// Full screen chosen in the player's menu is the learner's for their next runs: the next
+// run opens in full screen, so the same choice there turns it off.
+TEST_F(WindowOnXvfb, FullScreenFromTheMenuIsKeptForTheLearnersNextRun) {
+    const auto play = [&](const std::string& more) {
+        const std::string command = "env SDL_AUDIODRIVER=dummy timeout -s KILL 20 " + std::string(SALESCOURSE_BINARY) +
+                                    " play '" + kDemoCourse.string() + "' --frontend window --state-dir '" +
+                                    stateDir.string() + "' --keys '{Menu}f{Esc}' " + more + " >'" +
+                                    (root / "out.txt").string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    ASSERT_EQ(play("--restart --scale 2"), 0) << readFile(root / "out.txt");
+    EXPECT_EQ(nlohmann::json::parse(readFile(stateDir / "window.json")),
+              nlohmann::json::parse(R"({"fullScreen": true, "scale": 2})"));
+    ASSERT_EQ(play(""), 0) << readFile(root / "out.txt");
+    EXPECT_EQ(nlohmann::json::parse(readFile(stateDir / "window.json")),
+              nlohmann::json::parse(R"({"fullScreen": false, "scale": 2})"))
+        << "the run began in full screen, as the learner had left it";
 }
 
 TEST_F(WindowOnXvfb, APasteTypesOneKeyAtEachWait) {
