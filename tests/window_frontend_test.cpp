@@ -692,6 +692,13 @@ TEST_F(WindowOnXvfb, APasteTypesOneKeyAtEachWait) {
     EXPECT_EQ(keys, (std::vector<Key>{Key::character('A'), Key::character('b'), Key::character(0x82),
                                       Key::character('!')}));
 
+    // While the player's menu is open the paste waits: it is text for the course.
+    w.paste("z");
+    machine->player.show(PlayerOverlay{});
+    EXPECT_EQ(machine->keyboard.pollForPlayer(), std::nullopt);
+    machine->player.hide();
+    EXPECT_EQ(machine->keyboard.poll(), Key::character('z'));
+
     // Ctrl+V and Shift+Ins paste the clipboard.
     ASSERT_EQ(SDL_SetClipboardText("hi"), 0) << SDL_GetError();
     EXPECT_EQ(typed({keyDown(SDL_SCANCODE_V, SDLK_v, KMOD_LCTRL)}),

@@ -175,8 +175,9 @@ void WindowFrontend::awaitKey(Keyboard& keyboard) {
         options_.scriptedKeys->awaitKey(keyboard);
         return;
     }
-    // A paste types on at the course's own pace: one key at each wait for one.
-    if (!keyboard.hasKey() && !pasted_.empty()) {
+    // A paste types on at the course's own pace: one key at each wait for one, and waits
+    // while the player's menu is open (it is text for the course, not choices of the menu).
+    if (!keyboard.hasKey() && !pasted_.empty() && !machine_.player.overlay()) {
         keyboard.press(pasted_.front());
         pasted_.pop_front();
     }
