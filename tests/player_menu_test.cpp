@@ -47,6 +47,8 @@ TEST(PlayerMenuModel, KeysReachEachChoice) {
         {"k{Esc}{Esc}", false, MenuChoice::Close},    {"f", false, MenuChoice::Stay},
         {"f", true, MenuChoice::FullScreen},          {"p", true, MenuChoice::Screenshot},
         {"{Up}{Enter}", true, MenuChoice::Screenshot}, {"{Up}{Enter}", false, MenuChoice::Stay},
+        {"+", true, MenuChoice::LargerWindow},        {"-", true, MenuChoice::SmallerWindow},
+        {"+", false, MenuChoice::Stay},
         {"{Up}{Enter}y", false, MenuChoice::Restart},
     };
     for (const auto& c : table) {
@@ -58,6 +60,8 @@ TEST(PlayerMenuModel, KeysReachEachChoice) {
 
 TEST(PlayerMenuModel, TheViewSaysWhereTheLearnerIsAndWhereAQuitResumes) {
     PlayerMenu menu({"Lesson 3 of 6: Customer profile", "lesson 3", false});
+    const PlayerOverlay windowMenu = PlayerMenu({"", "", true}).view();
+    EXPECT_LE(windowMenu.lines.size(), static_cast<std::size_t>(PlayerOverlay::kRows - 2)) << "the window's items fit";
     const PlayerOverlay first = menu.view();
     EXPECT_EQ(first.lines[0], "Lesson 3 of 6: Customer profile");
     ASSERT_GE(first.highlighted, 0);

@@ -658,15 +658,24 @@ TEST_F(WindowOnXvfb, TheTitleScaleAndFullScreenToggledTwice) {
     ASSERT_EQ(after.height, before.height);
     EXPECT_TRUE(after.rgb == before.rgb) << "the same picture as before full screen";
     EXPECT_EQ(told, (std::vector<bool>{true, false}));
+
+    // The menu's smaller window: one 640x480 picture and its border.
+    EXPECT_EQ(w.scale(), 2);
+    w.setScale(1);
+    for (int i = 0; i < 10; ++i) w.present();
+    const RgbImage smaller = w.windowPixels();
+    EXPECT_EQ(smaller.width, scaledWindowSize(1).w);
+    EXPECT_EQ(smaller.height, scaledWindowSize(1).h);
+    EXPECT_EQ(w.scale(), 1);
 }
 
 // Full screen chosen in the player's menu is the learner's for their next runs: the next
 // run opens in full screen, so the same choice there turns it off.
 TEST_F(WindowOnXvfb, FullScreenFromTheMenuIsKeptForTheLearnersNextRun) {
-    const auto play = [&](const std::string& more) {
+    const auto play = [&](const std::string& more, const std::string& keys = "{Menu}f{Esc}") {
         const std::string command = "env SDL_AUDIODRIVER=dummy timeout -s KILL 20 " + std::string(SALESCOURSE_BINARY) +
                                     " play '" + kDemoCourse.string() + "' --frontend window --state-dir '" +
-                                    stateDir.string() + "' --keys '{Menu}f{Esc}' " + more + " >'" +
+                                    stateDir.string() + "' --keys '" + keys + "' " + more + " >'" +
                                     (root / "out.txt").string() + "' 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -678,6 +687,10 @@ TEST_F(WindowOnXvfb, FullScreenFromTheMenuIsKeptForTheLearnersNextRun) {
     EXPECT_EQ(nlohmann::json::parse(readFile(stateDir / "window.json")),
               nlohmann::json::parse(R"({"fullScreen": false, "scale": 2})"))
         << "the run began in full screen, as the learner had left it";
+    ASSERT_EQ(play("", "{Menu}-{Esc}"), 0) << readFile(root / "out.txt");
+    EXPECT_EQ(nlohmann::json::parse(readFile(stateDir / "window.json")),
+              nlohmann::json::parse(R"({"fullScreen": false, "scale": 1})"))
+        << "the window's size chosen in the menu: one smaller than the 2 it opened at";
 }
 
 TEST_F(WindowOnXvfb, APasteTypesOneKeyAtEachWait) {

@@ -301,6 +301,7 @@ int run(const PlayOptions& o) {
             outputFailed(e.what());
         }
     });
+    int chosenScale = 0;  // the window's scale as given or chosen (0: none), kept with full screen
     std::unique_ptr<TerminalFrontend> terminal;
     std::unique_ptr<WindowFrontend> window;
     std::unique_ptr<TextFrontend> text;
@@ -315,7 +316,7 @@ int run(const PlayOptions& o) {
         WindowOptions options;
         options.textFontHeight = fontHeight;
         const WindowChoices remembered = loadWindowChoices(*stateFolder);
-        options.scale = o.scale > 0 ? o.scale : remembered.scale;
+        options.scale = chosenScale = o.scale > 0 ? o.scale : remembered.scale;
         options.fullScreen = o.fullScreen || remembered.fullScreen;
         if (scripted) options.scriptedKeys = &source;
         window = std::make_unique<WindowFrontend>(*machine, options);
@@ -332,15 +333,18 @@ int run(const PlayOptions& o) {
         if (window) {
             windowAction = [&, w = window.get()](MenuChoice choice) {
                 if (choice == MenuChoice::Screenshot) w->saveScreenshot();
-                if (choice != MenuChoice::FullScreen) return;
-                w->toggleFullScreen();
+                if (choice == MenuChoice::Screenshot) return;
+                if (choice == MenuChoice::FullScreen) w->toggleFullScreen();
+                if (choice == MenuChoice::LargerWindow || choice == MenuChoice::SmallerWindow) {
+                    w->setScale(w->scale() + (choice == MenuChoice::LargerWindow ? 1 : -1));
+                    chosenScale = w->scale();
+                }
                 // The learner's choice holds for their next runs too; a choice that cannot be kept
                 // is no reason to stop the course.
                 try {
-                    saveWindowChoices(*stateFolder, {o.scale > 0 ? o.scale : loadWindowChoices(*stateFolder).scale,
-                                                     w->fullScreen()});
+                    saveWindowChoices(*stateFolder, {chosenScale, w->fullScreen()});
                 } catch (const SaveFailed& e) {
-                    machine->log.warning(std::string("the window's full screen setting is not kept: ") + e.what());
+                    machine->log.warning(std::string("the window's settings are not kept: ") + e.what());
                 }
             };
         }

@@ -31,6 +31,8 @@ PlayerMenu::PlayerMenu(Setup setup) : setup_(std::move(setup)) {
     };
     if (setup_.window) {
         main_.push_back({'F', "Full screen on or off", MenuChoice::FullScreen});
+        main_.push_back({'+', "Larger window", MenuChoice::LargerWindow});
+        main_.push_back({'-', "Smaller window", MenuChoice::SmallerWindow});
         main_.push_back({'P', "Screenshot", MenuChoice::Screenshot});
     }
     confirm_ = {

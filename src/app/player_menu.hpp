@@ -11,14 +11,14 @@
 
 namespace sc {
 
-enum class MenuChoice { Stay, Close, Quit, Restart, FullScreen, Screenshot };
+enum class MenuChoice { Stay, Close, Quit, Restart, FullScreen, Screenshot, LargerWindow, SmallerWindow };
 
 class PlayerMenu {
 public:
     struct Setup {
         std::string place;   // "Lesson 3 of 6: ..."
         std::string resume;  // "lesson 3", "the beginning"
-        bool window = false;  // full screen and screenshot are offered
+        bool window = false;  // full screen, the window's size and screenshot are offered
     };
     explicit PlayerMenu(Setup setup);
 

@@ -68,6 +68,8 @@ void PlayerSession::openMenu() {
             case MenuChoice::Quit: throw PlayerQuit();
             case MenuChoice::Restart: throw PlayerRestart();
             case MenuChoice::FullScreen:
+            case MenuChoice::LargerWindow:
+            case MenuChoice::SmallerWindow:
             case MenuChoice::Screenshot:
                 // The picture is taken of the course's screen, without the menu over it.
                 machine_.player.hide();

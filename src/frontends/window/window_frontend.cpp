@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <stdexcept>
@@ -139,6 +140,13 @@ WindowFrontend::WindowFrontend(Machine& machine, WindowOptions options)
     } catch (...) {
         release();
         throw;
+    }
+    {
+        // The scale the window opened at: given, or the nearest whole number of 640x480 pictures.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        scale_ = options_.scale > 0 ? std::min(options_.scale, 8)
+                                    : std::clamp(static_cast<int>(std::lround(h / 1.1 / 480)), 1, 8);
     }
     title_ = kTitle;
     SDL_StartTextInput();
@@ -416,6 +424,18 @@ void WindowFrontend::toggleFullScreen() {
     SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
     frameDirty_ = true;
     if (options_.onFullScreenChanged) options_.onFullScreenChanged(!full);
+}
+
+void WindowFrontend::setScale(int scale) {
+    scale_ = std::clamp(scale, 1, 8);
+    const WindowRect size = scaledWindowSize(scale_);
+    if (fullScreen()) {
+        windowedW_ = size.w;
+        windowedH_ = size.h;
+        return;
+    }
+    SDL_SetWindowSize(window_, size.w, size.h);
+    frameDirty_ = true;
 }
 
 void WindowFrontend::saveScreenshot() {

@@ -88,6 +88,10 @@ public:
     // Full screen on or off; the window comes back at the size and place it had.
     void toggleFullScreen();
     bool fullScreen() const;
+    // The window's size in whole 640x480 pictures (1 to 8): as opened, or as set here.
+    // Set in full screen, it is the size the window comes back at.
+    int scale() const { return scale_; }
+    void setScale(int scale);
     // The title bar's text (UTF-8) while no message is shown; asked at every frame.
     void setTitleSource(std::function<std::string()> source) { titleSource_ = std::move(source); }
     // Types text as keys, one key at each of the course's key waits: only the
@@ -141,6 +145,7 @@ private:
     // The window's size and place before full screen, to come back to.
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     std::filesystem::path lastScreenshot_;
+    int scale_ = 1;
 };
 
 }  // namespace sc
