@@ -187,6 +187,13 @@ const canvasColours = (p) => p.evaluate(() => {
   return [...colours].sort();
 });
 const canvasData = (p) => p.$eval("#screen", (c) => c.toDataURL());
+const canvasRgb = (p) => p.evaluate(() => {
+  const canvas = document.getElementById("screen");
+  const rgba = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  const rgb = [];
+  for (let i = 0; i < rgba.length; i += 4) rgb.push(((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]).toString(16).padStart(6, "0"));
+  return rgb;
+});
 
 // The browser asks for more contrast (puppeteer's emulateMediaFeatures knows no prefers-contrast).
 async function moreContrast(p) {
@@ -204,7 +211,8 @@ test("prefers-contrast: more shows the screen in black, white and the accent; th
     await hc.goto(server.url);
     await courseWaits(hc);
     assert.equal(await hc.$eval("#contrast", (b) => b.getAttribute("aria-pressed")), "true");
-    for (const key of [null, " ", " "]) {  // the title (graphics), the welcome, a 40-column text page
+    // The title and the welcome (graphics), a 40-column page, lesson 1's first page (80 columns).
+    for (const key of [null, " ", " ", " "]) {
       if (key) {
         await hc.keyboard.press(key);
         await hc.evaluate(() => window.salescourse.idle());
@@ -215,16 +223,25 @@ test("prefers-contrast: more shows the screen in black, white and the accent; th
     }
     assert.equal(await hc.$eval("#frame", (f) => getComputedStyle(f).backgroundColor), "rgb(0, 0, 0)");
     const high = await canvasData(hc);
+    const highRgb = await canvasRgb(hc);
     // Off: the course's own colours, as a page without the option shows the same screen.
     await hc.click("#contrast");
     assert.equal(await hc.$eval("#contrast", (b) => b.getAttribute("aria-pressed")), "false");
+    assert.equal(await focused(hc), "screen", "a click on the button gives the screen its keys back");
     const own = await canvasData(hc);
     assert.notEqual(own, high);
+    // The page's colours, each to one: its blue page black, its white text white, its
+    // light cyan and magenta words the accent.
+    const mapped = {};
+    (await canvasRgb(hc)).forEach((c, i) => { (mapped[c] ||= new Set()).add(highRgb[i]); });
+    for (const [course, shown] of [["0000aa", "000000"], ["ffffff", "ffffff"], ["55ffff", "ffff55"], ["ff55ff", "ffff55"]]) {
+      assert.deepEqual([...(mapped[course] || [])], [shown], `${course} is shown as ${shown}`);
+    }
     const plain = await plainContext.newPage();
     await moreContrast(plain);
     await plain.goto(server.url + "?contrast=normal");
     await courseWaits(plain);
-    for (const key of [" ", " "]) {
+    for (const key of [" ", " ", " "]) {
       await plain.keyboard.press(key);
       await plain.evaluate(() => window.salescourse.idle());
     }

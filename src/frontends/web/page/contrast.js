@@ -26,8 +26,10 @@ export function connect(setHighContrast) { apply = setHighContrast; }
 
 chosen = fromAddress();
 query.addEventListener("change", show);
-button.addEventListener("click", () => {
+button.addEventListener("click", (event) => {
   chosen = !on();
   show();
+  // A click gives the screen its keys back; from the keyboard the focus stays on the button.
+  if (event.detail > 0) document.getElementById("screen").focus();
 });
 show();
