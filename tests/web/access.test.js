@@ -123,7 +123,9 @@ test("the live region reads the screen's text after each key of the opening and 
 test("the canvas is named by the course and the lesson, and keeps the focus", async () => {
   const screen = await page.$eval("#screen", (c) => ({
     label: c.getAttribute("aria-label"), role: c.getAttribute("role"), focused: document.activeElement === c,
+    ring: getComputedStyle(document.getElementById("frame")).outlineStyle,
   }));
+  assert.notEqual(screen.ring, "none", "the screen's frame shows the focus");
   assert.equal(screen.role, "application");
   assert.match(screen.label, /^demo, lesson 3 of 6: the course screen$/);
   assert.ok(screen.focused, "the focus is still on the screen after the keys");
