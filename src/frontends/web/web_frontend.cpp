@@ -34,13 +34,9 @@ EM_JS(void, pageStopped, (const char* text, int length), {
 EM_JS(void, pageSheet, (const char* bytes, int length), {
     Module.page.sheet(HEAPU8.slice(bytes, bytes + length));
 });
-// Lines for the page's live region, in UTF-8, one a line.
+// Lines for the page's live region, in UTF-8, each ending in a line break.
 EM_JS(void, pageRead, (const char* text, int length), { Module.page.read(UTF8ToString(text, length)); });
-void say(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    if (!text.empty()) pageRead(text.data(), static_cast<int>(text.size()));
-}
+// Whether the page wants the high-contrast screen.
 EM_JS(int, pageHighContrast, (), { return Module.page.highContrast() ? 1 : 0; });
 // Saves the learner's state folder when it changed; 0 when the save failed.
 EM_ASYNC_JS(int, pageSaveState, (), { return await Module.page.saveState(); });
@@ -48,6 +44,12 @@ EM_ASYNC_JS(int, pageSaveState, (), { return await Module.page.saveState(); });
 // for the keypad's 5.
 constexpr int kKeypadFive = 0x10000;
 EM_ASYNC_JS(int, pageNextKey, (), { return await Module.page.nextKey(); });
+
+void say(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    if (!text.empty()) pageRead(text.data(), static_cast<int>(text.size()));
+}
 
 }  // namespace
 

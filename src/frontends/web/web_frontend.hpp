@@ -2,8 +2,9 @@
 // The browser's frontend: the screen goes to the page's canvas as exactly the
 // pixels of a PNG picture, keys come from the page's keydown events, the beep is
 // a WebAudio tone, and at each key wait what changed on the screen goes to the
-// page's live region as lines for a screen reader (frontends/reading). A key wait waits on the browser's event loop (ASYNCIFY): the
-// programs stay straight-line code and the page stays responsive.
+// page's live region as lines for a screen reader (frontends/reading). A key
+// wait waits on the browser's event loop (ASYNCIFY): the programs stay
+// straight-line code and the page stays responsive.
 
 #include <cstdint>
 #include <string_view>
@@ -34,7 +35,7 @@ public:
     // The screen in the high-contrast colours (high_contrast.hpp) or in the course's own;
     // the canvas is drawn anew at once.
     void setHighContrast(bool on);
-    // Whether the page's option (the learner's setting, a URL parameter, a control) asks for it.
+    // Whether the page asks for it (the browser's preference, the page's address, its button).
     static bool pageWantsHighContrast();
 
     // Ctrl-R reads the whole screen again, as in the text frontend; the course never reads it.
