@@ -130,14 +130,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sc_web_set_high_contrast(int on) {
 
 // Where the learner is, for the screen's name on the page: the lesson times 65536
 // and the script's lessons (driver/lesson_place.hpp); -1 before the course runs.
+// The script is read again only when the driver's record moved (a page asks at each
+// screen change, most of them keys typed into an exercise).
 extern "C" EMSCRIPTEN_KEEPALIVE int sc_web_lesson() {
     if (player == nullptr || !player->host) return -1;
+    static long askedAt = -1;
+    static int answer = -1;
+    const long record = sc::whole(player->state.scriptRecord);
+    if (record == askedAt) return answer;
     try {
         const sc::LessonPlace place = sc::lessonPlace(player->machine, player->state);
-        return place.lesson * 65536 + place.lessons;
+        answer = place.lesson * 65536 + place.lessons;
     } catch (const std::exception&) {
-        return -1;
+        answer = -1;
     }
+    askedAt = record;
+    return answer;
 }
 
 // The code page for the page's keys and printed sheets, from the engine's own table.

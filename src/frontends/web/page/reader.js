@@ -31,12 +31,14 @@ export function lesson(lessonOf) {
 
 // `text`: UTF-8 decoded lines, each ending in a line break. Course text, so text nodes only.
 export function read(text, lessonOf) {
+  const lines = document.createDocumentFragment();
   for (const line of text.split("\n")) {
     if (line === "") continue;
     const item = document.createElement("p");
     item.textContent = line;
-    region.append(item);
+    lines.append(item);
   }
+  region.append(lines);
   while (region.childElementCount > kKeptLines) region.firstElementChild.remove();
   // The engine is inside its key wait now; it answers once the wait has begun.
   if (lessonOf) queueMicrotask(() => lesson(lessonOf));
