@@ -57,7 +57,8 @@ salescourse_layer(sc_forms forms sc_frame)
 salescourse_layer(sc_quiz quiz sc_frame)
 salescourse_layer(sc_display display sc_frame)
 salescourse_layer(sc_headless frontends/headless sc_platform)
-salescourse_layer(sc_web frontends/web sc_headless)
+salescourse_layer(sc_reading frontends/reading sc_platform)
+salescourse_layer(sc_web frontends/web sc_headless sc_reading)
 
 set(player_dir ${CMAKE_BINARY_DIR}/player)
 add_executable(salescourse_player
@@ -70,7 +71,8 @@ target_link_options(salescourse_player PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576
   -sINVOKE_RUN=1 -sEXIT_RUNTIME=0 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','UTF8ToString','addRunDependency','removeRunDependency']"
-  "-sEXPORTED_FUNCTIONS=['_main','_sc_web_snapshot','_sc_web_unicode_of','_sc_web_byte_of']")
+  "-sEXPORTED_FUNCTIONS=['_main','_sc_web_snapshot','_sc_web_unicode_of','_sc_web_byte_of',
+    '_sc_web_set_high_contrast','_sc_web_lesson']")
 
 # The page: our own HTML, CSS and JS modules, copied beside the engine.
 file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/page/*)

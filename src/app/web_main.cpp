@@ -12,6 +12,7 @@
 #include "app/builtin_programs.hpp"
 #include "app/host.hpp"
 #include "app/snapshot.hpp"
+#include "driver/lesson_place.hpp"
 #include "frontends/web/web_frontend.hpp"
 #include "platform/cp437.hpp"
 #include "state/course_settings.hpp"
@@ -61,6 +62,7 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
     p.host = std::make_unique<sc::Host>(p.machine, p.state, sc::builtinPrograms(), course.programs);
     p.frontend = std::make_unique<sc::WebFrontend>(p.machine);
     sc::WebFrontend& frontend = *p.frontend;
+    frontend.setHighContrast(sc::WebFrontend::pageWantsHighContrast());
     p.machine.keyboard.setSource(&frontend);
     p.machine.clock.setPresenter([&frontend] { frontend.present(); });
 
@@ -119,6 +121,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sc_web_snapshot() {
                          player->result.end, player->result.error);
     player->snapshot = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     return player->snapshot.c_str();
+}
+
+// The screen's colours: high contrast (1) or the course's own (0), from the page's option.
+extern "C" EMSCRIPTEN_KEEPALIVE void sc_web_set_high_contrast(int on) {
+    if (player != nullptr && player->frontend) player->frontend->setHighContrast(on != 0);
+}
+
+// Where the learner is, for the screen's name on the page: the lesson times 65536
+// and the script's lessons (driver/lesson_place.hpp); -1 before the course runs.
+// The script is read again only when the driver's record moved (a page asks at each
+// screen change, most of them keys typed into an exercise).
+extern "C" EMSCRIPTEN_KEEPALIVE int sc_web_lesson() {
+    if (player == nullptr || !player->host) return -1;
+    static long askedAt = -1;
+    static int answer = -1;
+    const long record = sc::whole(player->state.scriptRecord);
+    if (record == askedAt) return answer;
+    try {
+        const sc::LessonPlace place = sc::lessonPlace(player->machine, player->state);
+        answer = place.lesson * 65536 + place.lessons;
+    } catch (const std::exception&) {
+        answer = -1;
+    }
+    askedAt = record;
+    return answer;
 }
 
 // The code page for the page's keys and printed sheets, from the engine's own table.

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "frontends/headless/screen_image.hpp"
+#include "frontends/reading/screen_reading.hpp"
+#include "frontends/web/high_contrast.hpp"
 #include "platform/cga_colours.hpp"
 #include "platform/font.hpp"
 
@@ -32,12 +34,22 @@ EM_JS(void, pageStopped, (const char* text, int length), {
 EM_JS(void, pageSheet, (const char* bytes, int length), {
     Module.page.sheet(HEAPU8.slice(bytes, bytes + length));
 });
+// Lines for the page's live region, in UTF-8, each ending in a line break.
+EM_JS(void, pageRead, (const char* text, int length), { Module.page.read(UTF8ToString(text, length)); });
+// Whether the page wants the high-contrast screen.
+EM_JS(int, pageHighContrast, (), { return Module.page.highContrast() ? 1 : 0; });
 // Saves the learner's state folder when it changed; 0 when the save failed.
 EM_ASYNC_JS(int, pageSaveState, (), { return await Module.page.saveState(); });
 // The next key: the character byte, or 0 and the scan code times 256; kKeypadFive
 // for the keypad's 5.
 constexpr int kKeypadFive = 0x10000;
 EM_ASYNC_JS(int, pageNextKey, (), { return await Module.page.nextKey(); });
+
+void say(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    if (!text.empty()) pageRead(text.data(), static_cast<int>(text.size()));
+}
 
 }  // namespace
 
@@ -47,7 +59,7 @@ void WebFrontend::present() {
     const Display& display = machine_.display;
     if (display.border() != shownBorder_) {
         shownBorder_ = display.border();
-        pageBorder(static_cast<int>(cgaColour(shownBorder_)));
+        pageBorder(highContrast_ ? 0 : static_cast<int>(cgaColour(shownBorder_)));
     }
     if (!shown_ || display.changeCount() != shownChanges_) draw();
     showCursor();
@@ -63,7 +75,7 @@ void WebFrontend::draw() {
     shownChanges_ = d.changeCount();
     const Display::Page& page = d.page(d.visiblePage());
     if (!shown_ || d.mode() == ScreenMode::Graphics || d.mode() != shownMode_) {
-        picture_ = renderScreen(d);
+        picture_ = highContrast_ ? renderHighContrast(d) : renderScreen(d);
         shown_ = true;
         shownMode_ = d.mode();
         shownCells_ = page;
@@ -79,7 +91,11 @@ void WebFrontend::draw() {
             const auto at = static_cast<std::size_t>(row * Display::kMaxColumns + column);
             if (page[at] == shownCells_[at]) continue;
             shownCells_[at] = page[at];
-            renderTextCell(picture_, font, row, column, page[at]);
+            if (highContrast_) {
+                renderHighContrastCell(picture_, row, column, page[at]);
+            } else {
+                renderTextCell(picture_, font, row, column, page[at]);
+            }
             top = std::min(top, row);
             bottom = std::max(bottom, row);
             left = std::min(left, column);
@@ -114,11 +130,33 @@ void WebFrontend::showCursor() {
         const int row = std::clamp(d.cursorRow(), 1, Display::kRows) - 1;
         const int column = std::clamp(d.cursorColumn(), 1, d.columns()) - 1;
         const Cell cell = d.page(d.visiblePage())[static_cast<std::size_t>(row * Display::kMaxColumns + column)];
-        place = {row, column, d.columns(), Font::kMaxHeight, static_cast<int>(cgaColour(cell.attr & 15))};
+        const std::uint32_t rgb = highContrast_ ? highContrastColours(cell).foreground : cgaColour(cell.attr & 15);
+        place = {row, column, d.columns(), Font::kMaxHeight, static_cast<int>(rgb)};
     }
     if (place == shownCursor_) return;
     shownCursor_ = place;
     pageCursor(place.row, place.column, place.columns, place.cellHeight, place.rgb);
+}
+
+void WebFrontend::setHighContrast(bool on) {
+    if (on == highContrast_) return;
+    highContrast_ = on;
+    shown_ = false;
+    shownBorder_ = -1;
+    shownCursor_ = {-2, 0, 0, 0, 0};
+    present();
+}
+
+bool WebFrontend::pageWantsHighContrast() { return pageHighContrast() != 0; }
+
+void WebFrontend::readChanges() {
+    const Display& display = machine_.display;
+    if (heardOnce_ && display.changeCount() == heardChanges_) return;
+    reading::ScreenText now = reading::ScreenText::of(display);
+    say(heardOnce_ ? reading::readChanges(heard_, now) : reading::readWhole(now));
+    heard_ = now;
+    heardChanges_ = display.changeCount();
+    heardOnce_ = true;
 }
 
 bool WebFrontend::saveState() { return pageSaveState() != 0; }
@@ -133,8 +171,13 @@ void WebFrontend::saveOrStop() {
 void WebFrontend::awaitKey(Keyboard& keyboard) {
     if (keyboard.hasKey()) return;
     present();
+    readChanges();
     saveOrStop();
-    const int code = pageNextKey();
+    int code = pageNextKey();
+    while (code == kReadAgainKey) {
+        say(reading::readWhole(reading::ScreenText::of(machine_.display)));
+        code = pageNextKey();
+    }
     if (code == kKeypadFive) {
         // The PC's keypad 5 is no navigation key: a digit with NumLock on, nothing without.
         if (keyboard.numLock()) keyboard.press(Key::character('5'));

@@ -1,14 +1,17 @@
 #pragma once
 // The browser's frontend: the screen goes to the page's canvas as exactly the
 // pixels of a PNG picture, keys come from the page's keydown events, the beep is
-// a WebAudio tone. A key wait waits on the browser's event loop (ASYNCIFY): the
-// programs stay straight-line code and the page stays responsive.
+// a WebAudio tone, and at each key wait what changed on the screen goes to the
+// page's live region as lines for a screen reader (frontends/reading). A key
+// wait waits on the browser's event loop (ASYNCIFY): the programs stay
+// straight-line code and the page stays responsive.
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "frontends/headless/screen_image.hpp"
+#include "frontends/reading/screen_text.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
 #include "platform/printer.hpp"
@@ -29,6 +32,15 @@ public:
     // The same, and when the browser refused it the course goes no further.
     void saveOrStop();
 
+    // The screen in the high-contrast colours (high_contrast.hpp) or in the course's own;
+    // the canvas is drawn anew at once.
+    void setHighContrast(bool on);
+    // Whether the page asks for it (the browser's preference, the page's address, its button).
+    static bool pageWantsHighContrast();
+
+    // Ctrl-R reads the whole screen again, as in the text frontend; the course never reads it.
+    static constexpr std::uint8_t kReadAgainKey = 0x12;
+
     // Tells the learner that the course stopped (a course error, a save that failed).
     static void showStopped(std::string_view why);
 
@@ -41,6 +53,8 @@ private:
     // Draws what changed since the last frame, and sends it to the canvas.
     void draw();
     void send(int x, int y, int w, int h);
+    // Sends what changed on the screen since it was last read to the page's live region.
+    void readChanges();
 
     Machine& machine_;
     CursorPlace shownCursor_{-2, 0, 0, 0, 0};
@@ -52,6 +66,10 @@ private:
     ScreenMode shownMode_ = ScreenMode::Text80;
     Display::Page shownCells_{};   // the text cells it shows
     std::vector<std::uint8_t> rgba_;
+    bool highContrast_ = false;
+    reading::ScreenText heard_;    // the screen as it was last read out
+    std::uint64_t heardChanges_ = 0;
+    bool heardOnce_ = false;
 };
 
 // Printed sheets go to the page's panel "Your printed sheets": each finished

@@ -96,6 +96,9 @@ export function listen(element, byteOf, onFirstInput, toggleFullScreen) {
       if (!event.repeat) toggleFullScreen();
       return;
     }
+    // Tab and Shift-Tab move the focus to the page's other controls, as on any
+    // page: the course's programs read neither, and the screen is no keyboard trap.
+    if (event.code === "Tab" && !event.ctrlKey && !event.altKey && !event.metaKey) return;
     const code = keyOf(event, byteOf);
     if (code === null) return;
     event.preventDefault();

@@ -7,6 +7,8 @@ import * as sound from "./sound.js";
 import * as state from "./state.js";
 import * as sheets from "./sheets.js";
 import * as status from "./status.js";
+import * as reader from "./reader.js";
+import * as contrast from "./contrast.js";
 
 const kCourseFolder = "/course";
 const kLearnerFile = "/learner.toml";
@@ -67,6 +69,7 @@ const Module = {
       Module.arguments.push(kCourseFolder, state.stateFolder());
       if (course.learner) Module.arguments.push(kLearnerFile);
       status.ready(course.title);
+      reader.courseTitle(course.title);
       Module.removeRunDependency("course");
     })().catch((error) => {
       keys.finish();
@@ -85,6 +88,11 @@ const Module = {
     },
     sheet: (bytes) => sheets.add(bytes, Module._sc_web_unicode_of),
     nextKey: keys.nextKey,
+    read: (text) => reader.read(text, Module._sc_web_lesson),
+    highContrast: () => {
+      contrast.connect((on) => Module._sc_web_set_high_contrast(on ? 1 : 0));
+      return contrast.on();
+    },
     saveState: async () => {
       if (await state.save(Module.FS)) return 1;
       keys.finish();

@@ -1,0 +1,45 @@
+// For screen readers: what changed on the screen at each key wait, as lines in
+// reading order (the engine's reading step), appended to the visually hidden
+// live region beside the canvas, which the browser speaks; the oldest lines go
+// past kKeptLines, so a long course does not grow the page without end. The
+// canvas is named by the course and the lesson the learner is in.
+const region = document.getElementById("reader");
+const canvas = document.getElementById("screen");
+export const kKeptLines = 300;
+
+let title = "salescourse";
+let place = "";
+
+function name() {
+  canvas.setAttribute("aria-label", title + (place ? ", " + place : "") + ": the course screen");
+}
+
+export function courseTitle(text) {
+  title = text;
+  document.getElementById("course-title").textContent = text;
+  name();
+}
+
+// `lessonOf()` gives the lesson times 65536 and the lessons, or -1 (the engine's sc_web_lesson).
+export function lesson(lessonOf) {
+  const code = lessonOf();
+  if (code < 0) return;
+  const at = code >> 16, of = code & 0xFFFF;
+  place = of === 0 ? "" : at === 0 ? "the opening" : `lesson ${at} of ${of}`;
+  name();
+}
+
+// `text`: UTF-8 decoded lines, each ending in a line break. Course text, so text nodes only.
+export function read(text, lessonOf) {
+  const lines = document.createDocumentFragment();
+  for (const line of text.split("\n")) {
+    if (line === "") continue;
+    const item = document.createElement("p");
+    item.textContent = line;
+    lines.append(item);
+  }
+  region.append(lines);
+  while (region.childElementCount > kKeptLines) region.firstElementChild.remove();
+  // The engine is inside its key wait now; it answers once the wait has begun.
+  if (lessonOf) queueMicrotask(() => lesson(lessonOf));
+}
