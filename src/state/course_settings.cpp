@@ -99,6 +99,17 @@ void readId(SettingsReader& r, CourseSettings& s) {
     s.id = *v;
 }
 
+// A line of text for people: no control characters, at most `longest` bytes.
+void readLabel(SettingsReader& r, const char* key, std::size_t longest, std::string& field) {
+    auto v = r.text(key);
+    if (!v) return;
+    const bool ok = v->size() <= longest && std::none_of(v->begin(), v->end(), [](char c) {
+        return static_cast<unsigned char>(c) < 32 || c == 127;
+    });
+    if (!ok) r.fail(key, "one line of at most " + std::to_string(longest) + " characters");
+    field = *v;
+}
+
 void readPalette(SettingsReader& r, CourseSettings& s) {
     auto table = r.table("palette");
     if (!table) return;
@@ -143,6 +154,8 @@ CourseSettings loadCourseSettings(const std::filesystem::path& courseFolder) {
     };
     readScriptFile(r, s);
     readId(r, s);
+    readLabel(r, "title", 200, s.title);
+    readLabel(r, "version", 20, s.version);
     take("nextProgram", s.nextProgram);
     take("programDrive", s.programDrive);
     take("courseDir", s.courseDir);

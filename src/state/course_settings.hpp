@@ -20,6 +20,10 @@ struct CourseSettings {
     // The name of the learner's state folder for this course (letters, digits, '-', '_', '.'):
     // a course that declares one keeps its learners' state when its folder moves.
     std::string id;
+    // The course's name for people (a learning-management system lists the course by it)
+    // and the version of its content, in code page 437 as every text; empty when course.toml has none.
+    std::string title;
+    std::string version;
     std::string nextProgram = "DRIV";
     std::string programDrive = "B";
     std::string courseDir;
