@@ -1,7 +1,10 @@
 // The browser's player: plays one course as `play` does, with the page as its
 // frontend. The page puts the course's files in /course, mounts the learner's
 // state folder (kept in the browser's IndexedDB) and passes both folders, and
-// the learner's settings file when the site names one.
+// the learner's settings file when the site names one. In a learning-management
+// system the page keeps the learner's work there instead (suspend data): it passes
+// the saved work as a file, put into the state folder before the course starts, and
+// reads the folder back as suspend data at every save.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include "state/results_file.hpp"
 #include "state/settings_reader.hpp"
 #include "state/state_folder.hpp"
+#include "state/suspend_data.hpp"
 
 namespace {
 
@@ -31,6 +35,9 @@ struct Player {
     // How the run stands: waiting for keys until the course ends or stops.
     sc::RunResult result{sc::RunEnd::WaitingForKey, {}};
     std::string snapshot;
+    sc::StateFolder* stateFolder = nullptr;
+    std::string scriptCopy;  // the script copy's name in the state folder
+    std::string savedWork;
 };
 Player* player = nullptr;
 
@@ -41,7 +48,21 @@ std::unique_ptr<sc::Printer> browserPrinter(const sc::LearnerSettings& learner) 
     return std::make_unique<sc::WebSheetPrinter>();
 }
 
-int run(const std::string& courseDir, const std::string& stateDir, const std::string& learnerFile) {
+// The course has reached its end (the exit program): the page reports the course completed.
+EM_JS(void, pageCompleted, (), { Module.page.completed(); });
+
+std::string readWholeFile(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) throw std::runtime_error("cannot read " + path);
+    std::string bytes;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+    std::fclose(file);
+    return bytes;
+}
+
+int run(const std::string& courseDir, const std::string& stateDir, const std::string& learnerFile,
+        const std::string& savedWorkFile) {
     player = new Player;  // lives as long as the page
     Player& p = *player;
     sc::CourseSettings course;
@@ -75,6 +96,18 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
         sc::WebFrontend::showStopped(e.what());
         return 1;
     }
+    try {
+        p.scriptCopy = p.machine.folder.require(course.scriptFile).filename().string();
+        if (!savedWorkFile.empty()) {
+            sc::restoreSavedWork(sc::decodeSuspendData(readWholeFile(savedWorkFile)), p.machine.folder.require(course.scriptFile),
+                                 *stateFolder, p.scriptCopy);
+        }
+    } catch (const std::exception& e) {
+        // Nothing is saved from here on, so the learning-management system keeps the work it has.
+        sc::WebFrontend::showStopped(std::string("the work saved for you cannot be read: ") + e.what());
+        return 1;
+    }
+    p.stateFolder = &*stateFolder;
     sc::ResultsKeeper results(*stateFolder);
     p.host->onHandOver = [&] {
         results.save(p.state);
@@ -96,6 +129,7 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
     }
     frontend.present();
     p.result = result;
+    if (result.end == sc::RunEnd::CourseEnded) pageCompleted();
     if (result.end == sc::RunEnd::SaveFailed) {
         sc::WebFrontend::showStopped("Your work could not be saved: " + result.error);
         return 3;
@@ -121,6 +155,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sc_web_snapshot() {
     return player->snapshot.c_str();
 }
 
+// What the state folder holds now, for a learning-management system: the JSON
+// {"location": bookmark, "suspendData": text}, or null when it cannot be read.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sc_web_saved_work() {
+    if (player == nullptr || player->stateFolder == nullptr) return "null";
+    try {
+        const sc::SavedWork work = sc::savedWorkOf(*player->stateFolder, player->scriptCopy);
+        nlohmann::ordered_json json;
+        json["location"] = sc::cp437::toUtf8(sc::bookmarkOf(work.entryRecord));
+        json["suspendData"] = sc::encodeSuspendData(work);
+        player->savedWork = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "salescourse player: %s\n", e.what());
+        return "null";
+    }
+    return player->savedWork.c_str();
+}
+
 // The code page for the page's keys and printed sheets, from the engine's own table.
 extern "C" EMSCRIPTEN_KEEPALIVE int sc_web_unicode_of(int byte) {
     return static_cast<int>(sc::cp437::toUnicode(static_cast<std::uint8_t>(byte)));
@@ -135,5 +186,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "salescourse player: expected the course and state folders\n");
         return 1;
     }
-    return run(argv[1], argv[2], argc > 3 ? argv[3] : "");
+    return run(argv[1], argv[2], argc > 3 ? argv[3] : "", argc > 4 ? argv[4] : "");
 }

@@ -1,6 +1,9 @@
 #include "state/suspend_data.hpp"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -124,16 +127,21 @@ void decodeTexts(const std::string& list, const std::string& key, Array& texts) 
 
 std::string encodeNumber(Number n) {
     if (n == 0) return "";
+    // The fewest digits that read back as the same number (the browser's C++ library
+    // has no to_chars for floating point).
     char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, n);
-    return std::string(buffer, end);
+    for (int digits = 1;; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(n));
+        if (std::strtof(buffer, nullptr) == n || digits >= 9) return buffer;
+    }
 }
 
 Number decodeNumber(const std::string& text, const std::string& where) {
     if (text.empty()) return 0;
-    Number n = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (error != std::errc() || end != text.data() + text.size()) throw SuspendDataError(where + ": not a number");
+    const bool numeral = text.find_first_not_of("0123456789+-.eE") == std::string::npos;
+    char* end = nullptr;
+    const Number n = numeral ? std::strtof(text.c_str(), &end) : 0;
+    if (!numeral || end != text.c_str() + text.size() || !std::isfinite(n)) throw SuspendDataError(where + ": not a number");
     return n;
 }
 

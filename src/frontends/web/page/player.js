@@ -7,9 +7,11 @@ import * as sound from "./sound.js";
 import * as state from "./state.js";
 import * as sheets from "./sheets.js";
 import * as status from "./status.js";
+import * as lms from "./lms.js";
 
 const kCourseFolder = "/course";
 const kLearnerFile = "/learner.toml";
+const kSavedWork = "/saved-work.txt";  // the work the learning-management system holds
 
 async function fetchBytes(url) {
   const response = await fetch(url);
@@ -35,7 +37,7 @@ async function loadCourse(FS) {
   }));
   const learner = learnerUrl();
   if (learner) FS.writeFile(kLearnerFile, await fetchBytes(learner));
-  return { title: list.title || "salescourse", learner: Boolean(learner) };
+  return { title: list.title || "salescourse", learner: Boolean(learner), lms: list.lms || "" };
 }
 
 function toggleFullScreen() {
@@ -63,10 +65,18 @@ const Module = {
       await state.lock(() => status.stopped("This course is open in another tab or window of this browser: " +
         "go on there, or close it and the course starts here."));
       const course = await loadCourse(Module.FS);
-      await state.mount(Module.FS, Module.IDBFS);
+      // In a learning-management system the work is its, and the state folder only the engine's.
+      const held = course.lms ? lms.start(course.lms) : null;
+      if (held) Module.FS.mkdirTree(state.stateFolder());
+      else await state.mount(Module.FS, Module.IDBFS);
       Module.arguments.push(kCourseFolder, state.stateFolder());
-      if (course.learner) Module.arguments.push(kLearnerFile);
-      status.ready(course.title);
+      if (course.learner || held?.suspendData) Module.arguments.push(course.learner ? kLearnerFile : "");
+      if (held?.suspendData) {
+        Module.FS.writeFile(kSavedWork, held.suspendData);
+        Module.arguments.push(kSavedWork);
+      }
+      status.ready(course.title, course.lms && !held ?
+        " (no learning-management system found: playing on its own, your work kept in this browser)" : "");
       Module.removeRunDependency("course");
     })().catch((error) => {
       keys.finish();
@@ -86,12 +96,20 @@ const Module = {
     sheet: (bytes) => sheets.add(bytes, Module._sc_web_unicode_of),
     nextKey: keys.nextKey,
     saveState: async () => {
+      if (lms.active()) {
+        if (lms.save(JSON.parse(Module.UTF8ToString(Module._sc_web_saved_work())))) return 1;
+        keys.finish();
+        status.stopped("Your work could not be saved (" + lms.failureReason() +
+          "). The course has stopped; open it again to go on from your last saved place.");
+        return 0;
+      }
       if (await state.save(Module.FS)) return 1;
       keys.finish();
       status.stopped("Your work could not be saved in this browser (" + state.failureReason() +
         "). The course has stopped; reload the page to go on from your last saved place.");
       return 0;
     },
+    completed: lms.complete,
   },
 };
 window.Module = Module;
@@ -102,6 +120,7 @@ window.salescourse = {
   sheets: sheets.bytes,
 };
 
+window.addEventListener("pagehide", lms.finish);
 screen.startFitting();
 keys.listen(screen.canvas, (codePoint) => Module._sc_web_byte_of(codePoint), firstInput, toggleFullScreen);
 screen.canvas.addEventListener("click", () => { firstInput(); screen.canvas.focus(); });
