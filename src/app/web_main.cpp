@@ -48,6 +48,12 @@ std::unique_ptr<sc::Printer> browserPrinter(const sc::LearnerSettings& learner) 
     return std::make_unique<sc::WebSheetPrinter>();
 }
 
+// A learner's answer, for the learning-management system's reports: the id names
+// the script record (and the questionnaire's item).
+EM_JS(void, pageAnswer, (const char* id, const char* answer), {
+    Module.page.answer(UTF8ToString(id), UTF8ToString(answer));
+});
+
 // The course has reached its end (the exit program): the page reports the course completed.
 EM_JS(void, pageCompleted, (), { Module.page.completed(); });
 
@@ -83,6 +89,11 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
     p.frontend = std::make_unique<sc::WebFrontend>(p.machine);
     sc::WebFrontend& frontend = *p.frontend;
     p.machine.keyboard.setSource(&frontend);
+    p.machine.onAnswer = [](const sc::LearnerAnswer& a) {
+        std::string id = "record-" + std::to_string(a.record);
+        if (a.item > 0) id += "-item-" + std::to_string(a.item);
+        pageAnswer(id.c_str(), sc::cp437::toUtf8(a.answer).c_str());
+    };
     p.machine.clock.setPresenter([&frontend] { frontend.present(); });
 
     // The state folder is the page's alone (the page holds a lock on it too). The

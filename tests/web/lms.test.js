@@ -28,11 +28,18 @@ const kLmsPage = `<!doctype html>
     if (held) api.loadFromJSON(held);
     // What the course sent, element by element (some are write-only for the course).
     window.sent = {};
+    window.answers = window.answers || [];
     const setName = edition === "1.2" ? "LMSSetValue" : "SetValue";
     const set = api[setName].bind(api);
     api[setName] = (element, value) => {
       const ok = set(element, value);
       if (String(ok) === "true") window.sent[element] = value;
+      // The answers as the LMS's reports list them, over every session.
+      const field = /^cmi[.]interactions[.][0-9]+[.](id|student_response|learner_response)$/.exec(element);
+      if (String(ok) === "true" && field) {
+        if (field[1] === "id") window.answers.push({ id: value });
+        else window.answers[window.answers.length - 1].response = value;
+      }
       return ok;
     };
     window.API = window.API_1484_11 = undefined;
@@ -144,11 +151,13 @@ for (const edition of ["1.2", "2004"]) {
       let frame = await courseFrame(page);
       assert.equal((await lms()).status, "incomplete", "incomplete from the first start");
       const bookmarks = new Set();
+      let native = null;
       let longest = 0;
       for (let lesson = 0; lesson < kLessons; ++lesson) {
         await typeKeys(page, frame, lessonKeys(lesson));
         const stateDir = mkdtempSync(path.join(work, "state-"));
         nativeRun(keysOf(0, lesson + 1), stateDir);
+        native = JSON.parse(readFileSync(path.join(stateDir, "results.json"), "utf8"));
         const held = await lms();
         assert.equal(held.location, nativeBookmark(stateDir), `the bookmark after lesson ${lesson}`);
         assert.ok(held.suspend.length < 4096, `the suspend data after lesson ${lesson}: ${held.suspend.length}`);
@@ -172,6 +181,15 @@ for (const edition of ["1.2", "2004"]) {
       assert.ok(bookmarks.size >= 4, `a bookmark of its own for most lessons: ${[...bookmarks]}`);
       t.diagnostic(`bookmarks ${[...bookmarks].join(" ")}; the longest suspend data ${longest} characters`);
       assert.equal((await lms()).status, "completed", "completed when the course reaches its end");
+      // One interaction an answer to a questionnaire item or a question (a question asked
+      // again is answered again), the questionnaire's answers the digits the native run kept.
+      const answers = await page.evaluate(() => window.answers);
+      const ids = answers.map((a) => a.id);
+      assert.ok(ids.every((id) => /^record-\d+(-item-\d+)?$/.test(id)), `${ids}`);
+      const items = answers.filter((a) => a.id.includes("-item-")).map((a) => a.response).join("");
+      assert.equal(items, native.answerInputs.join(""), "the questionnaire's answers as typed");
+      assert.ok(answers.some((a) => !a.id.includes("-item-")), "the questions' answers too");
+      t.diagnostic(`interactions: ${answers.map((a) => a.id + "=" + a.response).join(" ")}`);
       assert.deepEqual(errors, []);
     } finally {
       await context.close();

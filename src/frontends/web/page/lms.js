@@ -58,6 +58,7 @@ let sent = null;          // the work the LMS holds, as last committed
 let completed = false;
 let finished = false;
 let failure = null;
+let answersToCommit = false;
 const startedAt = Date.now();
 
 function call(name, ...args) { return String(api[edition[name]](...args)); }
@@ -94,7 +95,7 @@ export function active() { return api !== null; }
 export function save(work) {
   if (failure) return false;
   if (!api || finished) return true;
-  if (sent && work.location === sent.location && work.suspendData === sent.suspendData) return true;
+  if (!answersToCommit && sent && work.location === sent.location && work.suspendData === sent.suspendData) return true;
   const ok = call("setValue", edition.location, work.location) === "true" &&
     call("setValue", "cmi.suspend_data", work.suspendData) === "true" &&
     call("commit", "") === "true";
@@ -103,7 +104,28 @@ export function save(work) {
     return false;
   }
   sent = work;
+  answersToCommit = false;
   return true;
+}
+
+// The time of day as the edition writes an interaction's time.
+function timeOfDay() {
+  const now = new Date();
+  if (edition.apiName === "API") return now.toTimeString().slice(0, 8);
+  return new Date(now.getTime() - now.getTimezoneOffset() * 60000).toISOString().slice(0, 19);
+}
+
+// A learner's answer as a new interaction (committed with the next save): `id` names
+// the script record, `answer` is the key or digit as typed.
+export function answer(id, given) {
+  if (!api || finished || failure) return;
+  const n = call("getValue", "cmi.interactions._count") || "0";
+  const at = `cmi.interactions.${n}.`;
+  call("setValue", at + "id", id);
+  call("setValue", at + "type", "fill-in");
+  call("setValue", at + (edition.apiName === "API" ? "student_response" : "learner_response"), given);
+  call("setValue", at + (edition.apiName === "API" ? "time" : "timestamp"), timeOfDay());
+  answersToCommit = true;
 }
 
 // The course reached its end.

@@ -110,6 +110,7 @@ const Module = {
       return 0;
     },
     completed: lms.complete,
+    answer: lms.answer,
   },
 };
 window.Module = Module;
