@@ -106,6 +106,35 @@ TEST(SuspendData, ANewerPlayersSectionsAreSkippedAndOtherTextsRefused) {
     }
 }
 
+TEST(SuspendData, TheLmssBookmarkGoesIntoTheEntryRecordSavedOrTheCourses) {
+    const fs::path root = makeTempDir("suspend-data-bookmark");
+    const std::string course = readFile(demoCourseDir() / "LESSON.SCR");
+    const std::string courseEntry = course.substr(2 * 19, 19);
+    SavedWork saved;
+    saved.entryRecord = courseEntry.substr(0, 14) + "31  " + courseEntry.substr(18);
+    struct Case {
+        SavedWork work;
+        const char* bookmark;
+        const char* expected;
+    } cases[] = {{saved, "", "31"}, {saved, "186", "186"}, {SavedWork{}, "229", "229"}};
+    for (const Case& c : cases) {
+        {
+            StateFolder folder(root / "state");
+            restoreSavedWork(c.work, demoCourseDir() / "LESSON.SCR", folder, "LESSON.SCR", c.bookmark);
+        }
+        const std::string copy = readFile(root / "state" / "LESSON.SCR");
+        EXPECT_EQ(bookmarkOf(copy.substr(2 * 19, 19)), c.expected) << c.bookmark;
+        EXPECT_EQ(copy.substr(0, 2 * 19 + 14), course.substr(0, 2 * 19 + 14)) << "the rest is the course's script";
+        EXPECT_EQ(copy.substr(2 * 19 + 18), course.substr(2 * 19 + 18));
+    }
+    StateFolder folder(root / "state");
+    for (const char* bad : {"12345", "1a", "-3"}) {
+        EXPECT_THROW(restoreSavedWork(saved, demoCourseDir() / "LESSON.SCR", folder, "LESSON.SCR", bad), SuspendDataError)
+            << bad;
+    }
+    fs::remove_all(root);
+}
+
 TEST(SuspendData, TheBookmarkIsTheEntryRecordsRecordNumber) {
     EXPECT_EQ(bookmarkOf("SALESCOURSE   282 0"), "282");
     EXPECT_EQ(bookmarkOf("SALESCOURSE       0"), "");

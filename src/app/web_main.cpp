@@ -68,7 +68,7 @@ std::string readWholeFile(const std::string& path) {
 }
 
 int run(const std::string& courseDir, const std::string& stateDir, const std::string& learnerFile,
-        const std::string& savedWorkFile) {
+        const std::string& savedWorkFile, const std::string& bookmark) {
     player = new Player;  // lives as long as the page
     Player& p = *player;
     sc::CourseSettings course;
@@ -109,9 +109,11 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
     }
     try {
         p.scriptCopy = p.machine.folder.require(course.scriptFile).filename().string();
-        if (!savedWorkFile.empty()) {
-            sc::restoreSavedWork(sc::decodeSuspendData(readWholeFile(savedWorkFile)), p.machine.folder.require(course.scriptFile),
-                                 *stateFolder, p.scriptCopy);
+        if (!savedWorkFile.empty() || !bookmark.empty()) {
+            const sc::SavedWork work =
+                savedWorkFile.empty() ? sc::SavedWork{} : sc::decodeSuspendData(readWholeFile(savedWorkFile));
+            sc::restoreSavedWork(work, p.machine.folder.require(course.scriptFile), *stateFolder, p.scriptCopy,
+                                 bookmark);
         }
     } catch (const std::exception& e) {
         // Nothing is saved from here on, so the learning-management system keeps the work it has.
@@ -197,5 +199,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "salescourse player: expected the course and state folders\n");
         return 1;
     }
-    return run(argv[1], argv[2], argc > 3 ? argv[3] : "", argc > 4 ? argv[4] : "");
+    return run(argv[1], argv[2], argc > 3 ? argv[3] : "", argc > 4 ? argv[4] : "", argc > 5 ? argv[5] : "");
 }

@@ -248,16 +248,22 @@ SavedWork savedWorkOf(const StateFolder& folder, const std::string& scriptName) 
 }
 
 void restoreSavedWork(const SavedWork& w, const std::filesystem::path& courseScript, StateFolder& folder,
-                      const std::string& scriptName) {
+                      const std::string& scriptName, const std::string& bookmark) {
     std::ifstream in(courseScript, std::ios::binary);
     std::string script((std::istreambuf_iterator<char>(in)), {});
     if (!in.eof() && !in) throw SuspendDataError("cannot read " + courseScript.string());
     if (script.size() < kScriptHead) throw SuspendDataError(courseScript.string() + " has no entry record");
-    if (!w.entryRecord.empty()) {
-        std::string entry = w.entryRecord;
-        entry.resize(kScriptRecordLength, ' ');
-        script.replace(kEntryOffset, kScriptRecordLength, entry);
+    std::string entry = w.entryRecord.empty() ? script.substr(kEntryOffset, kScriptRecordLength) : w.entryRecord;
+    entry.resize(kScriptRecordLength, ' ');
+    if (!bookmark.empty()) {
+        if (bookmark.size() > 4 || bookmark.find_first_not_of("0123456789") != std::string::npos) {
+            throw SuspendDataError("the bookmark \"" + bookmark + "\" is no record number of 1 to 4 digits");
+        }
+        std::string digits = bookmark;
+        digits.resize(4, ' ');
+        entry.replace(14, 4, digits);
     }
+    script.replace(kEntryOffset, kScriptRecordLength, entry);
     folder.replaceWith(scriptName, script);
     saveResults(folder, w.results);
 }

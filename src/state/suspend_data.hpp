@@ -49,9 +49,11 @@ std::string bookmarkOf(const std::string& entryRecord);
 SavedWork savedWorkOf(const StateFolder& folder, const std::string& scriptName);
 
 // Puts the saved work into the folder: the script copy made of the course's
-// script with the saved entry record, and results.json. SaveFailed when it cannot
-// be written; SuspendDataError when the course's script has no entry record.
+// script with the saved entry record (the course's own when none was saved) and
+// `bookmark` in it when not empty, and results.json. SaveFailed when it cannot be
+// written; SuspendDataError when the course's script has no entry record or the
+// bookmark is not a record number of 1 to 4 digits.
 void restoreSavedWork(const SavedWork& work, const std::filesystem::path& courseScript, StateFolder& folder,
-                      const std::string& scriptName);
+                      const std::string& scriptName, const std::string& bookmark = "");
 
 }  // namespace sc

@@ -70,10 +70,11 @@ const Module = {
       if (held) Module.FS.mkdirTree(state.stateFolder());
       else await state.mount(Module.FS, Module.IDBFS);
       Module.arguments.push(kCourseFolder, state.stateFolder());
-      if (course.learner || held?.suspendData) Module.arguments.push(course.learner ? kLearnerFile : "");
-      if (held?.suspendData) {
-        Module.FS.writeFile(kSavedWork, held.suspendData);
-        Module.arguments.push(kSavedWork);
+      if (course.learner || held) Module.arguments.push(course.learner ? kLearnerFile : "");
+      if (held) {
+        // The LMS's work and bookmark (either may be empty), which the engine puts in the state folder.
+        if (held.suspendData) Module.FS.writeFile(kSavedWork, held.suspendData);
+        Module.arguments.push(held.suspendData ? kSavedWork : "", held.location);
       }
       status.ready(course.title, course.lms && !held ?
         " (no learning-management system found: playing on its own, your work kept in this browser)" : "");
