@@ -12,6 +12,7 @@ packages=(
   libchafa-dev tmux screen xvfb clang libclang-rt-14-dev
   poppler-utils cups cups-client printer-driver-cups-pdf
   emscripten node-acorn chromium
+  libzip-dev libxml2-dev unzip
 )
 
 # Node for the terminal tests' xterm.js: Debian's where the machine has none.

@@ -170,6 +170,30 @@ TEST_F(Interaction, MenusSelectWithDigitsAndWrappingArrows) {
     EXPECT_EQ(row(25).substr(7, 32), "Type a number, then press ENTER.");
 }
 
+TEST_F(Interaction, EveryAnswerIsToldWithItsScriptRecordAndItem) {
+    LessonBuilder l;
+    const std::string menuLoad = placed({{1, "04"}, {3, "00020009"}, {11, "03"}, {13, "1"}, {15, "5"}});
+    const std::string menu = placed({{1, "15"}, {3, "00110014"}, {11, "BG070301000000"}, {24, "2S"},
+                                     {26, "02021020"}, {34, "02222038"}, {54, "H000000"}});
+    l.add(openText("LESN")).add(question(standard("YN", {"@mnu", "@mnu"}))).label("@mnu");
+    l.add(menuLoad).add(menu).add(stop());
+    std::vector<LearnerAnswer> told;
+    writeScript(l.build());
+    run("xn3{Enter}2{Enter}{Down}{Enter}", false, [&](CourseState&) {
+        machine->onAnswer = [&](const LearnerAnswer& a) { told.push_back(a); };
+    });
+    ASSERT_EQ(told.size(), 4u);
+    EXPECT_EQ(told[0].item, 0);
+    EXPECT_EQ(told[0].answer, "N") << "the key as the question lists it";
+    const long menuRecord = told[1].record;
+    EXPECT_GT(menuRecord, told[0].record);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(told[static_cast<std::size_t>(i)].record, menuRecord);
+        EXPECT_EQ(told[static_cast<std::size_t>(i)].item, i);
+    }
+    EXPECT_EQ(told[1].answer + told[2].answer + told[3].answer, "321") << "the first arrow picks item 1";
+}
+
 TEST_F(Interaction, TheSelectionIsHighlightedOnTextScreensAndAnArrowOnGraphics) {
     for (const std::string kind : {"B", "A"}) {
         LessonBuilder l;

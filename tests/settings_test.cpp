@@ -132,6 +132,8 @@ TEST_F(Settings, BadSettingsNameTheFileTheKeyAndWhatWasExpected) {
         {"id = \"../up\"", "key 'id'"},
         {"id = \".hidden\"", "key 'id'"},
         {"id = \"\"", "key 'id'"},
+        {"title = \"two\\nlines\"", "key 'title': expected one line of 1 to 60 characters"},
+        {"version = \"" + std::string(21, '9') + "\"", "key 'version': expected one line of at most 20"},
         // A NUL would cut the course's text short.
         {"[learner]\nlearnerFirstName = \"A\\u0000n\"", "key 'learner.learnerFirstName': expected a text without NUL"},
         // Faults the parser finds name the key of their line too.

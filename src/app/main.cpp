@@ -3,6 +3,7 @@
 
 #include "app/authoring_commands.hpp"
 #include "app/play.hpp"
+#include "app/scorm_package.hpp"
 #include "app/web_site.hpp"
 
 int main(int argc, char** argv) {
@@ -66,6 +67,15 @@ int main(int argc, char** argv) {
     webCommand->add_option("--player", web.playerDir, "the web player's folder (default: the installed or built one)");
     webCommand->add_option("--title", web.title, "the course title under the screen (default: the folder's name)");
 
+    sc::PackageOptions package;
+    CLI::App* packageCommand =
+        app.add_subcommand("package", "write a SCORM package of the course for a learning-management system");
+    packageCommand->add_option("COURSE_DIR", package.courseDir, "the course folder")->required();
+    packageCommand->add_option("-o", package.zipFile, "the zip file to write")->required();
+    packageCommand->add_option("--scorm", package.edition, "the SCORM edition: 1.2 (the default) or 2004")
+        ->check(CLI::IsMember({"1.2", "2004"}));
+    packageCommand->add_option("--player", package.playerDir, "the web player's folder (default: the installed or built one)");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -79,5 +89,6 @@ int main(int argc, char** argv) {
     if (*imageCommand) return sc::imageCommand(imageIn, imageOut);
     if (*helpboxCommand) return sc::helpboxCommand(helpIn, helpOut);
     if (*webCommand) return sc::webSiteCommand(web);
+    if (*packageCommand) return sc::packageCommand(package);
     return 1;
 }

@@ -1,7 +1,10 @@
 // The browser's player: plays one course as `play` does, with the page as its
 // frontend. The page puts the course's files in /course, mounts the learner's
 // state folder (kept in the browser's IndexedDB) and passes both folders, and
-// the learner's settings file when the site names one.
+// the learner's settings file when the site names one. In a learning-management
+// system the page keeps the learner's work there instead (suspend data): it passes
+// the saved work as a file, put into the state folder before the course starts, and
+// reads the folder back as suspend data at every save.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -20,6 +23,7 @@
 #include "state/results_file.hpp"
 #include "state/settings_reader.hpp"
 #include "state/state_folder.hpp"
+#include "state/suspend_data.hpp"
 
 namespace {
 
@@ -32,6 +36,9 @@ struct Player {
     // How the run stands: waiting for keys until the course ends or stops.
     sc::RunResult result{sc::RunEnd::WaitingForKey, {}};
     std::string snapshot;
+    sc::StateFolder* stateFolder = nullptr;
+    std::string scriptCopy;  // the script copy's name in the state folder
+    std::string savedWork;
 };
 Player* player = nullptr;
 
@@ -42,7 +49,27 @@ std::unique_ptr<sc::Printer> browserPrinter(const sc::LearnerSettings& learner) 
     return std::make_unique<sc::WebSheetPrinter>();
 }
 
-int run(const std::string& courseDir, const std::string& stateDir, const std::string& learnerFile) {
+// A learner's answer, for the learning-management system's reports: the id names
+// the script record (and the questionnaire's item).
+EM_JS(void, pageAnswer, (const char* id, const char* answer), {
+    Module.page.answer(UTF8ToString(id), UTF8ToString(answer));
+});
+
+// The course has reached its end (the exit program): the page reports the course completed.
+EM_JS(void, pageCompleted, (), { Module.page.completed(); });
+
+std::string readWholeFile(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) throw std::runtime_error("cannot read " + path);
+    std::string bytes;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+    std::fclose(file);
+    return bytes;
+}
+
+int run(const std::string& courseDir, const std::string& stateDir, const std::string& learnerFile,
+        const std::string& savedWorkFile, const std::string& bookmark) {
     player = new Player;  // lives as long as the page
     Player& p = *player;
     sc::CourseSettings course;
@@ -64,6 +91,11 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
     sc::WebFrontend& frontend = *p.frontend;
     frontend.setHighContrast(sc::WebFrontend::pageWantsHighContrast());
     p.machine.keyboard.setSource(&frontend);
+    p.machine.onAnswer = [](const sc::LearnerAnswer& a) {
+        std::string id = "record-" + std::to_string(a.record);
+        if (a.item > 0) id += "-item-" + std::to_string(a.item);
+        pageAnswer(id.c_str(), sc::cp437::toUtf8(a.answer).c_str());
+    };
     p.machine.clock.setPresenter([&frontend] { frontend.present(); });
 
     // The state folder is the page's alone (the page holds a lock on it too). The
@@ -77,6 +109,20 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
         sc::WebFrontend::showStopped(e.what());
         return 1;
     }
+    try {
+        p.scriptCopy = p.machine.folder.require(course.scriptFile).filename().string();
+        if (!savedWorkFile.empty() || !bookmark.empty()) {
+            const sc::SavedWork work =
+                savedWorkFile.empty() ? sc::SavedWork{} : sc::decodeSuspendData(readWholeFile(savedWorkFile));
+            sc::restoreSavedWork(work, p.machine.folder.require(course.scriptFile), *stateFolder, p.scriptCopy,
+                                 bookmark);
+        }
+    } catch (const std::exception& e) {
+        // Nothing is saved from here on, so the learning-management system keeps the work it has.
+        sc::WebFrontend::showStopped(std::string("the work saved for you cannot be read: ") + e.what());
+        return 1;
+    }
+    p.stateFolder = &*stateFolder;
     sc::ResultsKeeper results(*stateFolder);
     p.host->onHandOver = [&] {
         results.save(p.state);
@@ -98,6 +144,7 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
     }
     frontend.present();
     p.result = result;
+    if (result.end == sc::RunEnd::CourseEnded) pageCompleted();
     if (result.end == sc::RunEnd::SaveFailed) {
         sc::WebFrontend::showStopped("Your work could not be saved: " + result.error);
         return 3;
@@ -148,6 +195,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sc_web_lesson() {
     return answer;
 }
 
+// What the state folder holds now, for a learning-management system: the JSON
+// {"location": bookmark, "suspendData": text}, or null when it cannot be read.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sc_web_saved_work() {
+    if (player == nullptr || player->stateFolder == nullptr) return "null";
+    try {
+        const sc::SavedWork work = sc::savedWorkOf(*player->stateFolder, player->scriptCopy);
+        nlohmann::ordered_json json;
+        json["location"] = sc::cp437::toUtf8(sc::bookmarkOf(work.entryRecord));
+        json["suspendData"] = sc::encodeSuspendData(work);
+        player->savedWork = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "salescourse player: %s\n", e.what());
+        return "null";
+    }
+    return player->savedWork.c_str();
+}
+
 // The code page for the page's keys and printed sheets, from the engine's own table.
 extern "C" EMSCRIPTEN_KEEPALIVE int sc_web_unicode_of(int byte) {
     return static_cast<int>(sc::cp437::toUnicode(static_cast<std::uint8_t>(byte)));
@@ -162,5 +226,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "salescourse player: expected the course and state folders\n");
         return 1;
     }
-    return run(argv[1], argv[2], argc > 3 ? argv[3] : "");
+    return run(argv[1], argv[2], argc > 3 ? argv[3] : "", argc > 4 ? argv[4] : "", argc > 5 ? argv[5] : "");
 }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/printable.hpp"
+#include "platform/cp437.hpp"
 #include "state/course_settings.hpp"
 #include "state/settings_reader.hpp"
 
@@ -64,13 +65,16 @@ void checkSiteFolder(const fs::path& site) {
     throw SiteError(site.string() + " holds other files; give a new or empty folder for the site");
 }
 
-void writeSite(const WebSiteOptions& o) {
+}  // namespace
+
+void writeWebSite(const WebSiteOptions& o) {
     const fs::path course(o.courseDir);
     const fs::path site(o.siteDir);
     std::error_code ec;
     if (!fs::is_directory(course, ec)) throw SiteError("no course folder at " + course.string());
+    CourseSettings settings;
     try {
-        (void)loadCourseSettings(course);
+        settings = loadCourseSettings(course);
     } catch (const SettingsError& e) {
         throw SiteError(e.what());
     }
@@ -94,7 +98,10 @@ void writeSite(const WebSiteOptions& o) {
     fs::create_directories(siteCourse, ec);
     if (ec) throw SiteError("cannot make " + siteCourse.string() + ": " + ec.message());
     nlohmann::ordered_json list;
-    list["title"] = o.title.empty() ? fs::weakly_canonical(course, ec).filename().string() : o.title;
+    list["title"] = !o.title.empty()          ? o.title
+                    : !settings.title.empty() ? cp437::toUtf8(settings.title)
+                                              : fs::weakly_canonical(course, ec).filename().string();
+    if (!o.lms.empty()) list["lms"] = o.lms;
     list["files"] = nlohmann::ordered_json::array();
     for (const fs::path& file : plainFiles(course)) {
         const std::string name = file.filename().string();
@@ -111,8 +118,6 @@ void writeSite(const WebSiteOptions& o) {
     if (!out) throw SiteError("cannot write " + (siteCourse / "files.json").string());
 }
 
-}  // namespace
-
 fs::path defaultPlayerDir() {
     std::error_code ec;
     const fs::path program = fs::read_symlink("/proc/self/exe", ec);
@@ -127,7 +132,7 @@ fs::path defaultPlayerDir() {
 
 int webSiteCommand(const WebSiteOptions& options) {
     try {
-        writeSite(options);
+        writeWebSite(options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "salescourse: %s\n", printable(e.what()).c_str());
         return 1;

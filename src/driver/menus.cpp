@@ -77,6 +77,7 @@ void Driver::menuCommand() {
 void Driver::askMenuQuestions() {
     Display& d = machine_.display;
     lines_.assign(1, std::string());
+    int item = 0;
     for (long r = whole(state_.textFirstRecord); r <= whole(state_.textLastRecord); ++r) {
         const std::string record = readText(r);
         if (record.empty() || record[0] != '>') {
@@ -94,6 +95,8 @@ void Driver::askMenuQuestions() {
         menu_.selection = 0;
         menu_.baseRow = menu_.itemArea.top - menu_.spacing;
         menuChoiceLoop();
+        const std::string& given = state_.answerInputs[menu_.answerSlot];
+        machine_.reportAnswer({command_.record, ++item, given.empty() ? std::string() : given.substr(given.size() - 1)});
         showMenuItems();
     }
 }

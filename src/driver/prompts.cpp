@@ -126,6 +126,7 @@ void Driver::questionCommand() {
         d.print(key);
     }
     const long i = static_cast<long>(choice) + 1;
+    machine_.reportAnswer({command_.record, 0, std::string(1, keys[choice])});
     state_.answers[kLastChoice] = static_cast<Number>(i);
     state_.scriptRecord = static_cast<Number>(numberAt(answers, static_cast<long>(k) + 4 * i - 3, 4));
     state_.quitRequested = state_.falseValue;

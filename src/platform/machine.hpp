@@ -3,7 +3,9 @@
 // record files, clock and the course folder, owned by the host for the whole run.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/clock.hpp"
 #include "platform/course_folder.hpp"
@@ -15,6 +17,14 @@
 #include "platform/record_files.hpp"
 
 namespace sc {
+
+// A learner's answer, for a trainer's reports: the script record of the question
+// (or of the questionnaire, with its item from 1), and the key or digit given.
+struct LearnerAnswer {
+    long record = 0;
+    int item = 0;  // 0: a question
+    std::string answer;
+};
 
 class Machine {
 public:
@@ -35,6 +45,13 @@ public:
     long commandLimit = 0;
     // Counts one script command against the limit; a course error past it.
     void countCommand();
+
+    // Told of every answer (the browser's player passes them to the learning-management
+    // system); nobody listens elsewhere.
+    std::function<void(const LearnerAnswer&)> onAnswer;
+    void reportAnswer(const LearnerAnswer& answer) const {
+        if (onAnswer) onAnswer(answer);
+    }
 
 private:
     std::uint64_t lastWaitCount_ = 0;

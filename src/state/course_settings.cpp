@@ -99,14 +99,6 @@ void readId(SettingsReader& r, CourseSettings& s) {
     s.id = *v;
 }
 
-// A text the player shows on one line of its own screens.
-void readTitle(SettingsReader& r, CourseSettings& s) {
-    auto v = r.text("title");
-    if (!v) return;
-    if (v->empty() || v->size() > 60) r.fail("title", "a text of 1 to 60 characters");
-    s.title = *v;
-}
-
 // Any number of lesson names, read as an array of as many texts as it holds.
 void readLessons(SettingsReader& r, const toml::table& table, CourseSettings& s) {
     const toml::node* node = table.get("lessons");
@@ -118,6 +110,20 @@ void readLessons(SettingsReader& r, const toml::table& table, CourseSettings& s)
         if (name.size() > 50) r.fail("lessons", "lesson names of at most 50 characters");
     }
     s.lessons = *names;
+}
+
+// A line of text for people: no control characters, `shortest` to `longest` bytes.
+void readLabel(SettingsReader& r, const char* key, std::size_t shortest, std::size_t longest, std::string& field) {
+    auto v = r.text(key);
+    if (!v) return;
+    const bool ok = v->size() >= shortest && v->size() <= longest && std::none_of(v->begin(), v->end(), [](char c) {
+        return static_cast<unsigned char>(c) < 32 || c == 127;
+    });
+    if (!ok) {
+        r.fail(key, "one line of " + (shortest > 0 ? std::to_string(shortest) + " to " : std::string("at most ")) +
+                        std::to_string(longest) + " characters");
+    }
+    field = *v;
 }
 
 void readPalette(SettingsReader& r, CourseSettings& s) {
@@ -164,8 +170,9 @@ CourseSettings loadCourseSettings(const std::filesystem::path& courseFolder) {
     };
     readScriptFile(r, s);
     readId(r, s);
-    readTitle(r, s);
+    readLabel(r, "title", 1, 60, s.title);  // the player shows it on one line of its own screens
     readLessons(r, table, s);
+    readLabel(r, "version", 0, 20, s.version);
     take("nextProgram", s.nextProgram);
     take("programDrive", s.programDrive);
     take("courseDir", s.courseDir);

@@ -22,11 +22,13 @@ struct CourseSettings {
     // a course that declares one keeps its learners' state when its folder moves.
     std::string id;
     // The course's name as the player shows it (the window's title, the completion
-    // screen); empty: the course folder's name.
+    // screen) and a learning-management system lists it by; empty: the course folder's name.
     std::string title;
     // The lessons' names, one a bookmark of the script (lesson 1 begins after the
     // first bookmark); shorter than the count of bookmarks, or empty, is allowed.
     std::vector<std::string> lessons;
+    // The version of the course's content (a package's manifest gives it), in code page 437 as every text.
+    std::string version;
     std::string nextProgram = "DRIV";
     std::string programDrive = "B";
     std::string courseDir;

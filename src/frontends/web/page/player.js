@@ -9,9 +9,11 @@ import * as sheets from "./sheets.js";
 import * as status from "./status.js";
 import * as reader from "./reader.js";
 import * as contrast from "./contrast.js";
+import * as lms from "./lms.js";
 
 const kCourseFolder = "/course";
 const kLearnerFile = "/learner.toml";
+const kSavedWork = "/saved-work.txt";  // the work the learning-management system holds
 
 async function fetchBytes(url) {
   const response = await fetch(url);
@@ -37,7 +39,7 @@ async function loadCourse(FS) {
   }));
   const learner = learnerUrl();
   if (learner) FS.writeFile(kLearnerFile, await fetchBytes(learner));
-  return { title: list.title || "salescourse", learner: Boolean(learner) };
+  return { title: list.title || "salescourse", learner: Boolean(learner), lms: list.lms || "" };
 }
 
 function toggleFullScreen() {
@@ -65,10 +67,19 @@ const Module = {
       await state.lock(() => status.stopped("This course is open in another tab or window of this browser: " +
         "go on there, or close it and the course starts here."));
       const course = await loadCourse(Module.FS);
-      await state.mount(Module.FS, Module.IDBFS);
+      // In a learning-management system the work is its, and the state folder only the engine's.
+      const held = course.lms ? lms.start(course.lms) : null;
+      if (held) Module.FS.mkdirTree(state.stateFolder());
+      else await state.mount(Module.FS, Module.IDBFS);
       Module.arguments.push(kCourseFolder, state.stateFolder());
-      if (course.learner) Module.arguments.push(kLearnerFile);
-      status.ready(course.title);
+      if (course.learner || held) Module.arguments.push(course.learner ? kLearnerFile : "");
+      if (held) {
+        // The LMS's work and bookmark (either may be empty), which the engine puts in the state folder.
+        if (held.suspendData) Module.FS.writeFile(kSavedWork, held.suspendData);
+        Module.arguments.push(held.suspendData ? kSavedWork : "", held.location);
+      }
+      status.ready(course.title, course.lms && !held ?
+        " (no learning-management system found: playing on its own, your work kept in this browser)" : "");
       reader.courseTitle(course.title);
       Module.removeRunDependency("course");
     })().catch((error) => {
@@ -94,12 +105,21 @@ const Module = {
       return contrast.on();
     },
     saveState: async () => {
+      if (lms.active()) {
+        if (lms.save(JSON.parse(Module.UTF8ToString(Module._sc_web_saved_work())))) return 1;
+        keys.finish();
+        status.stopped("Your work could not be saved (" + lms.failureReason() +
+          "). The course has stopped; open it again to go on from your last saved place.");
+        return 0;
+      }
       if (await state.save(Module.FS)) return 1;
       keys.finish();
       status.stopped("Your work could not be saved in this browser (" + state.failureReason() +
         "). The course has stopped; reload the page to go on from your last saved place.");
       return 0;
     },
+    completed: lms.complete,
+    answer: lms.answer,
   },
 };
 window.Module = Module;
@@ -110,6 +130,7 @@ window.salescourse = {
   sheets: sheets.bytes,
 };
 
+window.addEventListener("pagehide", lms.finish);
 screen.startFitting();
 keys.listen(screen.canvas, (codePoint) => Module._sc_web_byte_of(codePoint), firstInput, toggleFullScreen);
 screen.canvas.addEventListener("click", () => { firstInput(); screen.canvas.focus(); });

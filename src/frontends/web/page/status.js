@@ -2,6 +2,7 @@
 // learner needs to know (the course ended, or stopped and why).
 const line = document.getElementById("status");
 let title = "";
+let remark = "";  // what the learner should know all along (how the work is kept)
 
 function show(text, alert = false) {
   line.textContent = text;
@@ -9,12 +10,13 @@ function show(text, alert = false) {
   line.setAttribute("role", alert ? "alert" : "status");
 }
 
-export function ready(courseTitle) {
+export function ready(courseTitle, courseRemark = "") {
   title = courseTitle;
+  remark = courseRemark;
   document.title = title + " - salescourse";
-  show(title + " - click the screen or press a key to start (this also turns on the sound).");
+  show(title + remark + " - click the screen or press a key to start (this also turns on the sound).");
 }
 
-export function playing() { if (!line.classList.contains("alert")) show(title); }
+export function playing() { if (!line.classList.contains("alert")) show(title + remark); }
 export function ended() { show(title + " - the course has ended."); }
 export function stopped(text) { show(text, true); }

@@ -1,0 +1,142 @@
+#include "app/scorm_package.hpp"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include "app/printable.hpp"
+#include "app/scorm_manifest.hpp"
+#include "app/web_site.hpp"
+#include "platform/cp437.hpp"
+#include "state/course_settings.hpp"
+
+namespace sc {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kManifest = "imsmanifest.xml";
+constexpr const char* kLaunchFile = "index.html";
+
+// A folder of its own under the system's temporary folder, removed when done.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (fs::temp_directory_path() / "salescourse-package-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Every regular file under `root`, as paths relative to it with '/', sorted.
+std::vector<std::string> filesUnder(const fs::path& root) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.symlink_status().type() == fs::file_type::regular) {
+            files.push_back(entry.path().lexically_relative(root).generic_string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void writeText(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::string zipError(zip_t* archive) { return zip_error_strerror(zip_get_error(archive)); }
+
+// The files of `root` in a new zip at `zipFile`; libzip writes it under a
+// temporary name and renames it into place only when it is whole.
+void writeZip(const fs::path& root, const std::vector<std::string>& files, const fs::path& zipFile) {
+    int error = 0;
+    zip_t* archive = zip_open(zipFile.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (archive == nullptr) {
+        zip_error_t reason;
+        zip_error_init_with_code(&reason, error);
+        const std::string text = zip_error_strerror(&reason);
+        zip_error_fini(&reason);
+        throw std::runtime_error("cannot make " + zipFile.string() + ": " + text);
+    }
+    for (const std::string& name : files) {
+        // -1: the file to its end
+        zip_source_t* source = zip_source_file(archive, (root / name).c_str(), 0, -1);
+        if (source == nullptr || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            const std::string text = zipError(archive);
+            if (source != nullptr) zip_source_free(source);
+            zip_discard(archive);
+            throw std::runtime_error("cannot add " + name + " to " + zipFile.string() + ": " + text);
+        }
+    }
+    if (zip_close(archive) < 0) {
+        const std::string text = zipError(archive);
+        zip_discard(archive);
+        throw std::runtime_error("cannot write " + zipFile.string() + ": " + text);
+    }
+}
+
+void writePackage(const PackageOptions& o) {
+    ScormEdition edition;
+    if (!parseScormEdition(o.edition, edition)) {
+        throw std::runtime_error("--scorm " + o.edition + ": the SCORM edition is 1.2 or 2004");
+    }
+    std::error_code ec;
+    if (fs::is_directory(o.zipFile, ec)) throw std::runtime_error(o.zipFile + " is a folder; name the zip file to write");
+    const CourseSettings settings = loadCourseSettings(o.courseDir);
+
+    TemporaryFolder site;
+    WebSiteOptions web;
+    web.courseDir = o.courseDir;
+    web.siteDir = site.path().string();
+    web.playerDir = o.playerDir;
+    web.lms = scormRuntimeName(edition);
+    writeWebSite(web);
+
+    const std::string folderName = fs::weakly_canonical(o.courseDir, ec).filename().string();
+    ManifestFields fields;
+    fields.identifier = manifestIdentifier(settings.id.empty() ? folderName : settings.id);
+    fields.title = settings.title.empty() ? folderName : cp437::toUtf8(settings.title);
+    fields.version = cp437::toUtf8(settings.version);
+    fields.launch = kLaunchFile;
+    fields.files = filesUnder(site.path());
+    writeText(site.path() / kManifest, scormManifest(edition, fields));
+
+    std::vector<std::string> files = fields.files;
+    files.insert(files.begin(), kManifest);
+    writeZip(site.path(), files, o.zipFile);
+}
+
+}  // namespace
+
+int packageCommand(const PackageOptions& options) {
+    try {
+        writePackage(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "salescourse: %s\n", printable(e.what()).c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "salescourse: the SCORM %s package is %s; upload it to the learning-management system\n",
+                 options.edition.c_str(), printable(options.zipFile).c_str());
+    return 0;
+}
+
+}  // namespace sc

@@ -1,0 +1,149 @@
+// The learning-management system (LMS) around the page, when the site is a SCORM
+// package (course/files.json names the edition): its API object found as the
+// standard says, the learner's bookmark and work read from it at the start and
+// sent back with a commit at every save, the course's status and the session's
+// time reported, the session ended when the page goes. The work is the state
+// folder as suspend data (the engine's encoding, docs/lms.md); the browser's own
+// storage is not used then.
+
+const kEditions = {
+  "scorm-1.2": {
+    apiName: "API", initialize: "LMSInitialize", terminate: "LMSFinish", getValue: "LMSGetValue",
+    setValue: "LMSSetValue", commit: "LMSCommit", lastError: "LMSGetLastError", errorString: "LMSGetErrorString",
+    location: "cmi.core.lesson_location", status: "cmi.core.lesson_status", exit: "cmi.core.exit",
+    sessionTime: "cmi.core.session_time", entry: "cmi.core.entry", normalExit: "",
+    notStarted: ["", "not attempted"], time: scorm12Time,
+  },
+  "scorm-2004": {
+    apiName: "API_1484_11", initialize: "Initialize", terminate: "Terminate", getValue: "GetValue",
+    setValue: "SetValue", commit: "Commit", lastError: "GetLastError", errorString: "GetErrorString",
+    location: "cmi.location", status: "cmi.completion_status", exit: "cmi.exit",
+    sessionTime: "cmi.session_time", entry: "cmi.entry", normalExit: "normal",
+    notStarted: ["", "not attempted", "unknown"], time: scorm2004Time,
+  },
+};
+
+// SCORM 1.2's CMITimespan: HHHH:MM:SS.SS.
+function scorm12Time(ms) {
+  const cs = Math.round(ms / 10);
+  const pad = (n, w) => String(n).padStart(w, "0");
+  return `${pad(Math.min(9999, Math.floor(cs / 360000)), 4)}:${pad(Math.floor(cs / 6000) % 60, 2)}:` +
+    `${pad(Math.floor(cs / 100) % 60, 2)}.${pad(cs % 100, 2)}`;
+}
+
+// SCORM 2004's timeinterval (ISO 8601): PT#H#M#S.
+function scorm2004Time(ms) {
+  const cs = Math.round(ms / 10);
+  return `PT${Math.floor(cs / 360000)}H${Math.floor(cs / 6000) % 60}M${(cs % 6000) / 100}S`;
+}
+
+// The API object: in this window or a parent (at most 500 levels up), then in the
+// opener and its parents, as the standard's search does.
+function findIn(win, name) {
+  for (let tries = 0; win && tries <= 500; ++tries) {
+    try {
+      if (win[name]) return win[name];
+    } catch {
+      return null;  // a parent of another origin: the search ends there
+    }
+    if (!win.parent || win.parent === win) break;
+    win = win.parent;
+  }
+  return null;
+}
+
+let api = null;
+let edition = null;
+let sent = null;          // the work the LMS holds, as last committed
+let completed = false;
+let finished = false;
+let failure = null;
+let answersToCommit = false;
+const startedAt = Date.now();
+
+function call(name, ...args) { return String(api[edition[name]](...args)); }
+function error() {
+  const code = call("lastError");
+  if (code === "0" || code === "") return null;
+  return `error ${code}: ${call("errorString", code)}`;
+}
+
+// Looks for the LMS of the site's edition (`runtime`, e.g. "scorm-1.2") and opens
+// the session; null when there is none (the page then plays standalone), else
+// {location, suspendData} of what the LMS holds ("" when nothing).
+export function start(runtime) {
+  edition = kEditions[runtime];
+  if (!edition) return null;
+  api = findIn(window, edition.apiName) || (window.opener && findIn(window.opener, edition.apiName));
+  if (!api) return null;
+  if (call("initialize", "") !== "true") throw new Error("the learning-management system did not start the session (" + error() + ")");
+  const held = { location: call("getValue", edition.location), suspendData: call("getValue", "cmi.suspend_data") };
+  const status = call("getValue", edition.status);
+  completed = status === "completed" || status === "passed";
+  if (edition.notStarted.includes(status)) {
+    call("setValue", edition.status, "incomplete");
+    call("commit", "");
+  }
+  sent = held;
+  return held;
+}
+
+export function active() { return api !== null; }
+
+// Sends the work when it changed, with a commit; false (the reason in failureReason())
+// when the LMS refused it.
+export function save(work) {
+  if (failure) return false;
+  if (!api || finished) return true;
+  if (!answersToCommit && sent && work.location === sent.location && work.suspendData === sent.suspendData) return true;
+  const ok = call("setValue", edition.location, work.location) === "true" &&
+    call("setValue", "cmi.suspend_data", work.suspendData) === "true" &&
+    call("commit", "") === "true";
+  if (!ok) {
+    failure = "the learning-management system did not keep it: " + (error() || "no reason given");
+    return false;
+  }
+  sent = work;
+  answersToCommit = false;
+  return true;
+}
+
+// The time of day as the edition writes an interaction's time.
+function timeOfDay() {
+  const now = new Date();
+  if (edition.apiName === "API") return now.toTimeString().slice(0, 8);
+  return new Date(now.getTime() - now.getTimezoneOffset() * 60000).toISOString().slice(0, 19);
+}
+
+// A learner's answer as a new interaction (committed with the next save): `id` names
+// the script record, `answer` is the key or digit as typed.
+export function answer(id, given) {
+  if (!api || finished || failure) return;
+  const n = call("getValue", "cmi.interactions._count") || "0";
+  const at = `cmi.interactions.${n}.`;
+  call("setValue", at + "id", id);
+  call("setValue", at + "type", "fill-in");
+  call("setValue", at + (edition.apiName === "API" ? "student_response" : "learner_response"), given);
+  call("setValue", at + (edition.apiName === "API" ? "time" : "timestamp"), timeOfDay());
+  answersToCommit = true;
+}
+
+// The course reached its end.
+export function complete() {
+  if (!api || finished) return;
+  completed = true;
+  call("setValue", edition.status, "completed");
+  call("commit", "");
+}
+
+// Ends the session: the time spent, "suspend" when the course is not done.
+export function finish() {
+  if (!api || finished) return;
+  finished = true;
+  call("setValue", edition.sessionTime, edition.time(Date.now() - startedAt));
+  call("setValue", edition.exit, completed ? edition.normalExit : "suspend");
+  call("commit", "");
+  call("terminate", "");
+}
+
+export function failureReason() { return failure; }

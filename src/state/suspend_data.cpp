@@ -1,0 +1,271 @@
+#include "state/suspend_data.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/cp437.hpp"
+#include "state/course_startup.hpp"
+#include "state/results_file.hpp"
+
+namespace sc {
+namespace {
+
+constexpr std::size_t kEntryOffset = (kEntryRecord - 1) * kScriptRecordLength;
+// The script copy is read only as far as its entry record.
+constexpr std::size_t kScriptHead = kEntryOffset + kScriptRecordLength;
+
+bool special(char c) { return c == '\\' || c == '|' || c == ';' || c == '~'; }
+
+// A byte whose glyph reads back as another byte (the code page's blanks).
+bool lostAsGlyph(char c) {
+    const auto b = static_cast<std::uint8_t>(c);
+    return cp437::fromUnicode(cp437::toUnicode(b)) != b;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string encodeText(const std::string& bytes) {
+    std::size_t end = bytes.size();
+    while (end > 0 && bytes[end - 1] == ' ') --end;
+    const std::size_t blanks = bytes.size() - end;
+    std::string plain;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (lostAsGlyph(bytes[i])) {
+            static const char* hex = "0123456789ABCDEF";
+            const auto b = static_cast<std::uint8_t>(bytes[i]);
+            plain += {'\\', hex[b >> 4], hex[b & 15]};
+            continue;
+        }
+        if (special(bytes[i])) plain += '\\';
+        plain += bytes[i];
+    }
+    // The escapes are ASCII, and so stay as they are in UTF-8.
+    std::string out = cp437::toUtf8(plain);
+    if (blanks >= 2) out += "~" + std::to_string(blanks);
+    else if (blanks == 1) out += ' ';
+    return out;
+}
+
+std::string decodeText(const std::string& text, const std::string& where) {
+    const auto bytes = cp437::fromUtf8(text);
+    if (!bytes) throw SuspendDataError(where + ": a character outside code page 437");
+    std::string out;
+    for (std::size_t i = 0; i < bytes->size(); ++i) {
+        const char c = (*bytes)[i];
+        if (c == '\\') {
+            if (++i == bytes->size()) throw SuspendDataError(where + ": '\\' at the end of a text");
+            if (special((*bytes)[i])) {
+                out += (*bytes)[i];
+                continue;
+            }
+            const int high = hexDigit((*bytes)[i]);
+            const int low = i + 1 < bytes->size() ? hexDigit((*bytes)[i + 1]) : -1;
+            if (high < 0 || low < 0) throw SuspendDataError(where + ": '\\' before neither a mark nor a byte's two hex digits");
+            out += static_cast<char>(high * 16 + low);
+            ++i;
+        } else if (c == '~') {
+            const std::string digits = bytes->substr(i + 1);
+            std::size_t blanks = 0;
+            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), blanks);
+            if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() || blanks > 4096) {
+                throw SuspendDataError(where + ": a bad count of blanks");
+            }
+            out.append(blanks, ' ');
+            break;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The elements of a list: split at each '|' that no '\' escapes.
+std::vector<std::string> splitList(const std::string& list) {
+    std::vector<std::string> items(1);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i] == '\\' && i + 1 < list.size()) {
+            items.back() += list.substr(i, 2);
+            ++i;
+        } else if (list[i] == '|') {
+            items.emplace_back();
+        } else {
+            items.back() += list[i];
+        }
+    }
+    return items;
+}
+
+template <class Array>
+std::string encodeTexts(const Array& texts) {
+    std::size_t count = texts.size();
+    while (count > 0 && texts[static_cast<long>(count) - 1].empty()) --count;
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) out += '|';
+        out += encodeText(texts[static_cast<long>(i)]);
+    }
+    return out;
+}
+
+template <class Array>
+void decodeTexts(const std::string& list, const std::string& key, Array& texts) {
+    const auto items = splitList(list);
+    if (items.size() > texts.size()) throw SuspendDataError("section " + key + ": more texts than the field has");
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        texts[static_cast<long>(i)] = decodeText(items[i], "section " + key + ", text " + std::to_string(i));
+    }
+}
+
+std::string encodeNumber(Number n) {
+    if (n == 0) return "";
+    // The fewest digits that read back as the same number (the browser's C++ library
+    // has no to_chars for floating point).
+    char buffer[32];
+    for (int digits = 1;; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(n));
+        if (std::strtof(buffer, nullptr) == n || digits >= 9) return buffer;
+    }
+}
+
+Number decodeNumber(const std::string& text, const std::string& where) {
+    if (text.empty()) return 0;
+    const bool numeral = text.find_first_not_of("0123456789+-.eE") == std::string::npos;
+    char* end = nullptr;
+    const Number n = numeral ? std::strtof(text.c_str(), &end) : 0;
+    if (!numeral || end != text.c_str() + text.size() || !std::isfinite(n)) throw SuspendDataError(where + ": not a number");
+    return n;
+}
+
+template <class Array>
+std::string encodeNumbers(const Array& numbers) {
+    std::size_t count = numbers.size();
+    while (count > 0 && numbers[static_cast<long>(count) - 1] == 0) --count;
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) out += ',';
+        out += encodeNumber(numbers[static_cast<long>(i)]);
+    }
+    return out;
+}
+
+template <class Array>
+void decodeNumbers(const std::string& list, Array& numbers) {
+    std::vector<std::string> items(1);
+    for (char c : list) {
+        if (c == ',') items.emplace_back();
+        else items.back() += c;
+    }
+    if (items.size() > numbers.size()) throw SuspendDataError("section a: more numbers than the field has");
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        numbers[static_cast<long>(i)] = decodeNumber(items[i], "section a, number " + std::to_string(i));
+    }
+}
+
+}  // namespace
+
+std::string encodeSuspendData(const SavedWork& w) {
+    const CourseState& s = w.results;
+    std::string out = kSuspendDataVersion;
+    out += ";e=" + encodeText(w.entryRecord);
+    out += ";f=" + encodeTexts(s.fillIns);
+    out += ";i=" + encodeTexts(s.answerInputs);
+    out += ";a=" + encodeNumbers(s.answers);
+    out += ";o=" + encodeTexts(s.chartObjectives);
+    out += ";b=" + encodeTexts(s.chartBenefits);
+    out += ";t=" + encodeTexts(s.chartFeatures);
+    out += ";r=" + encodeNumber(s.chartRowCount);
+    return out;
+}
+
+SavedWork decodeSuspendData(const std::string& text) {
+    // The sections: split at each ';' that no '\' escapes.
+    std::vector<std::string> sections(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            sections.back() += text.substr(i, 2);
+            ++i;
+        } else if (text[i] == ';') {
+            sections.emplace_back();
+        } else {
+            sections.back() += text[i];
+        }
+    }
+    if (sections[0] != kSuspendDataVersion) {
+        throw SuspendDataError("the saved work is not of version " + std::string(kSuspendDataVersion) + " (it begins \"" +
+                               sections[0].substr(0, 8) + "\")");
+    }
+    SavedWork w;
+    CourseState& s = w.results;
+    for (std::size_t i = 1; i < sections.size(); ++i) {
+        const std::string& section = sections[i];
+        const std::size_t equals = section.find('=');
+        if (equals == std::string::npos) throw SuspendDataError("section " + std::to_string(i) + " has no '='");
+        const std::string key = section.substr(0, equals);
+        const std::string value = section.substr(equals + 1);
+        if (key == "e") w.entryRecord = decodeText(value, "section e");
+        else if (key == "f") decodeTexts(value, key, s.fillIns);
+        else if (key == "i") decodeTexts(value, key, s.answerInputs);
+        else if (key == "a") decodeNumbers(value, s.answers);
+        else if (key == "o") decodeTexts(value, key, s.chartObjectives);
+        else if (key == "b") decodeTexts(value, key, s.chartBenefits);
+        else if (key == "t") decodeTexts(value, key, s.chartFeatures);
+        else if (key == "r") s.chartRowCount = decodeNumber(value, "section r");
+        // Any other section is a newer player's: skipped.
+    }
+    if (w.entryRecord.size() > static_cast<std::size_t>(kScriptRecordLength)) {
+        throw SuspendDataError("section e: longer than an entry record");
+    }
+    return w;
+}
+
+std::string bookmarkOf(const std::string& entryRecord) {
+    std::string digits = entryRecord.size() >= 18 ? entryRecord.substr(14, 4) : "";
+    while (!digits.empty() && digits.back() == ' ') digits.pop_back();
+    while (!digits.empty() && digits.front() == ' ') digits.erase(0, 1);
+    return digits;
+}
+
+SavedWork savedWorkOf(const StateFolder& folder, const std::string& scriptName) {
+    SavedWork w;
+    if (const auto text = folder.read(kResultsFile, kLargestResultsFile)) {
+        std::string error;
+        if (!restoreResultsText(*text, folder.where(kResultsFile), w.results, &error)) throw SuspendDataError(error);
+    }
+    // The copy is read whole (it has at most 9,999 records of 19 bytes).
+    if (const auto script = folder.read(scriptName, (kMaxScriptRecords + 1) * kScriptRecordLength)) {
+        if (script->size() >= kScriptHead) w.entryRecord = script->substr(kEntryOffset, kScriptRecordLength);
+    }
+    return w;
+}
+
+void restoreSavedWork(const SavedWork& w, const std::filesystem::path& courseScript, StateFolder& folder,
+                      const std::string& scriptName, const std::string& bookmark) {
+    std::ifstream in(courseScript, std::ios::binary);
+    std::string script((std::istreambuf_iterator<char>(in)), {});
+    if (!in.eof() && !in) throw SuspendDataError("cannot read " + courseScript.string());
+    if (script.size() < kScriptHead) throw SuspendDataError(courseScript.string() + " has no entry record");
+    std::string entry = w.entryRecord.empty() ? script.substr(kEntryOffset, kScriptRecordLength) : w.entryRecord;
+    entry.resize(kScriptRecordLength, ' ');
+    if (!bookmark.empty()) {
+        if (bookmark.size() > 4 || bookmark.find_first_not_of("0123456789") != std::string::npos) {
+            throw SuspendDataError("the bookmark \"" + bookmark + "\" is no record number of 1 to 4 digits");
+        }
+        std::string digits = bookmark;
+        digits.resize(4, ' ');
+        entry.replace(14, 4, digits);
+    }
+    script.replace(kEntryOffset, kScriptRecordLength, entry);
+    folder.replaceWith(scriptName, script);
+    saveResults(folder, w.results);
+}
+
+}  // namespace sc

@@ -1,0 +1,59 @@
+#pragma once
+// The learner's state folder as one short text, for a learning-management system
+// that keeps it between sessions (SCORM's suspend data, at most 4,096 characters
+// in SCORM 1.2), and back. docs/lms.md describes the encoding; in short:
+//
+//   SC1;e=<entry record>;f=<fillIns>;i=<answerInputs>;a=<answers>;o=<chartObjectives>;b=<chartBenefits>;t=<chartFeatures>;r=<chartRowCount>
+//
+// "SC1" is the encoding's version: a reader reads every "SC1" text, skips the
+// sections it does not know (so a newer player may add some) and refuses another
+// version. A list's elements are joined by '|', its empty elements at the end
+// left out. A text is its characters as UTF-8 (each code page 437 byte its
+// glyph), '\' before each '\', '|', ';' and '~' of it, a byte whose glyph is
+// another's (0 and 255 look like a blank) as '\' and its two hex digits, and a
+// run of n >= 2 blanks at its end written "~n". A number is its shortest decimal, 0 as nothing.
+// The entry record (bookmark included) is all the script copy adds to the
+// course's script, so the script copy is the course's script with that record.
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "state/course_state.hpp"
+#include "state/state_folder.hpp"
+
+namespace sc {
+
+inline constexpr const char* kSuspendDataVersion = "SC1";
+
+// A text that is no suspend data of ours, or of another version.
+class SuspendDataError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct SavedWork {
+    std::string entryRecord;  // the script copy's entry record, code page 437
+    CourseState results;      // its result fields (the rest as a new block has them)
+};
+
+std::string encodeSuspendData(const SavedWork& work);
+// SuspendDataError naming what is wrong.
+SavedWork decodeSuspendData(const std::string& text);
+
+// The bookmark of an entry record: its record number, without blanks ("" for none).
+std::string bookmarkOf(const std::string& entryRecord);
+
+// What the folder holds now: the entry record of the script copy `scriptName` and
+// results.json. A folder without a script copy gives an empty entry record.
+SavedWork savedWorkOf(const StateFolder& folder, const std::string& scriptName);
+
+// Puts the saved work into the folder: the script copy made of the course's
+// script with the saved entry record (the course's own when none was saved) and
+// `bookmark` in it when not empty, and results.json. SaveFailed when it cannot be
+// written; SuspendDataError when the course's script has no entry record or the
+// bookmark is not a record number of 1 to 4 digits.
+void restoreSavedWork(const SavedWork& work, const std::filesystem::path& courseScript, StateFolder& folder,
+                      const std::string& scriptName, const std::string& bookmark = "");
+
+}  // namespace sc

@@ -1,0 +1,229 @@
+// The SCORM package in a learning-management system: scorm-again (a SCORM 1.2 and
+// 2004 runtime that LMSs use) puts its API object on an LMS page around a frame
+// that loads the package's launch page, and the demo walkthrough is typed into the
+// frame. For both editions: the bookmark the LMS holds after each lesson is the
+// native run's, the status goes from incomplete to completed, the suspend data
+// stays under SCORM 1.2's 4,096 characters, and a reopened frame resumes from the
+// LMS's data at the bookmark with the charts. A commit the LMS refuses stops the
+// course with the save error; with no LMS the page says it plays on its own.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { buildDir, launch, playerDir, serve, sourceDir } from "./harness.js";
+import { parseKeyScript } from "./keyscript.js";
+
+const kRuntime = path.join(sourceDir, "tests", "web", "node_modules", "scorm-again", "dist");
+const kLmsPage = `<!doctype html>
+<meta charset="utf-8">
+<script src="scorm12.js"></script>
+<script src="scorm2004.js"></script>
+<body>
+<script>
+  // The LMS: a new API object with the data it holds for the learner, then the course's frame.
+  window.openCourse = (edition, held) => {
+    const api = edition === "1.2" ? new Scorm12API({ logLevel: 5 }) : new Scorm2004API({ logLevel: 5 });
+    if (held) api.loadFromJSON(held);
+    // What the course sent, element by element (some are write-only for the course).
+    window.sent = {};
+    window.answers = window.answers || [];
+    const setName = edition === "1.2" ? "LMSSetValue" : "SetValue";
+    const set = api[setName].bind(api);
+    api[setName] = (element, value) => {
+      const ok = set(element, value);
+      if (String(ok) === "true") window.sent[element] = value;
+      // The answers as the LMS's reports list them, over every session.
+      const field = /^cmi[.]interactions[.][0-9]+[.](id|student_response|learner_response)$/.exec(element);
+      if (String(ok) === "true" && field) {
+        if (field[1] === "id") window.answers.push({ id: value });
+        else window.answers[window.answers.length - 1].response = value;
+      }
+      return ok;
+    };
+    window.API = window.API_1484_11 = undefined;
+    window[edition === "1.2" ? "API" : "API_1484_11"] = api;
+    window.lms = api;
+    const frame = document.createElement("iframe");
+    frame.id = "sco";
+    frame.width = 800;
+    frame.height = 600;
+    frame.src = "index.html";
+    document.body.appendChild(frame);
+  };
+  window.closeCourse = () => document.getElementById("sco").remove();
+</script>
+`;
+const kLessons = 7;
+let work, server, browser;
+const servers = {};
+
+function lessonKeys(lesson) {
+  return readFileSync(path.join(sourceDir, "tests", "demo", "screen", `${lesson}.keys`), "utf8");
+}
+
+function keysOf(from, to) {
+  let keys = "";
+  for (let lesson = from; lesson < to; ++lesson) keys += lessonKeys(lesson);
+  return keys;
+}
+
+// The native headless run of `keys` in `stateDir`; its last snapshot.
+function nativeRun(keys, stateDir) {
+  const dir = mkdtempSync(path.join(work, "run-"));
+  writeFileSync(path.join(dir, "keys"), keys);
+  execFileSync(path.join(buildDir, "salescourse"), ["play", path.join(buildDir, "courses", "demo"), "--frontend",
+    "headless", "--keys-file", path.join(dir, "keys"), "--state-dir", stateDir, "--screen-out", path.join(dir, "end.json")],
+  { stdio: ["ignore", "ignore", "inherit"] });
+  return JSON.parse(readFileSync(path.join(dir, "end.json"), "utf8"));
+}
+
+// The bookmark of the native state folder: the script copy's entry record's record number.
+function nativeBookmark(stateDir) {
+  return readFileSync(path.join(stateDir, "LESSON.SCR")).subarray(2 * 19 + 14, 2 * 19 + 18).toString("latin1").trim();
+}
+
+before(async () => {
+  work = mkdtempSync(path.join(tmpdir(), "salescourse-lms-"));
+  for (const edition of ["1.2", "2004"]) {
+    const zip = path.join(work, `demo-${edition}.zip`);
+    const folder = path.join(work, `package-${edition}`);
+    execFileSync(path.join(buildDir, "salescourse"), ["package", path.join(buildDir, "courses", "demo"), "-o", zip,
+      "--scorm", edition, "--player", playerDir], { stdio: "ignore" });
+    mkdirSync(folder);
+    execFileSync("unzip", ["-q", zip, "-d", folder]);
+    servers[edition] = await serve(folder, {
+      "/lms.html": kLmsPage,
+      "/scorm12.js": readFileSync(path.join(kRuntime, "scorm12.js")),
+      "/scorm2004.js": readFileSync(path.join(kRuntime, "scorm2004.js")),
+    });
+  }
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+  for (const s of Object.values(servers)) await s.close();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+async function courseFrame(page) {
+  const frame = await (await page.waitForSelector("#sco")).contentFrame();
+  await frame.waitForFunction(() => window.salescourse && window.Module && window.Module.calledRun);
+  await frame.evaluate(() => window.salescourse.idle());
+  await page.click("#sco");  // the learner's click: focus and sound
+  return frame;
+}
+
+async function typeKeys(page, frame, keys) {
+  for (const item of parseKeyScript(keys)) {
+    if (item.snap) continue;
+    await frame.evaluate(() => window.salescourse.idle());
+    await page.keyboard.press(item.key);
+  }
+  await frame.evaluate(() => window.salescourse.idle());
+}
+
+const kFields = {
+  "1.2": (sent, api) => ({ location: api.cmi.core.lesson_location, status: api.cmi.core.lesson_status,
+    exit: sent["cmi.core.exit"], time: sent["cmi.core.session_time"], suspend: api.cmi.suspend_data }),
+  "2004": (sent, api) => ({ location: api.cmi.location, status: api.cmi.completion_status, exit: sent["cmi.exit"],
+    time: sent["cmi.session_time"], suspend: api.cmi.suspend_data }),
+};
+// What the LMS keeps for the next session, as its loadFromJSON takes it.
+const kHeld = {
+  "1.2": (f) => ({ core: { lesson_location: f.location, lesson_status: f.status, entry: "resume" }, suspend_data: f.suspend }),
+  "2004": (f) => ({ location: f.location, completion_status: f.status, entry: "resume", suspend_data: f.suspend }),
+};
+
+for (const edition of ["1.2", "2004"]) {
+  test(`SCORM ${edition}: the LMS holds the bookmark, the work and the status, and a new session resumes`, async (t) => {
+    const lms = async () => page.evaluate(`(${kFields[edition]})(window.sent, window.lms)`);
+    const resumeAfter = 3;
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(e.message));
+    try {
+      await page.goto(servers[edition].url + "lms.html");
+      await page.evaluate((e) => window.openCourse(e, null), edition);
+      let frame = await courseFrame(page);
+      assert.equal((await lms()).status, "incomplete", "incomplete from the first start");
+      const bookmarks = new Set();
+      let native = null;
+      let longest = 0;
+      for (let lesson = 0; lesson < kLessons; ++lesson) {
+        await typeKeys(page, frame, lessonKeys(lesson));
+        const stateDir = mkdtempSync(path.join(work, "state-"));
+        nativeRun(keysOf(0, lesson + 1), stateDir);
+        native = JSON.parse(readFileSync(path.join(stateDir, "results.json"), "utf8"));
+        const held = await lms();
+        assert.equal(held.location, nativeBookmark(stateDir), `the bookmark after lesson ${lesson}`);
+        assert.ok(held.suspend.length < 4096, `the suspend data after lesson ${lesson}: ${held.suspend.length}`);
+        assert.match(held.suspend, /^SC1;/);
+        bookmarks.add(held.location);
+        longest = Math.max(longest, held.suspend.length);
+        if (lesson < kLessons - 1) assert.equal(held.status, "incomplete");
+        if (lesson === resumeAfter - 1) {
+          // The learner leaves mid-course; the LMS opens a new session with what it holds.
+          await page.evaluate(() => window.closeCourse());
+          const left = await lms();
+          assert.equal(left.exit, "suspend");
+          assert.notEqual(left.time, edition === "1.2" ? "00:00:00" : "PT0H0M0S", "the session's time is reported");
+          await page.evaluate((e, h) => window.openCourse(e, h), edition, kHeld[edition](left));
+          frame = await courseFrame(page);
+          const shown = await frame.evaluate(() => window.salescourse.snapshot());
+          assert.deepEqual(shown.screen, nativeRun("", stateDir).screen, "the new session resumes at the bookmark");
+          assert.ok(shown.state.chartObjectives.some((line) => line.trim() !== ""), "with the charts");
+        }
+      }
+      assert.ok(bookmarks.size >= 4, `a bookmark of its own for most lessons: ${[...bookmarks]}`);
+      t.diagnostic(`bookmarks ${[...bookmarks].join(" ")}; the longest suspend data ${longest} characters`);
+      assert.equal((await lms()).status, "completed", "completed when the course reaches its end");
+      // One interaction an answer to a questionnaire item or a question (a question asked
+      // again is answered again), the questionnaire's answers the digits the native run kept.
+      const answers = await page.evaluate(() => window.answers);
+      const ids = answers.map((a) => a.id);
+      assert.ok(ids.every((id) => /^record-\d+(-item-\d+)?$/.test(id)), `${ids}`);
+      const items = answers.filter((a) => a.id.includes("-item-")).map((a) => a.response).join("");
+      assert.equal(items, native.answerInputs.join(""), "the questionnaire's answers as typed");
+      assert.ok(answers.some((a) => !a.id.includes("-item-")), "the questions' answers too");
+      t.diagnostic(`interactions: ${answers.map((a) => a.id + "=" + a.response).join(" ")}`);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+test("a commit the LMS refuses stops the course with the save error", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  try {
+    await page.goto(servers["1.2"].url + "lms.html");
+    await page.evaluate(() => window.openCourse("1.2", null));
+    const frame = await courseFrame(page);
+    await page.evaluate(() => { window.lms.LMSCommit = () => "false"; });
+    await typeKeys(page, frame, lessonKeys(0));
+    const status = await frame.$eval("#status", (line) => [line.getAttribute("role"), line.textContent]);
+    assert.equal(status[0], "alert");
+    assert.match(status[1], /Your work could not be saved \(the learning-management system did not keep it/);
+  } finally {
+    await context.close();
+  }
+});
+
+test("with no LMS around it the package plays on its own and says so", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  try {
+    await page.goto(servers["2004"].url + "index.html");
+    await page.waitForFunction(() => window.Module && window.Module.calledRun);
+    await page.evaluate(() => window.salescourse.idle());
+    assert.match(await page.$eval("#status", (line) => line.textContent), /no learning-management system found/);
+    assert.equal((await page.evaluate(() => window.salescourse.snapshot())).program, "driver");
+  } finally {
+    await context.close();
+  }
+});
