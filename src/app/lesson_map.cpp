@@ -2,27 +2,14 @@
 
 #include <algorithm>
 
-#include "driver/command_fetch.hpp"
+#include "driver/lesson_place.hpp"
 #include "state/course_startup.hpp"
 #include "state/record_text.hpp"
 
 namespace sc {
-namespace {
-
-constexpr int kBookmarkCode = 16;
-
-}  // namespace
 
 LessonMap::LessonMap(const Machine& machine, const CourseState& state, std::vector<std::string> names)
-    : names_(std::move(names)) {
-    const long records = machine.files.recordCount(kScriptFile);
-    for (long record = kEntryRecord + 1; record <= records;) {
-        const std::string first = machine.files.read(kScriptFile, record);
-        const int code = static_cast<int>(numberAt(first, 1, 2));
-        if (code == kBookmarkCode) bookmarks_.push_back(record);
-        record += commandRecordCount(state, code, first);
-    }
-}
+    : bookmarks_(scriptBookmarks(machine, state)), names_(std::move(names)) {}
 
 int LessonMap::lessonAt(long record) const {
     return static_cast<int>(std::lower_bound(bookmarks_.begin(), bookmarks_.end(), record) - bookmarks_.begin());

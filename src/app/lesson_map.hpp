@@ -14,8 +14,7 @@ namespace sc {
 class LessonMap {
 public:
     LessonMap() = default;
-    // Walks the open lesson script (file 2) command by command from the record
-    // after the entry record, noting each bookmark. `names` name the lessons from 1.
+    // The bookmarks of the open lesson script (scriptBookmarks); `names` name the lessons from 1.
     LessonMap(const Machine& machine, const CourseState& state, std::vector<std::string> names);
 
     int lessons() const { return static_cast<int>(bookmarks_.size()); }

@@ -10,18 +10,25 @@ namespace {
 constexpr int kBookmarkCode = 16;
 }
 
-LessonPlace lessonPlace(const Machine& machine, const CourseState& state) {
-    LessonPlace place;
-    const long here = whole(state.scriptRecord);
+std::vector<long> scriptBookmarks(const Machine& machine, const CourseState& state) {
+    std::vector<long> bookmarks;
     const long last = machine.files.recordCount(kScriptFile);
     for (long record = kEntryRecord + 1; record <= last;) {
         const std::string first = machine.files.read(kScriptFile, record);
         const int code = static_cast<int>(numberAt(first, 1, 2));
-        if (code == kBookmarkCode) {
-            ++place.lessons;
-            if (record < here) ++place.lesson;
-        }
+        if (code == kBookmarkCode) bookmarks.push_back(record);
         record += commandRecordCount(state, code, first);
+    }
+    return bookmarks;
+}
+
+LessonPlace lessonPlace(const Machine& machine, const CourseState& state) {
+    const std::vector<long> bookmarks = scriptBookmarks(machine, state);
+    const long here = whole(state.scriptRecord);
+    LessonPlace place;
+    place.lessons = static_cast<int>(bookmarks.size());
+    for (const long record : bookmarks) {
+        if (record < here) ++place.lesson;
     }
     return place;
 }

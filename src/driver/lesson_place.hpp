@@ -4,6 +4,8 @@
 // (the demo: the opening and six lessons). The place is the driver's record,
 // which during an exercise is where the driver resumes.
 
+#include <vector>
+
 #include "platform/machine.hpp"
 #include "state/course_state.hpp"
 
@@ -14,7 +16,11 @@ struct LessonPlace {
     int lessons = 0;  // bookmarks in the script
 };
 
-// Reads the script (file 2) command by command from the record after the entry record.
+// The records of the script's bookmark commands, in order: the script (file 2)
+// read command by command from the record after the entry record, so a bookmark
+// code inside another command's text is not taken for one.
+std::vector<long> scriptBookmarks(const Machine& machine, const CourseState& state);
+
 LessonPlace lessonPlace(const Machine& machine, const CourseState& state);
 
 }  // namespace sc
