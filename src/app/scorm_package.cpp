@@ -14,6 +14,7 @@
 #include "app/scorm_manifest.hpp"
 #include "app/web_site.hpp"
 #include "platform/cp437.hpp"
+#include "platform/temporary_folder.hpp"
 #include "state/course_settings.hpp"
 
 namespace sc {
@@ -23,26 +24,6 @@ namespace {
 
 constexpr const char* kManifest = "imsmanifest.xml";
 constexpr const char* kLaunchFile = "index.html";
-
-// A folder of its own under the system's temporary folder, removed when done.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "salescourse-package-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-        path_ = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // Every regular file under `root`, as paths relative to it with '/', sorted.
 std::vector<std::string> filesUnder(const fs::path& root) {
@@ -103,7 +84,7 @@ void writePackage(const PackageOptions& o) {
     if (fs::is_directory(o.zipFile, ec)) throw std::runtime_error(o.zipFile + " is a folder; name the zip file to write");
     const CourseSettings settings = loadCourseSettings(o.courseDir);
 
-    TemporaryFolder site;
+    TemporaryFolder site("salescourse-package", "for the package");
     WebSiteOptions web;
     web.courseDir = o.courseDir;
     web.siteDir = site.path().string();

@@ -11,8 +11,6 @@
 #include <regex>
 #include <set>
 
-#include <stdlib.h>
-
 #include "authoring/authoring_error.hpp"
 #include "authoring/checked_course.hpp"
 #include "authoring/course_builder.hpp"
@@ -21,6 +19,7 @@
 #include "authoring/page_wrap.hpp"
 #include "authoring/program_needs.hpp"
 #include "authoring/script_format.hpp"
+#include "platform/temporary_folder.hpp"
 #include "state/prompt_place.hpp"
 #include "state/record_text.hpp"
 #include "state/settings_reader.hpp"
@@ -844,26 +843,6 @@ std::vector<Finding> checkBuiltCourse(const fs::path& courseDir) {
     return findings.sorted(settings.scriptFile);
 }
 
-// A folder of its own for the course built from sources, removed when done.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string name = (fs::temp_directory_path() / "salescourse-check-XXXXXX").string();
-        if (!::mkdtemp(name.data())) throw std::runtime_error("no temporary folder can be made for the check");
-        path_ = name;
-    }
-    ~TemporaryFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 // The source lines of the text records a message names ("LESN.DAT records 3-14",
 // "record 20 of LESN.DAT"), so the author finds the text as well as the command.
 std::vector<std::string> textLinesOf(const std::string& message, const SourceMap& sources) {
@@ -901,7 +880,7 @@ std::vector<Finding> checkSources(const fs::path& sourceDir) {
         // A fault without a file of its own (the settings) names its file in its message.
         return {Finding{"", 0, e.file().empty() ? std::string(e.what()) : e.message(), e.file(), e.line()}};
     }
-    const TemporaryFolder built;
+    const TemporaryFolder built("salescourse-check", "for the check");
     for (const auto& [name, bytes] : files) writeFileAtomically(built.path() / name, bytes);
     std::vector<Finding> findings = checkBuiltCourse(built.path());
     for (Finding& f : findings) {

@@ -301,4 +301,14 @@ std::vector<std::string> readWhole(const ScreenText& screen) {
     return readNew(ScreenText::blank(screen.mode()), screen);
 }
 
+std::vector<std::string> Listener::readNext(const Display& display) {
+    if (heardOnce_ && display.changeCount() == heardChanges_) return {};
+    ScreenText now = ScreenText::of(display);
+    std::vector<std::string> lines = heardOnce_ ? readChanges(heard_, now) : readWhole(now);
+    heard_ = std::move(now);
+    heardChanges_ = display.changeCount();
+    heardOnce_ = true;
+    return lines;
+}
+
 }  // namespace sc::reading

@@ -23,11 +23,13 @@
 // ("space" for a blank), Backspace as "erased X". A screen that did not change
 // reads as nothing.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "frontends/reading/screen_text.hpp"
+#include "platform/display.hpp"
 
 namespace sc::reading {
 
@@ -51,5 +53,18 @@ struct TypingField {
     int width = 0;
 };
 std::optional<TypingField> typingField(const ScreenText& screen);
+
+// What a frontend that reads the screen aloud has heard: the first read is the
+// whole screen, each later one what changed since, and nothing while the display
+// did not change.
+class Listener {
+public:
+    std::vector<std::string> readNext(const Display& display);
+
+private:
+    ScreenText heard_;  // the screen as it was last read out
+    std::uint64_t heardChanges_ = 0;
+    bool heardOnce_ = false;
+};
 
 }  // namespace sc::reading

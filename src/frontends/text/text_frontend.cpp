@@ -63,13 +63,7 @@ void TextFrontend::present() {
         beepsSaid_ = machine_.keyboard.beepCount();
         say({"beep"});
     }
-    const Display& display = machine_.display;
-    if (heardOnce_ && display.changeCount() == heardChanges_) return;
-    reading::ScreenText now = reading::ScreenText::of(display);
-    say(heardOnce_ ? reading::readChanges(heard_, now) : reading::readWhole(now));
-    heard_ = now;
-    heardChanges_ = display.changeCount();
-    heardOnce_ = true;
+    say(listener_.readNext(machine_.display));
 }
 
 bool TextFrontend::readInput(int waitMs) {
@@ -95,6 +89,7 @@ bool TextFrontend::take(const TerminalInput& in, Keyboard& keyboard) {
         case TerminalInput::Kind::Suspend:
             if (terminal_) terminal_->suspend();
             return false;
+        case TerminalInput::Kind::Pasted:  // no bracketed paste is asked for here: a paste comes as keys
         case TerminalInput::Kind::Key:
             if (in.key == Key::character(kReadAgainKey)) {
                 say(reading::readWhole(reading::ScreenText::of(machine_.display)));

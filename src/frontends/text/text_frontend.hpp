@@ -11,7 +11,7 @@
 #include <deque>
 #include <optional>
 
-#include "frontends/reading/screen_text.hpp"
+#include "frontends/reading/screen_reading.hpp"
 #include "frontends/terminal/terminal_keys.hpp"
 #include "frontends/terminal/terminal_mode.hpp"
 #include "platform/keyboard.hpp"
@@ -58,9 +58,7 @@ private:
     TerminalKeyDecoder decoder_;
     std::deque<TerminalInput> piped_;  // decoded from a pipe, typed one at each key wait
     bool inputEnded_ = false;
-    reading::ScreenText heard_;        // the screen as it was last read out
-    std::uint64_t heardChanges_ = 0;
-    bool heardOnce_ = false;
+    reading::Listener listener_;  // what of the screen has been read out
     std::uint64_t beepsSaid_ = 0;
     void (*previousPipeAction_)(int) = nullptr;
 };

@@ -150,13 +150,7 @@ void WebFrontend::setHighContrast(bool on) {
 bool WebFrontend::pageWantsHighContrast() { return pageHighContrast() != 0; }
 
 void WebFrontend::readChanges() {
-    const Display& display = machine_.display;
-    if (heardOnce_ && display.changeCount() == heardChanges_) return;
-    reading::ScreenText now = reading::ScreenText::of(display);
-    say(heardOnce_ ? reading::readChanges(heard_, now) : reading::readWhole(now));
-    heard_ = now;
-    heardChanges_ = display.changeCount();
-    heardOnce_ = true;
+    say(listener_.readNext(machine_.display));
 }
 
 bool WebFrontend::saveState() { return pageSaveState() != 0; }

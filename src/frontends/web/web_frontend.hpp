@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "frontends/headless/screen_image.hpp"
-#include "frontends/reading/screen_text.hpp"
+#include "frontends/reading/screen_reading.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
 #include "platform/printer.hpp"
@@ -67,9 +67,7 @@ private:
     Display::Page shownCells_{};   // the text cells it shows
     std::vector<std::uint8_t> rgba_;
     bool highContrast_ = false;
-    reading::ScreenText heard_;    // the screen as it was last read out
-    std::uint64_t heardChanges_ = 0;
-    bool heardOnce_ = false;
+    reading::Listener listener_;  // what of the screen has been read out
 };
 
 // Printed sheets go to the page's panel "Your printed sheets": each finished
