@@ -5,7 +5,7 @@
 #include <array>
 
 #include "bench_support.hpp"
-#include "frontends/headless/screen_image.hpp"
+#include "frontends/pixels/screen_image.hpp"
 #include "frontends/terminal/terminal_image.hpp"
 #include "platform/graphics_screen.hpp"
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "bench_support.hpp"
-#include "frontends/headless/screen_image.hpp"
+#include "frontends/pixels/screen_image.hpp"
 
 namespace sc::bench {
 namespace {

@@ -56,9 +56,10 @@ salescourse_layer(sc_obf obf sc_frame)
 salescourse_layer(sc_forms forms sc_frame)
 salescourse_layer(sc_quiz quiz sc_frame)
 salescourse_layer(sc_display display sc_frame)
+salescourse_layer(sc_pixels frontends/pixels sc_platform)
 salescourse_layer(sc_headless frontends/headless sc_platform)
 salescourse_layer(sc_reading frontends/reading sc_platform)
-salescourse_layer(sc_web frontends/web sc_headless sc_reading)
+salescourse_layer(sc_web frontends/web sc_headless sc_pixels sc_reading)
 
 set(player_dir ${CMAKE_BINARY_DIR}/player)
 add_executable(salescourse_player

@@ -11,7 +11,7 @@
 #include "authoring/image_converter.hpp"
 #include "authoring/png_file.hpp"
 #include "course_fixture.hpp"
-#include "frontends/headless/png_writer.hpp"
+#include "frontends/pixels/png_writer.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/memory_image.hpp"
 

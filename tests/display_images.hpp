@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "course_fixture.hpp"
-#include "frontends/headless/png_writer.hpp"
-#include "frontends/headless/screen_image.hpp"
+#include "frontends/pixels/png_writer.hpp"
+#include "frontends/pixels/screen_image.hpp"
 #include "platform/memory_image.hpp"
 #include "state/course_state.hpp"
 

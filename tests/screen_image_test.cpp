@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "frontends/headless/png_writer.hpp"
-#include "frontends/headless/screen_image.hpp"
+#include "frontends/pixels/png_writer.hpp"
+#include "frontends/pixels/screen_image.hpp"
 #include "platform/display.hpp"
 #include "platform/font.hpp"
 #include "platform/graphics_screen.hpp"

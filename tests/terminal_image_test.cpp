@@ -3,7 +3,7 @@
 // its id, silenced and leaving the cursor; a sixel image of the cells' size.
 #include <gtest/gtest.h>
 
-#include "frontends/headless/screen_image.hpp"
+#include "frontends/pixels/screen_image.hpp"
 #include "frontends/terminal/terminal_image.hpp"
 #include "platform/cga_colours.hpp"
 #include "platform/graphics_screen.hpp"

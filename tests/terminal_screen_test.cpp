@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/headless/screen_image.hpp"
+#include "frontends/pixels/screen_image.hpp"
 #include "frontends/terminal/terminal_image.hpp"
 #include "frontends/terminal/terminal_screen.hpp"
 #include "platform/cp437.hpp"

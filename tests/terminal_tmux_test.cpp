@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "demo_walkthrough.hpp"
-#include "frontends/headless/overlay_image.hpp"
+#include "frontends/pixels/overlay_image.hpp"
 #include "screen_script.hpp"
 
 namespace sc {

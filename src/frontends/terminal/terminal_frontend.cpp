@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "frontends/headless/overlay_image.hpp"
+#include "frontends/pixels/overlay_image.hpp"
 #include "frontends/terminal/terminal_image.hpp"
 #include "platform/course_error.hpp"
 

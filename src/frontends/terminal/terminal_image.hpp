@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/headless/screen_image.hpp"
+#include "frontends/pixels/screen_image.hpp"
 #include "frontends/terminal/terminal_screen.hpp"
 
 namespace sc {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/headless/screen_image.hpp"
+#include "frontends/pixels/screen_image.hpp"
 #include "frontends/terminal/terminal_image.hpp"
 #include "platform/cga_colours.hpp"
 #include "platform/cp437.hpp"

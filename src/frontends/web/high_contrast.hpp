@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "frontends/headless/screen_image.hpp"
+#include "frontends/pixels/screen_image.hpp"
 #include "platform/display.hpp"
 
 namespace sc {

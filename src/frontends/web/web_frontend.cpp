@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "frontends/headless/screen_image.hpp"
+#include "frontends/pixels/screen_image.hpp"
 #include "frontends/reading/screen_reading.hpp"
 #include "frontends/web/high_contrast.hpp"
 #include "platform/cga_colours.hpp"

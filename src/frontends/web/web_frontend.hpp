@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/headless/screen_image.hpp"
+#include "frontends/pixels/screen_image.hpp"
 #include "frontends/reading/screen_reading.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "frontends/headless/overlay_image.hpp"
+#include "frontends/pixels/overlay_image.hpp"
 #include "frontends/window/window_beep.hpp"
 #include "frontends/window/window_geometry.hpp"
 #include "frontends/window/window_keys.hpp"

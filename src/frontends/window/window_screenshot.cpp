@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "frontends/headless/png_writer.hpp"
+#include "frontends/pixels/png_writer.hpp"
 
 namespace sc {
 namespace fs = std::filesystem;

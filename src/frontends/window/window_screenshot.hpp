@@ -4,7 +4,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "frontends/headless/screen_image.hpp"
+#include "frontends/pixels/screen_image.hpp"
 
 namespace sc {
 

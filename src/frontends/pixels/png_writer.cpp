@@ -1,4 +1,4 @@
-#include "frontends/headless/png_writer.hpp"
+#include "frontends/pixels/png_writer.hpp"
 
 #include <png.h>
 

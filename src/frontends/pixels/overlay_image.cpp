@@ -1,4 +1,4 @@
-#include "frontends/headless/overlay_image.hpp"
+#include "frontends/pixels/overlay_image.hpp"
 
 #include <algorithm>
 

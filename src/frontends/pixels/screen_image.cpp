@@ -1,4 +1,4 @@
-#include "frontends/headless/screen_image.hpp"
+#include "frontends/pixels/screen_image.hpp"
 
 #include "platform/cga_colours.hpp"
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "frontends/headless/screen_image.hpp"
+#include "frontends/pixels/screen_image.hpp"
 
 namespace sc {
 

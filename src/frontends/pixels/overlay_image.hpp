@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "frontends/headless/screen_image.hpp"
+#include "frontends/pixels/screen_image.hpp"
 #include "platform/display.hpp"
 #include "platform/player_overlay.hpp"
 
