@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 COURSE ?=
 PLAY_ARGS ?=
 
-.PHONY: setup build test play clean fuzz sanitize web
+.PHONY: setup setup-web setup-test build build-tests test play clean fuzz sanitize web
 WEB_DIR ?= build-web
 WEB_JOBS ?= 4
 # Debian's emscripten runs its JS optimizer with the node on the PATH, which finds
@@ -14,29 +14,47 @@ FUZZ_DIR ?= build-fuzz
 SANITIZE_DIR ?= build-sanitize
 SANITIZERS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 
-setup:
-	./scripts/setup.sh
+JOBS ?= $(shell nproc)
 
+# What building and playing need; what the tests need besides (scripts/setup.sh).
+setup:
+	./scripts/setup.sh play
+
+setup-web:
+	./scripts/setup.sh web
+
+setup-test:
+	./scripts/setup.sh test
+
+# The player and the demo course.
 build: setup
+	cmake -S . -B $(BUILD_DIR) -G Ninja
+	cmake --build $(BUILD_DIR) --target demo_course
+
+# Everything natively built, the tests too.
+build-tests: setup-test
 	cmake -S . -B $(BUILD_DIR) -G Ninja
 	cmake --build $(BUILD_DIR)
 
-# The tests, then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then each fuzz target for a short time.
-test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure
-	$(MAKE) web-test
-	$(MAKE) sanitize
-	$(MAKE) fuzz FUZZ_SECONDS=30
+# Every phase, each timed, and one line that counts what ran (scripts/run-tests.sh):
+# the tests, the web tests, the tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzz target for a short time.
+test: setup-test
+	./scripts/run-tests.sh
+
+# The native tests alone, in parallel.
+.PHONY: native-test
+native-test: build-tests
+	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure
 
 # The browser's player in $(WEB_DIR)/player, with the demo course (see README).
-web: build
+web: build setup-web
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -G Ninja -DSALESCOURSE_WEB_COURSE=$(abspath $(BUILD_DIR))/courses/demo
 	$(WEB_ENV) cmake --build $(WEB_DIR) -j $(WEB_JOBS)
 
 # The web player in headless Chromium: the demo walkthrough against the native headless run.
 .PHONY: web-test
-web-test: web
+web-test: web setup-test
 	cd tests/web && SALESCOURSE_BUILD_DIR=$(abspath $(BUILD_DIR)) SALESCOURSE_PLAYER_DIR=$(abspath $(WEB_DIR))/player \
 	  node --test
 
@@ -54,7 +72,7 @@ clean:
 
 # Each fuzz target runs FUZZ_SECONDS seconds under AddressSanitizer and
 # UndefinedBehaviorSanitizer, from a seed corpus of the demo course.
-fuzz: setup
+fuzz: setup-test
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DSALESCOURSE_FUZZ=ON \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZERS) -fsanitize=fuzzer-no-link"
 	cmake --build $(FUZZ_DIR) --target fuzz_lesson fuzz_loaders
@@ -65,20 +83,20 @@ fuzz: setup
 	  $(FUZZ_DIR)/corpus-loaders $(FUZZ_DIR)/seeds/loaders
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
-sanitize: setup
+sanitize: setup-test
 	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZERS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZERS)"
 	cmake --build $(SANITIZE_DIR)
-	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -E '^Window'
+	ctest --test-dir $(SANITIZE_DIR) -j $(JOBS) --output-on-failure -E '^Window'
 	# The window tests' X11, D-Bus and driver libraries keep memory to the end: no leak check there.
-	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(SANITIZE_DIR) --output-on-failure -R '^Window'
+	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(SANITIZE_DIR) -j $(JOBS) --output-on-failure -R '^Window'
 
 # The benchmarks (bench/) in a Release build of their own, with repetitions and
 # their medians, as docs/performance.md reports them.
 .PHONY: bench
 BENCH_DIR ?= build-bench
 BENCH_ARGS ?= --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
-bench: setup
+bench: setup-test
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_DIR) --target salescourse_bench
 	$(BENCH_DIR)/salescourse_bench $(BENCH_ARGS)

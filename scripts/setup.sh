@@ -1,23 +1,40 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and playing need.
-# Runs apt-get only when something is missing; uses sudo when not root.
+# Installs the Debian packages a command needs; runs apt-get only when something is
+# missing, with sudo when not root.
+#
+#   setup.sh play   what building and playing need: the compiler, the libraries and
+#                   the console fonts (make build, make play)
+#   setup.sh web    that and emscripten, for the browser's player (make web)
+#   setup.sh test   all that and what the tests need: chromium, clang, Xvfb, tmux,
+#                   screen, CUPS, node and the tests' npm packages (make test)
 set -euo pipefail
+
+mode="${1:-play}"
+case "$mode" in
+  play | web | test) ;;
+  *) echo "usage: $0 play|web|test" >&2; exit 1 ;;
+esac
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev googletest libbenchmark-dev libncurses-dev
   libtomlplusplus-dev libcli11-dev nlohmann-json3-dev
-  zlib1g-dev libpng-dev libsdl2-dev libcairo2-dev libcups2-dev fonts-dejavu-core
-  console-data
-  libchafa-dev tmux screen xvfb clang libclang-rt-14-dev
-  poppler-utils cups cups-client printer-driver-cups-pdf
-  emscripten node-acorn chromium
-  libzip-dev libxml2-dev unzip
+  zlib1g-dev libpng-dev libsdl2-dev libcairo2-dev libcups2-dev libchafa-dev libzip-dev
+  fonts-dejavu-core console-data
 )
-
-# Node for the terminal tests' xterm.js: Debian's where the machine has none.
-command -v node >/dev/null 2>&1 || packages+=(nodejs)
-command -v npm >/dev/null 2>&1 || packages+=(npm)
+if [ "$mode" != play ]; then
+  packages+=(emscripten node-acorn)
+fi
+if [ "$mode" = test ]; then
+  packages+=(
+    libgtest-dev libgmock-dev googletest libbenchmark-dev libncurses-dev libxml2-dev
+    tmux screen xvfb clang libclang-rt-14-dev
+    poppler-utils cups cups-client printer-driver-cups-pdf unzip
+    chromium
+  )
+  # Node for the tests' npm packages: Debian's where the machine has none.
+  command -v node >/dev/null 2>&1 || packages+=(nodejs)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -37,6 +54,8 @@ if [ ${#missing[@]} -ne 0 ]; then
   # console-data asks a debconf question on install.
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+[ "$mode" = test ] || exit 0
 
 # The tests' npm packages, as their lock files pin them: xterm.js for the terminal
 # tests, puppeteer-core for the web tests (it drives Debian's chromium and downloads
