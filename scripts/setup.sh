@@ -18,7 +18,7 @@ esac
 packages=(
   build-essential cmake ninja-build pkg-config
   libtomlplusplus-dev libcli11-dev nlohmann-json3-dev
-  zlib1g-dev libpng-dev libsdl2-dev libcairo2-dev libcups2-dev libchafa-dev libzip-dev
+  zlib1g-dev libpng-dev libsdl2-dev libcairo2-dev libcups2-dev libchafa-dev libzip-dev libncurses-dev
   fonts-dejavu-core console-data
 )
 if [ "$mode" != play ]; then
@@ -26,7 +26,7 @@ if [ "$mode" != play ]; then
 fi
 if [ "$mode" = test ]; then
   packages+=(
-    libgtest-dev libgmock-dev googletest libbenchmark-dev libncurses-dev libxml2-dev
+    libgtest-dev libgmock-dev googletest libbenchmark-dev libxml2-dev
     tmux screen xvfb clang libclang-rt-14-dev
     poppler-utils cups cups-client printer-driver-cups-pdf unzip
     chromium
