@@ -102,10 +102,12 @@ TEST(ImageConverter, FaultsSayWhatIsWrong) {
     fails([&] { screenImageFromPng(encodePng(eight), "X.png"); }, "colour index 5 at pixel (1, 0)");
 
     const auto dir = test::makeTempDir("salescourse-image");
-    RgbImage rgb;
-    rgb.width = 2;
-    rgb.height = 2;
-    rgb.rgb.assign(12, 0x80);
+    RgbImage rgb;  // more colours than a palette holds, so it is written as RGB
+    rgb.width = 17;
+    rgb.height = 16;
+    for (int i = 0; i < rgb.width * rgb.height; ++i) {
+        rgb.rgb.insert(rgb.rgb.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), 0x80});
+    }
     writePng(dir / "rgb.png", rgb);
     const std::string bytes = test::readFile(dir / "rgb.png");
     fails([&] { screenImageFromPng(Bytes(bytes.begin(), bytes.end()), "rgb.png"); }, "is not an indexed PNG");

@@ -14,6 +14,7 @@
 #include "authoring/course_checker.hpp"
 #include "authoring/script_format.hpp"
 #include "course_fixture.hpp"
+#include "display_images.hpp"
 
 namespace sc {
 namespace {
@@ -183,7 +184,11 @@ TEST_F(DocsExamples, EachPicturePlaysToThePictureInTheTree) {
                       &output),
                   0)
             << output;
-        EXPECT_TRUE(test::readFile(png) == test::readFile(kSource / "docs" / "pictures" / (name + ".png")))
+        // The pictures compared as decoded pixels: the same screen may be written in another PNG form.
+        const RgbImage shown = test::readPngImage(png);
+        const RgbImage inTree = test::readPngImage(kSource / "docs" / "pictures" / (name + ".png"));
+        EXPECT_FALSE(shown.rgb.empty()) << "no readable PNG from the example";
+        EXPECT_TRUE(shown.width == inTree.width && shown.height == inTree.height && shown.rgb == inTree.rgb)
             << "docs/pictures/" << name << ".png is not the screen the example shows now: remake it with `make "
                "doc-pictures` and look at it";
         ++pictures;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "frontends/pixels/png_writer.hpp"
@@ -100,6 +104,71 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
     fs::path dir_;
 };
+
+// The PNG file's bit depth and colour type, as its header (IHDR, the first chunk) gives them.
+std::pair<int, int> depthAndColourType(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::array<char, 26> start{};
+    in.read(start.data(), start.size());
+    if (!in || std::string_view(start.data() + 12, 4) != "IHDR") return {-1, -1};
+    return {static_cast<unsigned char>(start[24]), static_cast<unsigned char>(start[25])};
+}
+
+// The file's pixels decoded as RGB; empty when libpng cannot read it.
+RgbImage decoded(const fs::path& path) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return {};
+    png.format = PNG_FORMAT_RGB;
+    RgbImage image{static_cast<int>(png.width), static_cast<int>(png.height),
+                   std::vector<std::uint8_t>(PNG_IMAGE_SIZE(png))};
+    if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) return {};
+    return image;
+}
+
+void expectSamePicture(const RgbImage& shown, const RgbImage& picture) {
+    EXPECT_EQ(shown.width, picture.width);
+    EXPECT_EQ(shown.height, picture.height);
+    EXPECT_TRUE(shown.rgb == picture.rgb) << "the decoded pixels differ from the picture";
+}
+
+TEST_F(PngTest, ASixteenColourScreenIsAFourBitPalettePngOfItsPixels) {
+    Display display;
+    for (int colour = 0; colour < 16; ++colour) {
+        display.putCell(colour + 1, 2 * colour + 1, Cell{0xDB, static_cast<std::uint8_t>(colour)});  // a full block
+    }
+    display.putCell(20, 40, Cell{'S', 0x4E});  // yellow on red: no colour more
+    const RgbImage picture = renderScreen(display);
+    const fs::path path = dir_ / "screen.png";
+    writePng(path, picture);
+    EXPECT_EQ(depthAndColourType(path), std::make_pair(4, PNG_COLOR_TYPE_PALETTE));
+    expectSamePicture(decoded(path), picture);
+}
+
+TEST_F(PngTest, APaletteHasTheFewestBitsItsColoursNeedAndMoreThan256AreRgb) {
+    struct Case {
+        int colours, depth, colourType;
+    };
+    const Case cases[] = {
+        {1, 1, PNG_COLOR_TYPE_PALETTE},  {2, 1, PNG_COLOR_TYPE_PALETTE},   {3, 2, PNG_COLOR_TYPE_PALETTE},
+        {4, 2, PNG_COLOR_TYPE_PALETTE},  {5, 4, PNG_COLOR_TYPE_PALETTE},   {16, 4, PNG_COLOR_TYPE_PALETTE},
+        {17, 8, PNG_COLOR_TYPE_PALETTE}, {256, 8, PNG_COLOR_TYPE_PALETTE}, {257, 8, PNG_COLOR_TYPE_RGB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.colours) + " colours");
+        // Odd widths, so packed rows end part way through a byte.
+        RgbImage picture{37, 9, {}};
+        for (int i = 0; i < picture.width * picture.height; ++i) {
+            const int colour = (i * 7) % c.colours;
+            picture.rgb.insert(picture.rgb.end(), {static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 8),
+                                                   static_cast<std::uint8_t>(255 - colour % 256)});
+        }
+        const fs::path path = dir_ / (std::to_string(c.colours) + ".png");
+        writePng(path, picture);
+        EXPECT_EQ(depthAndColourType(path), std::make_pair(c.depth, c.colourType));
+        expectSamePicture(decoded(path), picture);
+    }
+}
 
 TEST_F(PngTest, WrittenFileReadsBackWithTheSameSizeAndPixels) {
     RgbImage image{7, 3, std::vector<std::uint8_t>(7 * 3 * 3)};

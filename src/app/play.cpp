@@ -249,8 +249,7 @@ int run(const PlayOptions& o) {
         // A course started again, or one whose script changed, is no longer completed.
         if (restart || scriptChanged) forgetCompletion(*stateFolder);
         if (!restart) results.markSaved(*state);
-        machine->files.setWriteSteps(
-            kScriptFile, [&] { results.save(*state); }, [&] { stateFolder->saveCompleted(); });
+        machine->files.setBeforeWrite(kScriptFile, [&] { results.save(*state); });
     };
     // Start again from the beginning, as --restart does: results dropped, a fresh copy of the script.
     const auto startAgain = [&] {

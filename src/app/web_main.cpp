@@ -132,8 +132,7 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
     try {
         sc::startCourse(p.machine, p.state, course, learner, *stateFolder, false);
         results.markSaved(p.state);
-        p.machine.files.setWriteSteps(
-            sc::kScriptFile, [&] { results.save(p.state); }, [&] { stateFolder->saveCompleted(); });
+        p.machine.files.setBeforeWrite(sc::kScriptFile, [&] { results.save(p.state); });
         result = p.host->run("driver");
         if (result.end != sc::RunEnd::SaveFailed) results.save(p.state);
     } catch (const sc::SaveFailed& e) {

@@ -41,10 +41,10 @@ void Frame::waitForPrompt(Variant variant) {
         const bool driver = variant == Variant::Driver;
         do {
             state_.quitRequested = state_.falseValue;
-            lastKey_ = readKey();
-            const bool space = lastKey_ == " ";
-            const bool quit = lastKey_ == "Q";
-            const bool back = driver && lastKey_ == "B";
+            const std::string key = readKey();
+            const bool space = key == " ";
+            const bool quit = key == "Q";
+            const bool back = driver && key == "B";
             switch (mode) {
                 case 1:
                     waitAgain_ = !space;

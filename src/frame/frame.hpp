@@ -41,9 +41,6 @@ public:
     // program named in `nextProgram`.
     [[noreturn]] void handBack(std::optional<std::string_view> promptPos, Number promptCode);
 
-    // The key the last prompt wait read.
-    const std::string& lastKey() const { return lastKey_; }
-
     // Pause steps of a wait without a prompt; every exercise keeps 0.
     long pauseCount = 0;
 
@@ -54,7 +51,6 @@ private:
 
     Machine& machine_;
     CourseState& state_;
-    std::string lastKey_;
     bool waitAgain_ = false;
 };
 

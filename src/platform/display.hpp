@@ -59,7 +59,6 @@ public:
     // The colour (0-3) of text printed on the graphics screen: the byte the
     // course keeps at its attribute address.
     void setGraphicsTextColour(int colour) { graphicsTextColour_ = colour & 3; }
-    int graphicsTextColour() const { return graphicsTextColour_; }
 
     // Cursor, 1-based. Moving it off the screen is a course error.
     void locate(int row, int column);
@@ -96,7 +95,6 @@ public:
     void copyPage(int from, int to);
     void setActivePage(int page);
     void setVisiblePage(int page);
-    int activePage() const { return activePage_; }
     int visiblePage() const { return visiblePage_; }
     const Page& page(int number) const;
 

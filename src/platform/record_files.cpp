@@ -49,14 +49,13 @@ void RecordFiles::add(int number, int fd, std::string name, int recordLength, bo
         ::close(fd);
         throw CourseError(problem, name);
     }
-    files_[number] = OpenFile{fd, std::move(name), recordLength, writable, std::move(where), nullptr, nullptr};
+    files_[number] = OpenFile{fd, std::move(name), recordLength, writable, std::move(where), nullptr};
 }
 
-void RecordFiles::setWriteSteps(int number, std::function<void()> before, std::function<void()> after) {
+void RecordFiles::setBeforeWrite(int number, std::function<void()> before) {
     auto it = files_.find(number);
     if (it == files_.end()) return;
     it->second.beforeWrite = std::move(before);
-    it->second.afterWrite = std::move(after);
 }
 
 void RecordFiles::close(int number) {
@@ -134,7 +133,6 @@ void RecordFiles::write(int number, long record, std::string_view data) {
     if (::fdatasync(f.fd) != 0) {
         throw SaveFailed("cannot write record " + std::to_string(record) + " of " + f.where + ": " + systemError());
     }
-    if (f.afterWrite) f.afterWrite();
 }
 
 }  // namespace sc

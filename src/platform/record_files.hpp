@@ -30,10 +30,9 @@ public:
     // the state folder) as file `number`; `where` is its full path for reports.
     void adopt(int number, int fd, std::string name, int recordLength, bool writable, std::string where);
 
-    // Runs `before` before every record write to file `number` (what the record
-    // depends on is saved first: the results before the bookmark), and `after`
-    // once the record is on the disk. Either may be empty.
-    void setWriteSteps(int number, std::function<void()> before, std::function<void()> after);
+    // Runs `before` before every record write to file `number`: what the record
+    // depends on is saved first (the results before the bookmark).
+    void setBeforeWrite(int number, std::function<void()> before);
 
     // Closing a number that is not open is no error.
     void close(int number);
@@ -61,7 +60,6 @@ private:
         bool writable = false;
         std::string where;
         std::function<void()> beforeWrite;
-        std::function<void()> afterWrite;
     };
     void add(int number, int fd, std::string name, int recordLength, bool writable, std::string where);
     // The open file `number`; the error for a number that is not open names `record` when one is given.

@@ -241,10 +241,7 @@ void StateFolder::commit(Replacement&& replacement) {
     }
     // The new name is the file's for good only once the folder is synced too.
     if (::fsync(folderFd_) != 0 && errno != EINVAL) saveFailed("sync the folder of", r.name_, errno);
-    saveCompleted();
 }
-
-void StateFolder::saveCompleted() {}
 
 void StateFolder::replaceWith(std::string_view name, std::string_view bytes) {
     Replacement r = replace(name);

@@ -76,13 +76,9 @@ public:
 
     // Starts a replacement of `name`; SaveFailed when no temporary file can be made.
     Replacement replace(std::string_view name);
-    // Syncs the replacement, renames it over its file and syncs the folder, then
-    // calls saveCompleted. SaveFailed on a failure, and the old file is left as it was.
+    // Syncs the replacement, renames it over its file and syncs the folder.
+    // SaveFailed on a failure, and the old file is left as it was.
     void commit(Replacement&& replacement);
-    // A save of the learner's work has reached the disk: after every commit and
-    // after every bookmark written into the script copy. The one place where a
-    // build that keeps the folder in other storage (the browser's) syncs it.
-    void saveCompleted();
     // The whole content of `name` replaced at once.
     void replaceWith(std::string_view name, std::string_view bytes);
 

@@ -7,9 +7,11 @@
 
 namespace sc {
 
-// Writes the picture as an 8-bit RGB PNG, replacing the file. Any failure (the
-// file cannot be made, written or closed) is std::runtime_error naming the file;
-// no partial file is left behind.
+// Writes the picture as a PNG, replacing the file: a palette PNG of 1, 2, 4 or 8
+// bits a pixel when it has at most 256 colours (a screen has at most sixteen),
+// else 8-bit RGB; either decodes to the picture's pixels. Any failure (the file
+// cannot be made, written or closed) is std::runtime_error naming the file; no
+// partial file is left behind.
 void writePng(const std::filesystem::path& path, const RgbImage& image);
 
 }  // namespace sc

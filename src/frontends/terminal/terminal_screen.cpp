@@ -331,9 +331,50 @@ std::uint64_t rowHash(const TerminalCell* row) {
     return h;
 }
 
+// A cell's colours as one number below 512, to group cells of the same paint.
+std::size_t paintOf(const TerminalCell& cell) {
+    return static_cast<std::size_t>(cell.foreground | cell.background << 4 | cell.blink << 8);
+}
+
+// The cells of `want` that differ from `shown`.
+int changedCells(const Page& shown, const Page& want) {
+    int changed = 0;
+    for (int r = 0; r < kRows; ++r) {
+        if (sameRow(rowOf(shown, r), rowOf(want, r))) continue;
+        for (int c = 0; c < kColumns; ++c) {
+            const auto i = static_cast<std::size_t>(r * kColumns + c);
+            changed += !same(shown[i], want[i]);
+        }
+    }
+    return changed;
+}
+
+// The background the most blank cells of the picture have, and how many have it.
+std::pair<int, int> commonestBlank(const Page& want) {
+    std::array<int, 16> blanks{};
+    for (const TerminalCell& cell : want) {
+        if (cell.ch == U' ') ++blanks[cell.background];
+    }
+    const auto most = std::max_element(blanks.begin(), blanks.end());
+    return {static_cast<int>(most - blanks.begin()), *most};
+}
+
+// How often the paint changes from one glyph to the next, row by row.
+int paintChanges(const Page& want) {
+    int changes = 0;
+    for (std::size_t i = 1, last = 0; i < want.size(); ++i) {
+        if (want[i].ch == U' ') continue;
+        changes += paintOf(want[i]) != paintOf(want[last]);
+        last = i;
+    }
+    return changes;
+}
+
+}  // namespace
+
 // Lines of the picture that moved up or down together, as a scrolled region
 // does: rows `top` to `bottom` (0-based, inclusive) moved by `lines`.
-struct LineShift {
+struct TerminalScreen::LineShift {
     int top = 0;
     int bottom = -1;
     int lines = 0;
@@ -343,7 +384,7 @@ struct LineShift {
 
 // The move of lines that puts the most rows of `want` right at once, if any
 // puts two or more right; only rows that match whole are taken as moved.
-LineShift findLineShift(const Page& shown, const Page& want) {
+TerminalScreen::LineShift TerminalScreen::findLineShift(const Page& shown, const Page& want) {
     std::array<std::uint64_t, kRows> shownHash{}, wantHash{};
     std::array<bool, kRows> right{};
     for (int r = 0; r < kRows; ++r) {
@@ -382,12 +423,7 @@ LineShift findLineShift(const Page& shown, const Page& want) {
 
 // What the terminal holds after a line shift: the moved lines in their new
 // rows, and rows that came in blank in colours of the terminal's own choosing.
-// A cell's colours as one number below 512, to group cells of the same paint.
-std::size_t paintOf(const TerminalCell& cell) {
-    return static_cast<std::size_t>(cell.foreground | cell.background << 4 | cell.blink << 8);
-}
-
-void moveLines(Page& page, const LineShift& shift) {
+void TerminalScreen::moveLines(Page& page, const LineShift& shift) {
     auto row = [&](int r) { return page.begin() + r * kColumns; };
     const int firstNew = shift.up ? shift.bottom - shift.lines + 1 : shift.top;
     if (shift.up) {
@@ -399,8 +435,6 @@ void moveLines(Page& page, const LineShift& shift) {
     }
     for (int r = firstNew; r < firstNew + shift.lines; ++r) std::fill_n(row(r), kColumns, kUnknown);
 }
-
-}  // namespace
 
 // A 40-column cell as two terminal cells. Most characters are the glyph and a
 // blank; the characters that run on into the next cell fill both halves, so
@@ -435,6 +469,14 @@ ColourDepth TerminalScreen::depthFor(const char* colorterm) {
     return value == "truecolor" || value == "24bit" ? ColourDepth::TrueColour : ColourDepth::Ansi16;
 }
 
+// What a frame of cells draws: the terminal picture, the border colour and
+// whether the picture's cells are the halves of 40-column cells.
+struct TerminalScreen::Target {
+    Page cells;
+    int border;
+    bool doubleWidth;
+};
+
 // A frame sends the cells of the terminal picture that differ from what the
 // terminal shows. When many differ it is the shortest of a few ways: the changed
 // cells as they are; where the terminal erases in the current background, the
@@ -460,318 +502,315 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
         removeImage(body);
         valid_ = false;
     }
-    const bool full = !valid_ || showingRequest_ || !(size == size_);
-    if (full) {
-        size_ = size;
-        showingRequest_ = false;
-        top_ = (size.rows - kPictureRows) / 2;
-        left_ = (size.columns - kPictureColumns) / 2;
-        // Nothing of the terminal's state is taken on trust: colours, cursor place,
-        // whether it shows and every cell are all sent anew.
-        body += "\x1b[0m";
-        colours_ = {-1, -1, 0};  // after the reset nothing blinks; the colours are the terminal's own
-        cursorRow_ = cursorColumn_ = -1;
-        cursorShown_ = -1;
-        shown_.fill(kUnknown);
-        shownBorder_ = -1;
-        imageCurrent_ = false;
-    }
-    shownMode_ = display.mode();
+    if (!valid_ || showingRequest_ || !(size == size_)) startAnew(body, size);
     if (asImage) {
-        // The picture is one image: the border around it is drawn as on every screen.
-        const int border = display.border() & 15;
-        if (border != shownBorder_) {
-            if (left_ > 0 || top_ > 0 || size_.columns > kPictureColumns || size_.rows > kPictureRows) {
-                drawBorder(body, border);
-            }
-            shownBorder_ = border;
-        }
-        drawImage(body, display.graphics());
+        drawAsImage(body, display);
         valid_ = true;
-        if (cursorShown_ != 0) {
-            out += "\x1b[?25l";
-            cursorShown_ = 0;
-        }
+        showCursor(out, false);
         return out + body;
     }
-    const Page want = terminalPicture(display);
-    const int border = display.border() & 15;
-    const bool doubleWidth = display.mode() == ScreenMode::Text40;
-    const int right = size_.columns - left_ - kPictureColumns;
-    const bool borderShows = left_ > 0 || right > 0 || top_ > 0 || size_.rows > top_ + kPictureRows;
-
-    // One cell of the picture, in its colours; a blank keeps whatever foreground is set.
-    auto put = [&](std::string& s, int index) {
-        const TerminalCell cell = want[static_cast<std::size_t>(index)];
-        if (cell.ch == U' ') {
-            if (cell.background != colours_.background) {
-                setColours(s, colours_.foreground, cell.background, colours_.blink == 1);
-            }
-        } else {
-            setColours(s, cell.foreground, cell.background, cell.blink != 0);
-        }
-        appendGlyph(s, cell.ch);
-        shown_[static_cast<std::size_t>(index)] = cell;
-        // Past the last column the terminal waits to wrap: where it stands is its own affair.
-        if (++cursorColumn_ >= size_.columns) cursorRow_ = cursorColumn_ = -1;
-    };
-    // The bytes of writing cells from..to-1 of a row again as they are, when that
-    // needs no change of colours.
-    auto rewriteCost = [&](int rowStart, int from, int to) {
-        int bytes = 0;
-        for (int c = from; c < to; ++c) {
-            const TerminalCell cell = want[static_cast<std::size_t>(rowStart + c)];
-            const bool sameBackground = cell.background == colours_.background;
-            const bool sameColours = cell.ch == U' ' ? sameBackground
-                                                     : sameBackground && cell.foreground == colours_.foreground &&
-                                                           cell.blink == colours_.blink;
-            if (!sameColours) return 1 << 20;
-            bytes += glyphLength(cell.ch);
-        }
-        return bytes;
-    };
-    // Whether cell i is to be drawn: it changed, and it is not the blank half of a
-    // 40-column cell whose glyph changes too (that half goes out with its glyph).
-    auto toDraw = [&](std::size_t i) {
-        if (same(shown_[i], want[i])) return false;
-        return !(doubleWidth && i % 2 == 1 && !same(shown_[i - 1], want[i - 1]));
-    };
-    // Draws cell i (and the blank half of a 40-column cell): unchanged cells since
-    // the cursor are written again when that is cheaper than moving over them.
-    auto drawAt = [&](std::string& s, std::size_t i) {
-        const int r = static_cast<int>(i) / kPictureColumns, c = static_cast<int>(i) % kPictureColumns;
-        const int rowStart = r * kPictureColumns;
-        const int y = top_ + r, x = left_ + c;
-        const int gap = x - cursorColumn_;
-        // The move, worked out only where it is weighed against writing cells again.
-        std::string move;
-        auto moveCost = [&] {
-            if (move.empty()) move = moveBytes(y, x);
-            return static_cast<int>(move.size());
-        };
-        if (cursorRow_ == y && cursorColumn_ >= left_ && gap > 0 && gap <= kRewriteLimit &&
-            rewriteCost(rowStart, cursorColumn_ - left_, c) < moveCost()) {
-            for (int k = cursorColumn_ - left_; k < c; ++k) put(s, rowStart + k);
-        } else if (left_ == 0 && cursorRow_ >= 0 && y == cursorRow_ + 1 && y < size_.rows && c > 0 &&
-                   c <= kRewriteLimit && 2 + rewriteCost(rowStart, 0, c) < moveCost()) {
-            // The next line's start, and the unchanged cells before this one written again.
-            s += "\x1b" "E";
-            cursorRow_ = y;
-            cursorColumn_ = 0;
-            for (int k = 0; k < c; ++k) put(s, rowStart + k);
-        } else if (!move.empty()) {
-            s += move;
-            cursorRow_ = y;
-            cursorColumn_ = x;
-        }
-        moveTo(s, y, x);
-        // A run of blanks in one background, where the terminal erases in it: erased
-        // to the end of the line when the line ends with it, else as many characters.
-        if (backColourErase_ && want[i].ch == U' ') {
-            int end = c + 1;
-            while (end < kPictureColumns && same(want[static_cast<std::size_t>(rowStart + end)], want[i])) ++end;
-            const int count = end - c;
-            const bool toLineEnd = end == kPictureColumns && x + count == size_.columns;
-            if ((toLineEnd && count > 3) || count > 3 + numberLength(count) + 1) {
-                if (want[i].background != colours_.background) {
-                    setColours(s, colours_.foreground, want[i].background, colours_.blink == 1);
-                }
-                s += "\x1b[";
-                if (toLineEnd) {
-                    s += 'K';
-                } else {
-                    appendNumber(s, count);
-                    s += 'X';
-                }
-                std::copy_n(want.begin() + rowStart + c, count, shown_.begin() + rowStart + c);
-                return;
-            }
-        }
-        put(s, static_cast<int>(i));
-        if (doubleWidth && c % 2 == 0) put(s, static_cast<int>(i) + 1);
-    };
-    // The changed cells row by row, or paint by paint (a paint is a cell's colours;
-    // a blank goes with the first paint of its background): each paint's cells
-    // then go out together, with one change of colours, at the price of more moves.
-    auto drawChanges = [&](std::string& s, bool byPaint) {
-        if (border != shownBorder_) {
-            if (borderShows) drawBorder(s, border);
-            shownBorder_ = border;
-        }
-        if (!byPaint) {
-            for (int r = 0; r < kPictureRows; ++r) {
-                if (sameRow(rowOf(shown_, r), rowOf(want, r))) continue;
-                for (int c = 0; c < kPictureColumns; ++c) {
-                    const auto i = static_cast<std::size_t>(r * kPictureColumns + c);
-                    if (toDraw(i)) drawAt(s, i);
-                }
-            }
-            return;
-        }
-        // The paints in the order they first come; then every cell to draw, row by
-        // row, into its paint's list, so each list stays in screen order.
-        std::array<int, 512> groupOfPaint;
-        groupOfPaint.fill(-1);
-        std::array<int, 16> groupOfBlank;
-        groupOfBlank.fill(-1);
-        int groupCount = 0;
-        for (std::size_t i = 0; i < want.size(); ++i) {
-            if (!toDraw(i) || want[i].ch == U' ' || groupOfPaint[paintOf(want[i])] >= 0) continue;
-            groupOfPaint[paintOf(want[i])] = groupCount;
-            int& blank = groupOfBlank[want[i].background];
-            if (blank < 0) blank = groupCount;
-            ++groupCount;
-        }
-        std::vector<std::vector<std::size_t>> groups(static_cast<std::size_t>(groupCount));
-        for (std::size_t i = 0; i < want.size(); ++i) {
-            if (!toDraw(i)) continue;
-            int& group = want[i].ch == U' ' ? groupOfBlank[want[i].background] : groupOfPaint[paintOf(want[i])];
-            if (group < 0) {
-                group = static_cast<int>(groups.size());
-                groups.emplace_back();
-            }
-            groups[static_cast<std::size_t>(group)].push_back(i);
-        }
-        for (const auto& group : groups) {
-            for (const std::size_t i : group) {
-                if (toDraw(i)) drawAt(s, i);  // a rewrite may have drawn it already
-            }
-        }
-    };
-    auto clearScreen = [&](std::string& s, int background) {
-        setColours(s, colours_.foreground >= 0 ? colours_.foreground : 7, background, colours_.blink == 1);
-        s += "\x1b[2J";
-        shown_.fill(blankIn(background));
-        if (borderShows) shownBorder_ = background;
-    };
-    // The lines move with the scroll region; the rows that come in are blank in
-    // the terminal's own colours, so they and their border are drawn again.
-    auto shiftLines = [&](std::string& s, const LineShift& shift) {
-        s += "\x1b[";
-        appendNumber(s, top_ + shift.top + 1);
-        s += ';';
-        appendNumber(s, top_ + shift.bottom + 1);
-        s += 'r';
-        cursorRow_ = cursorColumn_ = -1;  // setting the region homes the cursor
-        moveTo(s, top_ + (shift.up ? shift.bottom : shift.top), 0);
-        for (int i = 0; i < shift.lines; ++i) s += shift.up ? "\x1b" "D" : "\x1b" "M";
-        s += "\x1b[r";
-        cursorRow_ = cursorColumn_ = -1;
-        moveLines(shown_, shift);
-        const int firstNew = shift.up ? shift.bottom - shift.lines + 1 : shift.top;
-        for (int r = firstNew; r < firstNew + shift.lines; ++r) {
-            if (shownBorder_ < 0 || (left_ == 0 && right == 0)) continue;
-            setColours(s, colours_.foreground, shownBorder_, colours_.blink == 1);
-            if (left_ > 0) {
-                moveTo(s, top_ + r, 0);
-                putSpaces(s, left_);
-                cursorColumn_ = left_;
-            }
-            if (right > 0) {
-                moveTo(s, top_ + r, left_ + kPictureColumns);
-                putSpaces(s, right);
-                cursorRow_ = cursorColumn_ = -1;
-            }
-        }
-    };
-
-    // What each way would have to draw, in cells; the ways that come near the
-    // least are drawn in full and the shortest kept.
-    int changed = 0;
-    for (int r = 0; r < kPictureRows; ++r) {
-        if (sameRow(rowOf(shown_, r), rowOf(want, r))) continue;
-        for (int c = 0; c < kPictureColumns; ++c) {
-            const auto i = static_cast<std::size_t>(r * kPictureColumns + c);
-            changed += !same(shown_[i], want[i]);
-        }
-    }
+    const Target target{terminalPicture(display), display.border() & 15, display.mode() == ScreenMode::Text40};
+    const int changed = changedCells(shown_.cells, target.cells);
     if (changed < kManyChanges) {
-        drawChanges(body, false);
+        drawChanges(body, target, false);
     } else {
-        std::array<int, 16> blanks{};  // blank cells of the picture by background
-        for (const TerminalCell& cell : want) {
-            if (cell.ch == U' ') ++blanks[cell.background];
-        }
-        const auto mostBlank = std::max_element(blanks.begin(), blanks.end());
-        const int background = static_cast<int>(mostBlank - blanks.begin());
-        // Only a terminal that erases in the current background can be cleared in the picture's.
-        const int afterClear = backColourErase_ ? static_cast<int>(want.size()) - *mostBlank : 1 << 20;
-        const LineShift shift = findLineShift(shown_, want);
-        int afterShift = 1 << 20;
-        if (shift.gain > 0) {
-            Page moved = shown_;
-            moveLines(moved, shift);
-            afterShift = 0;
-            for (std::size_t i = 0; i < want.size(); ++i) afterShift += !same(moved[i], want[i]);
-        }
-        const int least = std::min({changed, afterClear, afterShift});
-        auto near = [least](int cells) { return cells <= least + least / 5; };
-        // Drawing by paint can only pay where row by row changes colours often.
-        int colourChanges = 0;
-        for (std::size_t i = 1, last = 0; i < want.size(); ++i) {
-            if (want[i].ch == U' ') continue;
-            colourChanges += paintOf(want[i]) != paintOf(want[last]);
-            last = i;
-        }
-
-        struct Kept {
-            Page cells;
-            Colours colours;
-            int row, column, border;
-        };
-        auto keep = [this] { return Kept{shown_, colours_, cursorRow_, cursorColumn_, shownBorder_}; };
-        auto restore = [this](const Kept& k) {
-            shown_ = k.cells;
-            colours_ = k.colours;
-            cursorRow_ = k.row;
-            cursorColumn_ = k.column;
-            shownBorder_ = k.border;
-        };
-        const Kept start = keep();
-        std::optional<std::string> best;
-        Kept bestEnd = start;
-        auto tryWay = [&](const auto& first, int cells) {
-            if (!near(cells)) return;
-            for (const bool byPaint : {false, true}) {
-                if (byPaint && (cells < kManyChanges || colourChanges < kManyColourChanges)) continue;
-                restore(start);
-                std::string s = body;
-                first(s);
-                drawChanges(s, byPaint);
-                if (!best || s.size() < best->size()) {
-                    best = std::move(s);
-                    bestEnd = keep();
-                }
-            }
-        };
-        tryWay([](std::string&) {}, changed);
-        tryWay([&](std::string& s) { clearScreen(s, background); }, afterClear);
-        tryWay([&](std::string& s) { shiftLines(s, shift); }, afterShift);
-        restore(bestEnd);
-        body = std::move(*best);
+        drawShortest(body, target, changed);
     }
     valid_ = true;
 
     // The cursor is off while many cells are drawn, so it is not seen running across the screen.
-    if (body.size() > kQuietChange && cursorShown_ != 0) {
-        out += "\x1b[?25l";
-        cursorShown_ = 0;
-    }
+    if (body.size() > kQuietChange) showCursor(out, false);
     out += body;
-    if (display.mode() != ScreenMode::Graphics && display.cursorVisible()) {
-        const int width = doubleWidth ? 2 : 1;
-        const int row = std::clamp(display.cursorRow(), 1, kPictureRows) - 1;
-        const int column = std::clamp(display.cursorColumn(), 1, display.columns()) - 1;
-        moveTo(out, top_ + row, left_ + column * width);
-        if (cursorShown_ != 1) {
-            out += "\x1b[?25h";
-            cursorShown_ = 1;
-        }
-    } else if (cursorShown_ != 0) {
-        out += "\x1b[?25l";
-        cursorShown_ = 0;
-    }
+    placeCursor(out, display);
     return out;
+}
+
+// Nothing of the terminal's state is taken on trust: colours, cursor place,
+// whether it shows and every cell are all sent anew, the picture centred in `size`.
+void TerminalScreen::startAnew(std::string& out, TerminalSize size) {
+    size_ = size;
+    showingRequest_ = false;
+    top_ = (size.rows - kPictureRows) / 2;
+    left_ = (size.columns - kPictureColumns) / 2;
+    out += "\x1b[0m";
+    shown_.colours = {-1, -1, 0};  // after the reset nothing blinks; the colours are the terminal's own
+    shown_.cursorRow = shown_.cursorColumn = -1;
+    cursorShown_ = -1;
+    shown_.cells.fill(kUnknown);
+    shown_.border = -1;
+    imageCurrent_ = false;
+}
+
+// The picture is one image: the border around it is drawn as on every screen.
+void TerminalScreen::drawAsImage(std::string& out, const Display& display) {
+    updateBorder(out, display.border() & 15);
+    drawImage(out, display.graphics());
+}
+
+// The ways near the least cells to draw are each drawn in full, from the same
+// start, and the shortest is kept.
+void TerminalScreen::drawShortest(std::string& out, const Target& target, int changed) {
+    const auto [background, blanks] = commonestBlank(target.cells);
+    // Only a terminal that erases in the current background can be cleared in the picture's.
+    const int afterClear = backColourErase_ ? static_cast<int>(target.cells.size()) - blanks : 1 << 20;
+    const LineShift shift = findLineShift(shown_.cells, target.cells);
+    int afterShift = 1 << 20;
+    if (shift.gain > 0) {
+        Page moved = shown_.cells;
+        moveLines(moved, shift);
+        afterShift = 0;
+        for (std::size_t i = 0; i < target.cells.size(); ++i) afterShift += !same(moved[i], target.cells[i]);
+    }
+    const int least = std::min({changed, afterClear, afterShift});
+    // Drawing by paint can only pay where row by row changes colours often.
+    const int colourChanges = paintChanges(target.cells);
+
+    // Each way: what it does first, and the cells it then draws.
+    enum class First { Nothing, Clear, Shift };
+    const std::pair<First, int> ways[] = {
+        {First::Nothing, changed}, {First::Clear, afterClear}, {First::Shift, afterShift}};
+    const Shown start = shown_;
+    std::optional<std::string> best;
+    Shown bestEnd = start;
+    for (const auto& [first, cells] : ways) {
+        if (cells > least + least / 5) continue;
+        for (const bool byPaint : {false, true}) {
+            if (byPaint && (cells < kManyChanges || colourChanges < kManyColourChanges)) continue;
+            shown_ = start;
+            std::string s = out;
+            if (first == First::Clear) clearScreen(s, background);
+            if (first == First::Shift) shiftLines(s, shift);
+            drawChanges(s, target, byPaint);
+            if (!best || s.size() < best->size()) {
+                best = std::move(s);
+                bestEnd = shown_;
+            }
+        }
+    }
+    shown_ = bestEnd;
+    out = std::move(*best);
+}
+
+// The changed cells row by row, or paint by paint (a paint is a cell's colours;
+// a blank goes with the first paint of its background): each paint's cells
+// then go out together, with one change of colours, at the price of more moves.
+void TerminalScreen::drawChanges(std::string& out, const Target& target, bool byPaint) {
+    updateBorder(out, target.border);
+    if (byPaint) {
+        drawByPaint(out, target);
+    } else {
+        drawRowByRow(out, target);
+    }
+}
+
+void TerminalScreen::drawRowByRow(std::string& out, const Target& target) {
+    for (int r = 0; r < kPictureRows; ++r) {
+        if (sameRow(rowOf(shown_.cells, r), rowOf(target.cells, r))) continue;
+        for (int c = 0; c < kPictureColumns; ++c) {
+            const auto i = static_cast<std::size_t>(r * kPictureColumns + c);
+            if (toDraw(target, i)) drawAt(out, target, i);
+        }
+    }
+}
+
+// The paints in the order they first come; then every cell to draw, row by
+// row, into its paint's list, so each list stays in screen order.
+void TerminalScreen::drawByPaint(std::string& out, const Target& target) {
+    const Page& want = target.cells;
+    std::array<int, 512> groupOfPaint;
+    groupOfPaint.fill(-1);
+    std::array<int, 16> groupOfBlank;
+    groupOfBlank.fill(-1);
+    int groupCount = 0;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        if (!toDraw(target, i) || want[i].ch == U' ' || groupOfPaint[paintOf(want[i])] >= 0) continue;
+        groupOfPaint[paintOf(want[i])] = groupCount;
+        int& blank = groupOfBlank[want[i].background];
+        if (blank < 0) blank = groupCount;
+        ++groupCount;
+    }
+    std::vector<std::vector<std::size_t>> groups(static_cast<std::size_t>(groupCount));
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        if (!toDraw(target, i)) continue;
+        int& group = want[i].ch == U' ' ? groupOfBlank[want[i].background] : groupOfPaint[paintOf(want[i])];
+        if (group < 0) {
+            group = static_cast<int>(groups.size());
+            groups.emplace_back();
+        }
+        groups[static_cast<std::size_t>(group)].push_back(i);
+    }
+    for (const auto& group : groups) {
+        for (const std::size_t i : group) {
+            if (toDraw(target, i)) drawAt(out, target, i);  // a rewrite may have drawn it already
+        }
+    }
+}
+
+// Whether cell i is to be drawn: it changed, and it is not the blank half of a
+// 40-column cell whose glyph changes too (that half goes out with its glyph).
+bool TerminalScreen::toDraw(const Target& target, std::size_t i) const {
+    if (same(shown_.cells[i], target.cells[i])) return false;
+    return !(target.doubleWidth && i % 2 == 1 && !same(shown_.cells[i - 1], target.cells[i - 1]));
+}
+
+// Draws cell i (and the blank half of a 40-column cell).
+void TerminalScreen::drawAt(std::string& out, const Target& target, std::size_t i) {
+    const int row = static_cast<int>(i) / kPictureColumns, column = static_cast<int>(i) % kPictureColumns;
+    reachCell(out, target, row, column);
+    if (backColourErase_ && target.cells[i].ch == U' ' && eraseBlanks(out, target, i)) return;
+    putCell(out, target, i);
+    if (target.doubleWidth && column % 2 == 0) putCell(out, target, i + 1);
+}
+
+// Brings the cursor to a cell of the picture: unchanged cells since the cursor
+// (on its row, or from the next line's start) are written again when that is
+// cheaper than moving over them.
+void TerminalScreen::reachCell(std::string& out, const Target& target, int row, int column) {
+    const int rowStart = row * kPictureColumns;
+    const int y = top_ + row, x = left_ + column;
+    const int gap = x - shown_.cursorColumn;
+    const bool alongRow =
+        shown_.cursorRow == y && shown_.cursorColumn >= left_ && gap > 0 && gap <= kRewriteLimit;
+    const bool fromNextLine = left_ == 0 && shown_.cursorRow >= 0 && y == shown_.cursorRow + 1 && y < size_.rows &&
+                              column > 0 && column <= kRewriteLimit;
+    if (alongRow || fromNextLine) {
+        // The move, worked out only where it is weighed against writing cells again.
+        const std::string move = moveBytes(y, x);
+        const int moveCost = static_cast<int>(move.size());
+        if (alongRow && rewriteCost(target, rowStart, shown_.cursorColumn - left_, column) < moveCost) {
+            for (int k = shown_.cursorColumn - left_; k < column; ++k) {
+                putCell(out, target, static_cast<std::size_t>(rowStart + k));
+            }
+        } else if (fromNextLine && 2 + rewriteCost(target, rowStart, 0, column) < moveCost) {
+            // The next line's start, and the unchanged cells before this one written again.
+            out += "\x1b" "E";
+            shown_.cursorRow = y;
+            shown_.cursorColumn = 0;
+            for (int k = 0; k < column; ++k) putCell(out, target, static_cast<std::size_t>(rowStart + k));
+        } else {
+            out += move;
+            shown_.cursorRow = y;
+            shown_.cursorColumn = x;
+        }
+    }
+    moveTo(out, y, x);
+}
+
+// The bytes of writing cells from..to-1 of a row again as they are, when that
+// needs no change of colours.
+int TerminalScreen::rewriteCost(const Target& target, int rowStart, int from, int to) const {
+    int bytes = 0;
+    for (int c = from; c < to; ++c) {
+        const TerminalCell cell = target.cells[static_cast<std::size_t>(rowStart + c)];
+        const bool sameBackground = cell.background == shown_.colours.background;
+        const bool sameColours = cell.ch == U' ' ? sameBackground
+                                                 : sameBackground && cell.foreground == shown_.colours.foreground &&
+                                                       cell.blink == shown_.colours.blink;
+        if (!sameColours) return 1 << 20;
+        bytes += glyphLength(cell.ch);
+    }
+    return bytes;
+}
+
+// A run of blanks in one background from the blank cell i, where the terminal
+// erases in it: erased to the end of the line when the line ends with it, else
+// as many characters. False, and nothing written, when the run is too short to pay.
+bool TerminalScreen::eraseBlanks(std::string& out, const Target& target, std::size_t i) {
+    const Page& want = target.cells;
+    const int rowStart = static_cast<int>(i) / kPictureColumns * kPictureColumns;
+    const int c = static_cast<int>(i) - rowStart;
+    int end = c + 1;
+    while (end < kPictureColumns && same(want[static_cast<std::size_t>(rowStart + end)], want[i])) ++end;
+    const int count = end - c;
+    const bool toLineEnd = end == kPictureColumns && left_ + c + count == size_.columns;
+    if (!(toLineEnd && count > 3) && count <= 3 + numberLength(count) + 1) return false;
+    if (want[i].background != shown_.colours.background) {
+        setColours(out, shown_.colours.foreground, want[i].background, shown_.colours.blink == 1);
+    }
+    out += "\x1b[";
+    if (toLineEnd) {
+        out += 'K';
+    } else {
+        appendNumber(out, count);
+        out += 'X';
+    }
+    std::copy_n(want.begin() + rowStart + c, count, shown_.cells.begin() + rowStart + c);
+    return true;
+}
+
+// One cell of the picture, in its colours; a blank keeps whatever foreground is set.
+void TerminalScreen::putCell(std::string& out, const Target& target, std::size_t i) {
+    const TerminalCell cell = target.cells[i];
+    if (cell.ch == U' ') {
+        if (cell.background != shown_.colours.background) {
+            setColours(out, shown_.colours.foreground, cell.background, shown_.colours.blink == 1);
+        }
+    } else {
+        setColours(out, cell.foreground, cell.background, cell.blink != 0);
+    }
+    appendGlyph(out, cell.ch);
+    shown_.cells[i] = cell;
+    // Past the last column the terminal waits to wrap: where it stands is its own affair.
+    if (++shown_.cursorColumn >= size_.columns) shown_.cursorRow = shown_.cursorColumn = -1;
+}
+
+void TerminalScreen::clearScreen(std::string& out, int background) {
+    setColours(out, shown_.colours.foreground >= 0 ? shown_.colours.foreground : 7, background,
+               shown_.colours.blink == 1);
+    out += "\x1b[2J";
+    shown_.cells.fill(blankIn(background));
+    if (borderShows()) shown_.border = background;
+}
+
+// The lines move with the scroll region; the rows that come in are blank in
+// the terminal's own colours, so they and their border are drawn again.
+void TerminalScreen::shiftLines(std::string& out, const LineShift& shift) {
+    out += "\x1b[";
+    appendNumber(out, top_ + shift.top + 1);
+    out += ';';
+    appendNumber(out, top_ + shift.bottom + 1);
+    out += 'r';
+    shown_.cursorRow = shown_.cursorColumn = -1;  // setting the region homes the cursor
+    moveTo(out, top_ + (shift.up ? shift.bottom : shift.top), 0);
+    for (int i = 0; i < shift.lines; ++i) out += shift.up ? "\x1b" "D" : "\x1b" "M";
+    out += "\x1b[r";
+    shown_.cursorRow = shown_.cursorColumn = -1;
+    moveLines(shown_.cells, shift);
+    const int right = size_.columns - left_ - kPictureColumns;
+    const int firstNew = shift.up ? shift.bottom - shift.lines + 1 : shift.top;
+    for (int r = firstNew; r < firstNew + shift.lines; ++r) {
+        if (shown_.border < 0 || (left_ == 0 && right == 0)) continue;
+        setColours(out, shown_.colours.foreground, shown_.border, shown_.colours.blink == 1);
+        if (left_ > 0) {
+            moveTo(out, top_ + r, 0);
+            putSpaces(out, left_);
+            shown_.cursorColumn = left_;
+        }
+        if (right > 0) {
+            moveTo(out, top_ + r, left_ + kPictureColumns);
+            putSpaces(out, right);
+            shown_.cursorRow = shown_.cursorColumn = -1;
+        }
+    }
+}
+
+// The cursor where the display has it, on a text screen that shows it; else hidden.
+void TerminalScreen::placeCursor(std::string& out, const Display& display) {
+    if (display.mode() == ScreenMode::Graphics || !display.cursorVisible()) {
+        showCursor(out, false);
+        return;
+    }
+    const int width = display.mode() == ScreenMode::Text40 ? 2 : 1;
+    const int row = std::clamp(display.cursorRow(), 1, kPictureRows) - 1;
+    const int column = std::clamp(display.cursorColumn(), 1, display.columns()) - 1;
+    moveTo(out, top_ + row, left_ + column * width);
+    showCursor(out, true);
+}
+
+void TerminalScreen::showCursor(std::string& out, bool shown) {
+    if (cursorShown_ == static_cast<int>(shown)) return;
+    out += shown ? "\x1b[?25h" : "\x1b[?25l";
+    cursorShown_ = shown ? 1 : 0;
 }
 
 TerminalScreen::TerminalScreen(ColourDepth depth) : depth_(depth) {}
@@ -807,7 +846,7 @@ void TerminalScreen::drawImage(std::string& out, const GraphicsScreen& screen) {
     RgbImage picture = renderGraphics(screen);
     imageChanges_ = screen.changeCount();
     if (imageCurrent_ && picture.rgb == imagePixels_) return;
-    setColours(out, colours_.foreground, colourNumber(screen, 0), colours_.blink == 1);
+    setColours(out, shown_.colours.foreground, colourNumber(screen, 0), shown_.colours.blink == 1);
     for (int row = 0; row < kPictureRows; ++row) {
         moveTo(out, top_ + row, left_);
         if (backColourErase_) {
@@ -816,14 +855,14 @@ void TerminalScreen::drawImage(std::string& out, const GraphicsScreen& screen) {
             out += 'X';
         } else {
             putSpaces(out, kPictureColumns);
-            cursorColumn_ += kPictureColumns;
-            if (cursorColumn_ >= size_.columns) cursorRow_ = cursorColumn_ = -1;
+            shown_.cursorColumn += kPictureColumns;
+            if (shown_.cursorColumn >= size_.columns) shown_.cursorRow = shown_.cursorColumn = -1;
         }
     }
     moveTo(out, top_, left_);
     out += imageConverter_->convert(picture);
     // Where a sixel image leaves the cursor differs from terminal to terminal.
-    if (graphicsOutput_ == GraphicsOutput::Sixel) cursorRow_ = cursorColumn_ = -1;
+    if (graphicsOutput_ == GraphicsOutput::Sixel) shown_.cursorRow = shown_.cursorColumn = -1;
     imagePixels_ = std::move(picture.rgb);
     imageShown_ = imageCurrent_ = true;
 }
@@ -849,32 +888,43 @@ void TerminalScreen::drawRequest(std::string& out, TerminalSize size) {
     showingRequest_ = true;
     valid_ = false;
     size_ = size;
-    colours_ = {};
-    cursorRow_ = cursorColumn_ = -1;
+    shown_.colours = {};
+    shown_.cursorRow = shown_.cursorColumn = -1;
     cursorShown_ = 0;
-    shownBorder_ = -1;
+    shown_.border = -1;
+}
+
+// The border in `colour`, drawn where the terminal shows it and the colour changed.
+void TerminalScreen::updateBorder(std::string& out, int colour) {
+    if (colour == shown_.border) return;
+    if (borderShows()) drawBorder(out, colour);
+    shown_.border = colour;
+}
+
+bool TerminalScreen::borderShows() const {
+    return size_.columns > kPictureColumns || size_.rows > kPictureRows;
 }
 
 // Fills everything around the picture with the border colour.
 void TerminalScreen::drawBorder(std::string& out, int colour) {
-    setColours(out, colours_.foreground, colour, colours_.blink > 0);
+    setColours(out, shown_.colours.foreground, colour, shown_.colours.blink > 0);
     const int right = size_.columns - left_ - kPictureColumns;
     for (int y = 0; y < size_.rows; ++y) {
         if (y < top_ || y >= top_ + kPictureRows) {
             moveTo(out, y, 0);
             putSpaces(out, size_.columns);
-            cursorRow_ = cursorColumn_ = -1;
+            shown_.cursorRow = shown_.cursorColumn = -1;
             continue;
         }
         if (left_ > 0) {
             moveTo(out, y, 0);
             putSpaces(out, left_);
-            cursorColumn_ = left_;
+            shown_.cursorColumn = left_;
         }
         if (right > 0) {
             moveTo(out, y, left_ + kPictureColumns);
             putSpaces(out, right);
-            cursorRow_ = cursorColumn_ = -1;
+            shown_.cursorRow = shown_.cursorColumn = -1;
         }
     }
 }
@@ -891,34 +941,34 @@ std::string TerminalScreen::moveBytes(int row, int column) const {
         appendNumber(best, column + 1);
     }
     best += 'H';
-    if (cursorRow_ < 0 || cursorColumn_ < 0) return best;
+    if (shown_.cursorRow < 0 || shown_.cursorColumn < 0) return best;
     auto relative = [](std::string& s, int by, char up, char down) {
         s += "\x1b[";
         if (std::abs(by) > 1) appendNumber(s, std::abs(by));
         s += by < 0 ? up : down;
     };
     std::string rowPart;
-    if (row != cursorRow_) {
+    if (row != shown_.cursorRow) {
         std::string absolute = "\x1b[";
         appendNumber(absolute, row + 1);
         absolute += 'd';
-        relative(rowPart, row - cursorRow_, 'A', 'B');
+        relative(rowPart, row - shown_.cursorRow, 'A', 'B');
         if (absolute.size() < rowPart.size()) rowPart = std::move(absolute);
     }
     std::string columnPart;
-    if (column != cursorColumn_) {
+    if (column != shown_.cursorColumn) {
         std::string returned = "\r";
         if (column > 0) relative(returned, column, 'D', 'C');
         std::string absolute = "\x1b[";
         appendNumber(absolute, column + 1);
         absolute += 'G';
-        relative(columnPart, column - cursorColumn_, 'D', 'C');
+        relative(columnPart, column - shown_.cursorColumn, 'D', 'C');
         if (returned.size() < columnPart.size()) columnPart = std::move(returned);
         if (absolute.size() < columnPart.size()) columnPart = std::move(absolute);
     }
     if (rowPart.size() + columnPart.size() < best.size()) best = rowPart + columnPart;
     // The next line's start (ESC E; never from the last row, where it would scroll), and on from there.
-    if (row == cursorRow_ + 1 && row < size_.rows) {
+    if (row == shown_.cursorRow + 1 && row < size_.rows) {
         std::string next = "\x1b" "E";
         if (column > 0) relative(next, column, 'D', 'C');
         if (next.size() < best.size()) best = std::move(next);
@@ -927,19 +977,19 @@ std::string TerminalScreen::moveBytes(int row, int column) const {
 }
 
 void TerminalScreen::moveTo(std::string& out, int row, int column) {
-    if (row == cursorRow_ && column == cursorColumn_) return;
+    if (row == shown_.cursorRow && column == shown_.cursorColumn) return;
     out += moveBytes(row, column);
-    cursorRow_ = row;
-    cursorColumn_ = column;
+    shown_.cursorRow = row;
+    shown_.cursorColumn = column;
 }
 
 // Sends the colours that differ from the terminal's; a foreground of -1 leaves the foreground as it is.
 void TerminalScreen::setColours(std::string& out, int foreground, int background, bool blink) {
     // In sixteen colours without bright backgrounds, a bright one shows as its dark half.
     if (!brightBackgrounds_ && depth_ == ColourDepth::Ansi16 && background >= 8) background &= 7;
-    const bool newForeground = foreground >= 0 && foreground != colours_.foreground;
-    const bool newBackground = background != colours_.background;
-    const bool newBlink = static_cast<int>(blink) != colours_.blink;
+    const bool newForeground = foreground >= 0 && foreground != shown_.colours.foreground;
+    const bool newBackground = background != shown_.colours.background;
+    const bool newBlink = static_cast<int>(blink) != shown_.colours.blink;
     if (!newForeground && !newBackground && !newBlink) return;
     out += "\x1b[";
     bool first = true;
@@ -951,7 +1001,7 @@ void TerminalScreen::setColours(std::string& out, int foreground, int background
     if (newBackground) separate(), appendBackground(out, depth_, background);
     if (newBlink) separate(), out += blink ? "5" : "25";
     out += 'm';
-    colours_ = {foreground >= 0 ? foreground : colours_.foreground, background, blink ? 1 : 0};
+    shown_.colours = {foreground >= 0 ? foreground : shown_.colours.foreground, background, blink ? 1 : 0};
 }
 
 void TerminalScreen::putSpaces(std::string& out, int count) {

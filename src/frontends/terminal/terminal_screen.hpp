@@ -8,6 +8,7 @@
 // so it runs without a terminal.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -110,7 +111,7 @@ public:
 
     // The picture's cells as the last frame of a text or graphics screen in
     // characters left them in the terminal (pictures in the symbols and colours chafa chose).
-    const Page& shownCells() const { return shown_; }
+    const Page& shownCells() const { return shown_.cells; }
 
 private:
     struct Colours {
@@ -119,10 +120,50 @@ private:
         int blink = -1;
     };
 
+    // What the terminal shows, as far as it is known: the picture's cells as the
+    // display had them, the colours set, the border colour and where the cursor
+    // stands (0-based; -1: not known). Every step of a frame keeps it up to date
+    // as it writes; a frame that tries several ways of drawing starts each from a
+    // copy of it and keeps the shortest way's.
+    struct Shown {
+        Page cells{};
+        Colours colours;
+        int border = -1;
+        int cursorRow = -1;
+        int cursorColumn = -1;
+    };
+    // What a frame of cells draws, and lines of the picture that moved together:
+    // both are the frame's own, defined with its steps.
+    struct Target;
+    struct LineShift;
+
+    // The steps of a frame.
+    void startAnew(std::string& out, TerminalSize size);
+    void drawAsImage(std::string& out, const Display& display);
+    void drawShortest(std::string& out, const Target& target, int changed);
+    void drawChanges(std::string& out, const Target& target, bool byPaint);
+    void drawRowByRow(std::string& out, const Target& target);
+    void drawByPaint(std::string& out, const Target& target);
+    bool toDraw(const Target& target, std::size_t i) const;
+    void drawAt(std::string& out, const Target& target, std::size_t i);
+    void reachCell(std::string& out, const Target& target, int row, int column);
+    int rewriteCost(const Target& target, int rowStart, int from, int to) const;
+    bool eraseBlanks(std::string& out, const Target& target, std::size_t i);
+    void putCell(std::string& out, const Target& target, std::size_t i);
+    void clearScreen(std::string& out, int background);
+    void shiftLines(std::string& out, const LineShift& shift);
+    static LineShift findLineShift(const Page& shown, const Page& want);
+    static void moveLines(Page& page, const LineShift& shift);
+    void placeCursor(std::string& out, const Display& display);
+    void showCursor(std::string& out, bool shown);
+
     void drawRequest(std::string& out, TerminalSize size);
     void drawImage(std::string& out, const GraphicsScreen& screen);
     void removeImage(std::string& out);
+    void updateBorder(std::string& out, int colour);
     void drawBorder(std::string& out, int colour);
+    // Whether the terminal is larger than the picture, so the border shows around it.
+    bool borderShows() const;
     std::string moveBytes(int row, int column) const;
     void moveTo(std::string& out, int row, int column);
     void setColours(std::string& out, int foreground, int background, bool blink);
@@ -134,16 +175,9 @@ private:
     bool valid_ = false;
     bool showingRequest_ = false;
     TerminalSize size_;
-    // What the terminal shows: the picture's cells as the display had them, its
-    // mode and the border colour.
-    Page shown_{};
-    ScreenMode shownMode_ = ScreenMode::Text80;
-    int shownBorder_ = -1;
-    // The terminal's cursor (0-based; -1: not known) and whether it is shown.
-    int cursorRow_ = -1;
-    int cursorColumn_ = -1;
+    Shown shown_;
+    // Whether the terminal's cursor is shown (-1: not known).
     int cursorShown_ = -1;
-    Colours colours_;
     // Where the picture's top left corner is in the terminal (0-based).
     int top_ = 0;
     int left_ = 0;

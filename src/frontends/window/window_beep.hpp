@@ -24,8 +24,6 @@ public:
     // Sounds one beep after any still sounding; beeps that come faster than they
     // sound are not stored up beyond the next one.
     void beep();
-    // Whether a sound device is open (after the first beep).
-    bool audible() const { return device_ != 0; }
 
 private:
     void open();
