@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "authoring/png_file.hpp"
 #include "frontends/pixels/png_writer.hpp"
 #include "frontends/pixels/screen_image.hpp"
 #include "platform/display.hpp"
@@ -143,6 +144,25 @@ TEST_F(PngTest, ASixteenColourScreenIsAFourBitPalettePngOfItsPixels) {
     writePng(path, picture);
     EXPECT_EQ(depthAndColourType(path), std::make_pair(4, PNG_COLOR_TYPE_PALETTE));
     expectSamePicture(decoded(path), picture);
+}
+
+// A graphics snapshot's palette is the screen's four colours by pixel value, whatever
+// order the pixels come in, so the image converter reads it back as the course drew it.
+TEST_F(PngTest, AGraphicsScreensPaletteIndexesAreItsPixelValues) {
+    GraphicsScreen screen;
+    screen.fillBox(0, 0, 9, 9, 3);  // the first pixels are colour 3, then 2, then the background
+    screen.fillBox(10, 0, 19, 9, 2);
+    screen.setPixel(300, 150, 1);
+    const fs::path path = dir_ / "graphics.png";
+    writePng(path, renderGraphics(screen));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const sc::IndexedPng png = sc::decodePng(bytes, path.string());
+    ASSERT_EQ(png.palette.size(), 4u);
+    for (int v = 0; v < 4; ++v) EXPECT_EQ(png.palette[v], screen.rgb(v)) << "pixel value " << v;
+    for (const auto& [x, y] : {std::pair{0, 0}, {15, 5}, {100, 100}, {300, 150}}) {
+        EXPECT_EQ(png.pixels[static_cast<std::size_t>(y) * png.width + x], screen.pixel(x, y)) << x << "," << y;
+    }
 }
 
 TEST_F(PngTest, APaletteHasTheFewestBitsItsColoursNeedAndMoreThan256AreRgb) {

@@ -24,8 +24,9 @@ namespace {
     throw std::runtime_error("cannot write the PNG file " + path.string() + ": " + why);
 }
 
-// The picture as palette indexes: its colours (RGB, in the order they first
-// come) and each pixel's index into them.
+// The picture as palette indexes: its colours (RGB: those of the picture's own
+// colour order first, then the others in the order they first come) and each
+// pixel's index into them.
 struct IndexedPicture {
     std::vector<std::uint8_t> palette;
     std::vector<std::uint8_t> indexes;
@@ -44,22 +45,34 @@ std::optional<IndexedPicture> indexedForm(const RgbImage& image) {
     const std::size_t pixels = image.rgb.size() / 3;
     out.indexes.resize(pixels);
     const std::uint8_t* p = image.rgb.data();
+    // The slot of a colour (key: 0xRRGGBB + 1), given the next palette entry when it
+    // is new; nothing when the palette is full.
+    const auto slotOf = [&](std::uint32_t key) -> std::optional<std::size_t> {
+        std::size_t slot = (key * 2654435761u) >> 22 & (kSlots - 1);
+        while (keys[slot] != 0 && keys[slot] != key) slot = (slot + 1) & (kSlots - 1);
+        if (keys[slot] == 0) {
+            const std::size_t colours = out.palette.size() / 3;
+            if (colours == kMostColours) return std::nullopt;
+            keys[slot] = key;
+            indexOf[slot] = static_cast<std::uint8_t>(colours);
+            const std::uint32_t rgb = key - 1;
+            out.palette.insert(out.palette.end(), {static_cast<std::uint8_t>(rgb >> 16),
+                                                   static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)});
+        }
+        return slot;
+    };
+    for (const std::uint32_t rgb : image.colourOrder) {
+        if (!slotOf((rgb & 0xFFFFFF) + 1)) return std::nullopt;
+    }
     std::uint32_t last = 0;  // no colour: colours are below 2^24
     std::uint8_t lastIndex = 0;
     for (std::size_t i = 0; i < pixels; ++i, p += 3) {
         const std::uint32_t key = (std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2]) + 1;
         if (key != last) {
-            std::size_t slot = (key * 2654435761u) >> 22 & (kSlots - 1);
-            while (keys[slot] != 0 && keys[slot] != key) slot = (slot + 1) & (kSlots - 1);
-            if (keys[slot] == 0) {
-                const std::size_t colours = out.palette.size() / 3;
-                if (colours == kMostColours) return std::nullopt;
-                keys[slot] = key;
-                indexOf[slot] = static_cast<std::uint8_t>(colours);
-                out.palette.insert(out.palette.end(), p, p + 3);
-            }
+            const std::optional<std::size_t> slot = slotOf(key);
+            if (!slot) return std::nullopt;
             last = key;
-            lastIndex = indexOf[slot];
+            lastIndex = indexOf[*slot];
         }
         out.indexes[i] = lastIndex;
     }

@@ -46,6 +46,7 @@ RgbImage renderGraphics(const GraphicsScreen& screen) {
     RgbImage image = blankImage(GraphicsScreen::kWidth, GraphicsScreen::kHeight);
     std::uint32_t colours[4];
     for (int v = 0; v < 4; ++v) colours[v] = screen.rgb(v);
+    image.colourOrder.assign(colours, colours + 4);
     for (int y = 0; y < GraphicsScreen::kHeight; ++y) {
         for (int x = 0; x < GraphicsScreen::kWidth; ++x) setRgb(image, x, y, colours[screen.pixel(x, y)]);
     }

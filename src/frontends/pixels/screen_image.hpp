@@ -16,6 +16,11 @@ struct RgbImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgb;  // red, green, blue a pixel, rows top to bottom
+    // The colours the picture is drawn in (0xRRGGBB), in the screen's own order where
+    // it has one: a graphics screen's four by pixel value. A PNG's palette keeps this
+    // order, so a graphics snapshot's indexes are the screen's pixel values, as a
+    // course image's are. Empty: the order the colours first come in.
+    std::vector<std::uint32_t> colourOrder = {};
 };
 
 // The visible page of a text screen: 8 pixels a column, the font's height a row.
