@@ -1,5 +1,6 @@
 #pragma once
-// The course programs built into salescourse, by name.
+// The course programs built into salescourse, by name: the registry of the one
+// program table (programs/program_table.hpp).
 
 #include <string_view>
 

@@ -2,45 +2,54 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "authoring/helpbox_converter.hpp"
+#include "display/display_programs.hpp"
+#include "forms/form_programs.hpp"
+#include "obf/obf_programs.hpp"
+#include "platform/display.hpp"
+#include "programs/program_card.hpp"
+#include "quiz/quiz_programs.hpp"
 #include "state/record_text.hpp"
 
 namespace sc {
 namespace {
 
-constexpr std::array<const char*, 14> kPrograms = {"driver",    "obfprod",   "obfcust",   "obfview", "profile",
-                                                   "situation", "quiz",      "callsheet", "titles",  "chunks",
-                                                   "worksheet", "checklist", "namecopy",  "exit"};
+// What the checker checks comes from the programs' declarations (the program
+// folders' *_programs.hpp): the programs show and read by the same constants.
 
 // The typical objective list of the chart programs.
-constexpr long kTypicalFirst = 367, kTypicalLast = 493;
-constexpr long kScreenRows = 25;
-// Where the display programs put their lines: the chunk page's first row, its lines
-// before the bulleted ones and their number; the worksheet's first row.
-constexpr long kChunksFirstRow = 4, kChunksLinesBeforeBullets = 7, kChunksBulletLines = 5;
-constexpr long kWorksheetFirstRow = 8;
-// How many characters of a line they show: a title line and a body line of the
-// title page, a line of the chunk page, a line of the worksheet (from its second).
-constexpr long kTitleWidth = 31, kTitleBodyWidth = 33, kChunksLineWidth = 34, kWorksheetLineWidth = 19;
-// The buffers the display programs load their pictures into, in bytes.
-constexpr std::size_t kBulletBuffer = 42, kFontArray = 1202, kPictureArray = 4102;
+constexpr long kTypicalFirst = kTypicalListFirst, kTypicalLast = kTypicalListFirst + kTypicalListLines - 1;
+constexpr long kScreenRows = Display::kRows;
+
+// A picture loaded into an array of `words` 16-bit words: the bytes the array holds.
+constexpr std::size_t bytesOf(std::size_t words) { return 2 * words; }
+
+// The names the checks go by, from the cards (a constant each, so nothing of a
+// program's code is referred to).
+constexpr std::string_view kObfprod = obfprod::kProgram.card.name, kObfcust = obfcust::kProgram.card.name,
+                           kObfview = obfview::kProgram.card.name, kProfile = profile::kProgram.card.name,
+                           kSituation = situation::kProgram.card.name, kQuiz = quiz::kProgram.card.name,
+                           kCallsheet = callsheet::kProgram.card.name, kTitles = titles::kProgram.card.name,
+                           kChunks = chunks::kProgram.card.name, kWorksheet = worksheet::kProgram.card.name,
+                           kChecklist = checklist::kProgram.card.name;
 
 class NeedsCheck {
 public:
     NeedsCheck(const std::string& program, const Launch& l, CheckedCourse& c) : program_(program), l_(l), c_(c) {}
 
     void run() {
-        if (program_ == "obfprod" || program_ == "obfcust") return charts();
-        if (program_ == "obfview") return viewer();
-        if (program_ == "profile") return profile();
-        if (program_ == "situation") return situation();
-        if (program_ == "quiz") return quiz();
-        if (program_ == "callsheet") return callsheet();
-        if (program_ == "titles") return titles();
-        if (program_ == "chunks") return chunks();
-        if (program_ == "worksheet") return worksheet();
-        if (program_ == "checklist") return checklist();
+        if (program_ == kObfprod || program_ == kObfcust) return charts();
+        if (program_ == kObfview) return viewer();
+        if (program_ == kProfile) return profileForm();
+        if (program_ == kSituation) return situationForm();
+        if (program_ == kQuiz) return quizBlocks();
+        if (program_ == kCallsheet) return callSheet();
+        if (program_ == kTitles) return titlePage();
+        if (program_ == kChunks) return chunkPage();
+        if (program_ == kWorksheet) return worksheetBanner();
+        if (program_ == kChecklist) return checkList();
     }
 
 private:
@@ -68,7 +77,7 @@ private:
     bool rowOnScreen(long row, long record, const std::string& what) {
         if (row >= 1 && row <= kScreenRows) return true;
         report("would show " + what + " of record " + std::to_string(record) + " of " + text().name + " on row " +
-               std::to_string(row) + "; the screen has rows 1 to 25");
+               std::to_string(row) + "; the screen has rows 1 to " + std::to_string(kScreenRows));
         return false;
     }
 
@@ -91,8 +100,8 @@ private:
                std::string(columnsFrom(line, static_cast<long>(p) + 3));
     }
 
-    void needImage(const std::string& name, std::size_t capacity) {
-        c_.image(c_.settings().courseDir + name, capacity, l_.scriptFile, l_.record);
+    void needImage(std::string_view name, std::size_t capacity) {
+        c_.image(c_.settings().courseDir + std::string(name), capacity, l_.scriptFile, l_.record);
     }
 
     // A block runs from its first record to just before the next record holding
@@ -130,9 +139,9 @@ private:
     }
 
     void charts() {
-        const bool lower = program_ == "obfcust";  // obfcust names the help files with a lower-case extension
-        for (const char* kind : {"OBJE", "BENE", "FEAT"}) {
-            const std::string name = c_.settings().courseDir + kind + (lower ? ".hlp" : ".HLP");
+        const auto& helpFiles = program_ == kObfcust ? obfcust::kHelpFiles : obfprod::kHelpFiles;
+        for (std::string_view file : helpFiles) {
+            const std::string name = c_.settings().courseDir + std::string(file);
             const auto found = c_.find(name, l_.scriptFile, l_.record);
             if (!found) report("shows the help box " + name + ", which the course folder does not have");
         }
@@ -152,22 +161,26 @@ private:
     void viewer() {
         if (!l_.args || l_.args->empty()) return;  // the lines per column come from an earlier launch
         const long n = readNumber((*l_.args)[0]);
-        if (n < 1 || n > 56) {
-            report("shows " + std::to_string(n) + " lines per column; the example chart has 1 to 56");
+        if (n < 1 || n > obfview::kMostLines) {
+            report("shows " + std::to_string(n) + " lines per column; the example chart has 1 to " +
+                   std::to_string(obfview::kMostLines));
             return;
         }
-        if (n < 16 || n % 8 != 0) {
-            report("shows " + std::to_string(n) +
-                   " lines per column; with fewer than 16 or a number that is not a "
-                   "multiple of 8 the chart shows blank rows");
+        if (n < obfview::kLinesShown || n % obfview::kLinesPerBlock != 0) {
+            report("shows " + std::to_string(n) + " lines per column; with fewer than " +
+                   std::to_string(obfview::kLinesShown) + " or a number that is not a multiple of " +
+                   std::to_string(obfview::kLinesPerBlock) + " the chart shows blank rows");
         }
-        needRecords(l_.first, l_.first + 2 + 3 * n, "the example chart");
+        needRecords(l_.first, l_.first + obfview::kHeaderRecords + obfview::kChartColumns * n - 1, "the example chart");
     }
 
-    // Sixteen explanation blocks from the text range's start, then the printer-fault text.
-    void profile() {
-        if (!blocks(l_.first, 16, 6, "explanation block")) return;
-        fault(l_.first + 65);
+    // An explanation block a field from the text range's start, then the printer-fault text.
+    void profileForm() {
+        if (!blocks(l_.first + profile::kExplanationOffset, profile::kFields, forms::kExplanationRecords,
+                    "explanation block")) {
+            return;
+        }
+        fault(l_.first + profile::kFaultTextOffset);
     }
 
     void fault(long from) {
@@ -177,74 +190,86 @@ private:
             return;
         }
         if (!needRecords(from, l_.last, "its printer-fault text")) return;
-        if (l_.last - from + 1 > 15) {
-            report("shows its printer-fault text of " + std::to_string(l_.last - from + 1) +
-                   " records from row 9, past row 23");
+        if (l_.last - from + 1 > forms::kLastFaultTextRow - forms::kFaultTextRow + 1) {
+            report("shows its printer-fault text of " + std::to_string(l_.last - from + 1) + " records from row " +
+                   std::to_string(forms::kFaultTextRow) + ", past row " + std::to_string(forms::kLastFaultTextRow));
         }
     }
 
-    void situation() {
+    // The sections' questions, an explanation block an item, then the printer-fault text.
+    void situationForm() {
         const long b = l_.first;
-        if (!needRecords(b, b + 9, "the five section questions")) return;
-        if (!blocks(b + 10, 16, 6, "explanation block")) return;
-        fault(b + 95);
+        if (!needRecords(b, b + situation::kSections * situation::kQuestionRecords - 1, "the five section questions")) {
+            return;
+        }
+        if (!blocks(b + situation::kExplanationOffset, situation::kItems, forms::kExplanationRecords,
+                    "explanation block")) {
+            return;
+        }
+        fault(b + situation::kFaultTextOffset);
     }
 
-    void quiz() {
+    void quizBlocks() {
         long at = l_.first;
         const int statements = static_cast<int>(c_.settings().programTexts.quizAnswerKey.size());
         for (int q = 1; q <= statements; ++q) {
-            const auto statement = blocks(at, 1, 4, "statement " + std::to_string(q));
+            const auto statement = blocks(at, 1, quiz::kStatementPlace.rows(), "statement " + std::to_string(q));
             if (!statement) return;
-            const auto comment = blocks(*statement, 1, 4, "comment " + std::to_string(q));
+            const auto comment = blocks(*statement, 1, quiz::kCommentPlace.rows(), "comment " + std::to_string(q));
             if (!comment) return;
             at = *comment;
         }
     }
 
-    void callsheet() {
+    void callSheet() {
+        using namespace callsheet;
         const long b = l_.first;
-        if (!needRecords(b, b + 49, "the call planning sheet")) return;
-        if (text().record(b + 49).back() != ' ') needRecords(b + 50, b + 50, "the call planning sheet's last line");
-        if (l_.last >= b + 50 && !needRecords(b + 50, l_.last, "its printer-fault text")) return;
-        // When the printer fails: the fault text from row 8, then the sheet in three
-        // pages from row 5, a line a record or a continued pair; row 24 holds the prompt.
-        if (l_.last - (b + 50) + 1 > 16) {
-            report("shows its printer-fault text of " + std::to_string(l_.last - b - 49) +
-                   " records from row 8, past row 23");
+        if (!needRecords(b, b + kLastSheetRecord, "the call planning sheet")) return;
+        if (text().record(b + kLastSheetRecord).back() != ' ')
+            needRecords(b + kLastSheetRecord + 1, b + kLastSheetRecord + 1, "the call planning sheet's last line");
+        const long faultFirst = b + kFirstFaultRecord;
+        if (l_.last >= faultFirst && !needRecords(faultFirst, l_.last, "its printer-fault text")) return;
+        // When the printer fails: the fault text from its row, then the sheet in its
+        // pages, a line a record or a continued pair; the row after the last text row holds the prompt.
+        const long faultRecords = l_.last - faultFirst + 1;
+        if (faultRecords > kLastTextRow - kNoticeFirstRow + 1) {
+            report("shows its printer-fault text of " + std::to_string(faultRecords) + " records from row " +
+                   std::to_string(kNoticeFirstRow) + ", past row " + std::to_string(kLastTextRow));
         }
-        const std::pair<long, long> pages[] = {{1, 15}, {17, 26}, {28, 49}};
-        for (std::size_t page = 0; page < std::size(pages); ++page) {
+        for (std::size_t page = 0; page < std::size(kScreenPages); ++page) {
+            const PageRecords& records = kScreenPages[page];
             long lines = 0;
-            for (long r = pages[page].first; r <= pages[page].second; ++r, ++lines) {
+            for (long r = records.first; r <= records.last; ++r, ++lines) {
                 if (text().record(b + r).back() != ' ') ++r;
             }
-            if (lines > 19) {
+            if (lines > kLastTextRow - kPageFirstRow + 1) {
                 report("shows page " + std::to_string(page + 1) + " of the sheet (records " +
-                       std::to_string(b + pages[page].first) + "-" + std::to_string(b + pages[page].second) + " of " +
+                       std::to_string(b + records.first) + "-" + std::to_string(b + records.last) + " of " +
                        text().name + ") on the screen when the printer fails in " + std::to_string(lines) +
-                       " lines from row 5, past row 23 (a continued record and the one after it make one line)");
+                       " lines from row " + std::to_string(kPageFirstRow) + ", past row " +
+                       std::to_string(kLastTextRow) + " (a continued record and the one after it make one line)");
             }
         }
     }
 
-    void titles() {
-        needImage("CHNK.SCR", kBulletBuffer);
+    void titlePage() {
+        needImage(kBulletImage, bytesOf(kBulletWords));
         if (!needRecords(l_.first, l_.last, "its page")) return;
-        if (l_.args && !l_.args->empty() && (*l_.args)[0] == "YESLOGO" && !l_.logoLoaded) {
+        if (l_.args && !l_.args->empty() && (*l_.args)[0] == titles::kLogoWord && !l_.logoLoaded) {
             report("shows the logo, but no load-image before it put a picture into buffer 0");
         }
         // The body's first row is the third argument (an earlier launch's when it gives none);
-        // the title takes the range's first two records.
+        // the title takes the range's first records, one a title row.
+        constexpr long kTitleLines = static_cast<long>(titles::kTitleLines);
         if (l_.args && l_.args->size() >= 3) {
-            const long bodyFirst = l_.first + ((*l_.args)[1] == "YESTITLE" ? 2 : 0);
+            const long bodyFirst = l_.first + ((*l_.args)[1] == titles::kTitleWord ? kTitleLines : 0);
             needRows(bodyFirst, l_.last, readNumber((*l_.args)[2]), "the line");
         }
         if (!l_.args || l_.args->size() < 2) return;
         long body = l_.first;
-        if ((*l_.args)[1] == "YESTITLE") {
-            for (; body < l_.first + 2 && body <= l_.last; ++body)
-                needWidth(filledIn(text().record(body)), body, 1, kTitleWidth, "the title line");
+        if ((*l_.args)[1] == titles::kTitleWord) {
+            for (; body < l_.first + kTitleLines && body <= l_.last; ++body)
+                needWidth(filledIn(text().record(body)), body, 1, titles::kTitleWidth, "the title line");
         }
         // A line with a "*" is a bulleted one: it shows from the character after
         // the "*", and so do the lines after it.
@@ -252,52 +277,57 @@ private:
         for (long r = body; r <= l_.last; ++r) {
             const auto star = text().record(r).find('*');
             if (star != std::string::npos) from = static_cast<long>(star) + 2;
-            needWidth(filledIn(text().record(r)), r, from, kTitleBodyWidth, "the line");
+            needWidth(filledIn(text().record(r)), r, from, titles::kBodyWidth, "the line");
         }
     }
 
-    void chunks() {
-        needImage("CHNK.SCR", kBulletBuffer);
-        // Once the page reaches its eighth record, the five bulleted lines and the line
-        // after them are read whatever the range's end.
-        const long bulletsFirst = l_.first + kChunksLinesBeforeBullets;
-        const long read = l_.last >= bulletsFirst ? std::max(l_.last, bulletsFirst + kChunksBulletLines) : l_.last;
+    void chunkPage() {
+        using namespace chunks;
+        needImage(kBulletImage, bytesOf(kBulletWords));
+        // Once the page reaches its first bulleted record, the bulleted lines and the
+        // line after them are read whatever the range's end.
+        const long bulletsFirst = l_.first + kLinesBeforeBullets;
+        const long read = l_.last >= bulletsFirst ? std::max(l_.last, bulletsFirst + kBulletLines) : l_.last;
         if (!needRecords(l_.first, read, "its page (the bullet lines and the one after them are read whatever "
                                          "the range)")) {
             return;
         }
         // A line a row, with a blank row before the bulleted lines; a bulleted
         // line shows from its third character.
-        long row = kChunksFirstRow;
+        long row = kFirstRow;
         for (long r = l_.first; r <= l_.last; ++r, ++row) {
             if (r == bulletsFirst) {
                 ++row;
-                for (long i = 0; i < kChunksBulletLines; ++i, ++r, ++row) {
+                for (long i = 0; i < kBulletLines; ++i, ++r, ++row) {
                     if (!rowOnScreen(row, r, "the line")) return;
-                    needWidth(text().record(r), r, 3, kChunksLineWidth, "the bulleted line");
+                    needWidth(text().record(r), r, kBulletFirstCharacter, kLineWidth, "the bulleted line");
                 }
             }
             if (!rowOnScreen(row, r, "the line")) return;
-            needWidth(text().record(r), r, 1, kChunksLineWidth, "the line");
+            needWidth(text().record(r), r, 1, kLineWidth, "the line");
         }
     }
 
-    void worksheet() {
-        needImage("CFNT.SCR", kFontArray);
-        needImage("CALC.SCR", kPictureArray);
+    void worksheetBanner() {
+        using namespace worksheet;
+        needImage(kFontImage, bytesOf(kFontWords));
+        needImage(kPictureImage, bytesOf(kPictureWords));
         if (!needRecords(l_.first, l_.last, "its lines")) return;
-        needRows(l_.first, l_.last, kWorksheetFirstRow, "the line");
-        for (long r = l_.first; r <= l_.last; ++r) needWidth(text().record(r), r, 2, kWorksheetLineWidth, "the line");
+        needRows(l_.first, l_.last, kFirstTextRow, "the line");
+        for (long r = l_.first; r <= l_.last; ++r)
+            needWidth(text().record(r), r, kFirstShown, kLastShown - kFirstShown + 1, "the line");
     }
 
-    void checklist() {
+    void checkList() {
+        using namespace checklist;
         const long f = l_.first;
-        if (!needRecords(f, f + 30, "the check list")) return;
-        // The list's records a row each from row 2, a continued record (its 40th
+        const long list = f + kHeadingRecords, items = list + kListRecords;
+        if (!needRecords(f, items - 1, "the check list")) return;
+        // The list's records a row each from its first row, a continued record (its 40th
         // character not blank) with the record after it: at least five must be
         // continued for the list to end on row 25.
-        long row = 2;
-        for (long i = f + 2; i <= f + 30; ++i, ++row) {
+        long row = kFirstListRow;
+        for (long i = list; i < items; ++i, ++row) {
             const long at = i;
             if (text().record(i).back() != ' ') {
                 if (!needRecords(i + 1, i + 1, "the rest of a continued list line")) return;
@@ -305,8 +335,8 @@ private:
             }
             if (!rowOnScreen(row, at, "the list line")) return;
         }
-        long j = f + 31;
-        for (int item = 1; item <= 14; ++item) {
+        long j = items;
+        for (int item = 1; item <= kItemTexts; ++item) {
             if (!needRecords(j, j, "item text " + std::to_string(item))) return;
             const long at = j;
             std::string itemText = text().record(j);
@@ -332,15 +362,18 @@ private:
 
 }  // namespace
 
-bool isKnownProgram(const std::string& name) {
-    return std::find(kPrograms.begin(), kPrograms.end(), name) != kPrograms.end();
-}
+bool isKnownProgram(const std::string& name) { return findProgramCard(name) != nullptr; }
 
 bool usesChartColours(const std::string& program) {
-    return program == "obfprod" || program == "obfcust" || program == "obfview";
+    const ProgramCard* card = findProgramCard(program);
+    return card && card->chartColours;
 }
 
-bool readsText(const std::string& program) { return program != "driver" && program != "namecopy" && program != "exit"; }
+// A name that is no program's ([programs] reports it) is taken as one that reads the text file.
+bool readsText(const std::string& program) {
+    const ProgramCard* card = findProgramCard(program);
+    return !card || card->readsText;
+}
 
 void checkProgramNeeds(const std::string& program, const Launch& launch, CheckedCourse& course) {
     if (readsText(program) && !launch.text) return;  // the missing text file is reported by the caller

@@ -16,18 +16,18 @@
 namespace sc {
 namespace {
 
-constexpr int kPlaces = 18;
+using checklist::kCheckMarkPlaces;
+using checklist::kPlaces;
+
 // The places as the list keeps them: row, column, eighteen times.
 constexpr std::string_view kPlaceNumbers =
     " 3,16,3,46,4,8,4,57,6,3,6,42,7,25,8,25,11,11,12,29,13,23,14,17,15,15,"
     "                    "
     "17,26,19,26,20,22,23,4,24,4";
-// These places show the check mark and take no item record.
-constexpr std::array<int, 4> kCheckMarkPlaces = {5, 6, 17, 18};
+// The places in kCheckMarkPlaces show the check mark and take no item record.
 constexpr char kCheckMark = static_cast<char>(251);
 
 constexpr long kHeadingWidth = 79;
-constexpr long kListRecords = 29;  // records f + 2 to f + 30
 constexpr std::size_t kRecordLength = kTextRecordLength;
 
 struct Place {
@@ -69,14 +69,16 @@ struct CheckList {
         setColours(state.palette2);
         d.setTextMode(80);
         // The two heading records are always joined.
+        static_assert(checklist::kHeadingRecords == 2);
         const std::string heading = read(f) + read(f + 1);
         d.setCursorVisible(false);
         d.locate(1, 1);
         d.print(columns(heading, 1, kHeadingWidth));
 
         setColours(state.palette4);
-        long row = 2;
-        for (long i = f + 2; i <= f + 1 + kListRecords; ++i, ++row) {
+        const long list = f + checklist::kHeadingRecords;
+        long row = checklist::kFirstListRow;
+        for (long i = list; i < list + checklist::kListRecords; ++i, ++row) {
             const long at = i;
             std::string line = read(i);
             if (continues(line)) {
@@ -89,7 +91,7 @@ struct CheckList {
         }
 
         setColours(state.palette6);
-        long j = f + 2 + kListRecords;
+        long j = list + checklist::kListRecords;
         for (int k = 1; k <= kPlaces; ++k) {
             std::string mark;
             if (std::find(kCheckMarkPlaces.begin(), kCheckMarkPlaces.end(), k) != kCheckMarkPlaces.end()) {

@@ -13,12 +13,8 @@
 namespace sc {
 namespace {
 
-constexpr int kFirstRow = 4;
-constexpr long kLinesBeforeBullets = 7;
-constexpr int kBulletLines = 5;
 constexpr int kTextColumn = 5;
 constexpr int kBulletTextColumn = 7;
-constexpr long kLineWidth = 34;
 
 struct ChunkPage {
     Machine& machine;
@@ -38,25 +34,25 @@ struct ChunkPage {
         const Bullet bullet(machine, state);
 
         const long first = whole(state.textFirstRecord);
-        long row = kFirstRow;
+        long row = chunks::kFirstRow;
         for (long r = first; r <= whole(state.textLastRecord); ++r) {
-            if (r == first + kLinesBeforeBullets) {
+            if (r == first + chunks::kLinesBeforeBullets) {
                 // A blank row, then the five bulleted lines, read whatever the
                 // text's last record is.
                 d.locate(checkedRow(machine, row, r), kTextColumn);
                 d.newLine();
                 ++row;
-                for (int i = 0; i < kBulletLines; ++i, ++r, ++row) {
+                for (int i = 0; i < chunks::kBulletLines; ++i, ++r, ++row) {
                     const std::string record = machine.files.read(kTextFile, r);
                     const int at = checkedRow(machine, row, r);
                     bullet.put(g, at);
                     d.locate(at, kBulletTextColumn);
-                    d.print(columns(record, 3, kLineWidth));
+                    d.print(columns(record, chunks::kBulletFirstCharacter, chunks::kLineWidth));
                 }
             }
             const std::string record = machine.files.read(kTextFile, r);
             d.locate(checkedRow(machine, row, r), kTextColumn);
-            d.print(columns(record, 1, kLineWidth));
+            d.print(columns(record, 1, chunks::kLineWidth));
             ++row;
         }
 

@@ -37,7 +37,7 @@ void drawPageFrame(GraphicsScreen& graphics, int colour) {
     graphics.line(12, 12, 12, 199, colour);
 }
 
-Bullet::Bullet(const Machine& machine, const CourseState& state) { words_.load(machine, state, "CHNK.SCR"); }
+Bullet::Bullet(const Machine& machine, const CourseState& state) { words_.load(machine, state, kBulletImage); }
 
 void Bullet::put(GraphicsScreen& graphics, int row) const {
     graphics.put(35, 8 * row - 8, words_.bytes(), kPutReplace);

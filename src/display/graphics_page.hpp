@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "display/display_programs.hpp"
 #include "platform/machine.hpp"
 #include "state/course_state.hpp"
 
@@ -54,7 +55,7 @@ private:
 // left side, two pixels apart.
 void drawPageFrame(GraphicsScreen& graphics, int colour);
 
-// The bullet mark of title and chunk pages, from "CHNK.SCR" (21 words).
+// The bullet mark of title and chunk pages, from kBulletImage (kBulletWords words).
 class Bullet {
 public:
     Bullet(const Machine& machine, const CourseState& state);
@@ -62,7 +63,7 @@ public:
     void put(GraphicsScreen& graphics, int row) const;
 
 private:
-    WordArray words_{21};
+    WordArray words_{kBulletWords};
 };
 
 }  // namespace sc

@@ -16,10 +16,7 @@
 namespace sc {
 namespace {
 
-constexpr int kTitleRows[] = {4, 5};
 constexpr int kTextColumn = 8;
-constexpr long kTitleWidth = 31;
-constexpr long kBodyWidth = 33;
 
 // The first "&" of a line and the digit after it give way to that fill-in;
 // later markers stay. An "&" without a digit is plain text, as on text pages
@@ -71,7 +68,7 @@ struct TitlePage {
             g.fillBox(13, 56, 319, 199, 0);
         } else if (!samePage) {
             drawPageFrame(g, static_cast<int>(whole(state.palette2)));
-            if (screenWord == "YESLOGO") g.put(4, 1, logo(), kPutReplace);
+            if (screenWord == titles::kLogoWord) g.put(4, 1, logo(), kPutReplace);
         }
 
         long bodyRow = readNumber(state.params[3]);
@@ -79,15 +76,15 @@ struct TitlePage {
         long next = whole(state.textFirstRecord);
         long cutColumn = 1;
 
-        if (state.params[2] == "YESTITLE") {
+        if (state.params[2] == titles::kTitleWord) {
             // Only this start shows the title: a later start that gives no new
             // title word finds "NOTITLE".
             state.params[2] = "NOTITLE";
-            for (int row : kTitleRows) {
+            for (int row : titles::kTitleRows) {
                 const std::string line = fillIn(state, machine.files.read(kTextFile, next++));
                 d.setCursorVisible(false);
                 d.locate(row, kTextColumn);
-                printLine(d, columns(line, 1, kTitleWidth));
+                printLine(d, columns(line, 1, titles::kTitleWidth));
             }
         }
 
@@ -99,7 +96,7 @@ struct TitlePage {
             const int row = checkedRow(machine, bodyRow, r);
             if (star != std::string::npos) bullet.put(g, row);
             d.locate(row, kTextColumn);
-            printLine(d, columns(line, cutColumn, kBodyWidth));
+            printLine(d, columns(line, cutColumn, titles::kBodyWidth));
             ++bodyRow;
         }
 

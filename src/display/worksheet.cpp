@@ -14,8 +14,6 @@
 namespace sc {
 namespace {
 
-constexpr std::size_t kFontWords = 601;
-constexpr std::size_t kPictureWords = 2051;
 constexpr std::size_t kGlyphWords = 6;
 constexpr unsigned kFirstGlyph = 32;
 constexpr unsigned kLastGlyph = 131;
@@ -23,11 +21,8 @@ constexpr unsigned kLastGlyph = 131;
 constexpr std::string_view kDescenders = ",gjpqy;";
 constexpr int kLetterWidth = 5;
 constexpr int kLetterHeight = 8;
-constexpr int kFirstTextRow = 8;
 constexpr int kTextColumn = 19;
-// Characters 2 to 20 of a record are shown; those above 128 as blanks.
-constexpr long kFirstShown = 2;
-constexpr long kLastShown = 20;
+// Of a record's characters shown, those above 128 are shown as blanks.
 constexpr unsigned char kLastShownCode = 128;
 
 struct WorksheetBanner {
@@ -35,14 +30,14 @@ struct WorksheetBanner {
     CourseState& state;
     Display& d = machine.display;
     GraphicsScreen& g = d.graphics();
-    WordArray font{kFontWords};
-    WordArray picture{kPictureWords};
+    WordArray font{worksheet::kFontWords};
+    WordArray picture{worksheet::kPictureWords};
     int letterColumn = 7;
     int letterRow = 5;
 
     void run() {
-        font.load(machine, state, "CFNT.SCR");
-        picture.load(machine, state, "CALC.SCR");
+        font.load(machine, state, worksheet::kFontImage);
+        picture.load(machine, state, worksheet::kPictureImage);
         Frame frame(machine, state);
         frame.promptWaitOrQuit();
 
@@ -56,11 +51,11 @@ struct WorksheetBanner {
         ++letterColumn;
         drawLetters(state.params[1]);
 
-        int row = kFirstTextRow;
+        int row = worksheet::kFirstTextRow;
         for (long r = whole(state.textFirstRecord); r <= whole(state.textLastRecord); ++r, ++row) {
             const std::string record = machine.files.read(kTextFile, r);
             d.locate(checkedRow(machine, row, r), kTextColumn);
-            for (long i = kFirstShown; i <= kLastShown; ++i) {
+            for (long i = worksheet::kFirstShown; i <= worksheet::kLastShown; ++i) {
                 const char c = record[static_cast<std::size_t>(i - 1)];
                 d.print(std::string(1, static_cast<unsigned char>(c) > kLastShownCode ? ' ' : c));
             }

@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "driver/command_fetch.hpp"
+#include "driver/driver_programs.hpp"
 #include "frame/frame.hpp"
 #include "platform/machine.hpp"
 #include "state/course_state.hpp"
 
 namespace sc {
-
-// The driver program, as registered under "driver".
-void runDriver(Machine& machine, CourseState& state);
 
 // The driver's own state lives here; it is made anew at every start of the
 // driver, so nothing of it survives a hand-over.

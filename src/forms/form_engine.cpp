@@ -1,5 +1,6 @@
 #include "forms/form_engine.hpp"
 
+#include "forms/form_programs.hpp"
 #include "frame/frame.hpp"
 #include "platform/course_error.hpp"
 #include "state/course_startup.hpp"
@@ -16,8 +17,12 @@ constexpr std::string_view kChangeItem = "Would you like to change this item? (Y
 constexpr std::string_view kGuideNotice = "Record this information in your Program Guide.";
 constexpr int kQuestionBlank = 41;
 constexpr int kRowBlank = 79;
-constexpr int kFaultTextRow = 9, kFaultTextColumn = 20;
-constexpr int kLastFaultTextRow = 23;  // the space-bar prompt stands on row 24
+constexpr int kFaultTextColumn = 20;
+// The rows of the explanation blocks and of the printer-fault text, as the forms declare them.
+using forms::kFaultTextRow;
+using forms::kFirstExplanationRow;
+using forms::kLastExplanationRow;
+using forms::kLastFaultTextRow;
 
 bool hasBlockMark(std::string_view record) { return record.find(kBlockMark) != std::string_view::npos; }
 

@@ -72,7 +72,6 @@ void skipTextBlock(const RecordFiles& files, long& pointer);
 class FormEngine {
 public:
     static constexpr int kQuestionRow = 22, kQuestionColumn = 39;
-    static constexpr int kFirstExplanationRow = 22, kLastExplanationRow = 24;
     static constexpr Place kReminderPrompt{24, 48};
 
     FormEngine(Machine& machine, CourseState& state, const FormStyle& style);

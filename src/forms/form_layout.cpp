@@ -1,5 +1,7 @@
 #include "forms/form_layout.hpp"
 
+#include <algorithm>
+
 namespace sc {
 namespace {
 
@@ -11,6 +13,13 @@ constexpr std::size_t itemTotal() {
 static_assert(itemTotal() == kSituationItemLabels.size(), "one label for every item of the sections");
 static_assert(kSituationItemCounts.size() == kSituationSectionHeadings.size() &&
               kSituationRowGaps.size() == kSituationSectionHeadings.size());
+// The tables have as many rows as the forms declare fields, sections and items: none left empty.
+static_assert(std::none_of(kProfileFieldTable.begin(), kProfileFieldTable.end(),
+                           [](const ProfileFieldRow& f) { return f.label.empty(); }));
+static_assert(std::none_of(kSituationSectionHeadings.begin(), kSituationSectionHeadings.end(),
+                           [](std::string_view h) { return h.empty(); }));
+static_assert(std::none_of(kSituationItemLabels.begin(), kSituationItemLabels.end(),
+                           [](std::string_view l) { return l.empty(); }));
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "forms/form_engine.hpp"
+#include "forms/form_programs.hpp"
 
 namespace sc {
 
@@ -26,8 +27,8 @@ inline constexpr FormStyle kProfileStyle = {
     .reminderBlank = 159,
     .fallbackPromptColumn = 48,
     .fallbackValuesInEntryColour = false,
-    .explanationOffset = 0,
-    .faultTextOffset = 65,
+    .explanationOffset = profile::kExplanationOffset,
+    .faultTextOffset = profile::kFaultTextOffset,
     .padFirstLine = true,
     .padLastLine = false,
     .entryByFirstLine = true,
@@ -44,7 +45,7 @@ struct ProfileFieldRow {
 
 inline constexpr int kProfileLabelColumn = 6;
 
-inline constexpr std::array<ProfileFieldRow, 16> kProfileFieldTable = {{
+inline constexpr std::array<ProfileFieldRow, profile::kFields> kProfileFieldTable = {{
     {"Name:", 8, 8, 35, 24, 1},
     {"Market Segment:", 10, 10, 35, 40, 1},
     {"Address:", 12, 12, 35, 60, 2},
@@ -99,8 +100,8 @@ inline constexpr FormStyle kSituationStyle = {
     .reminderBlank = 79,
     .fallbackPromptColumn = 39,
     .fallbackValuesInEntryColour = true,
-    .explanationOffset = 10,
-    .faultTextOffset = 95,
+    .explanationOffset = situation::kExplanationOffset,
+    .faultTextOffset = situation::kFaultTextOffset,
     .padFirstLine = false,
     .padLastLine = true,
     .entryByFirstLine = false,
@@ -120,11 +121,11 @@ inline constexpr int kSituationLabelColumn = 10;
 inline constexpr int kSituationEntryColumn = 45;
 inline constexpr int kSituationEntryWidth = 32;
 
-inline constexpr std::array<std::string_view, 5> kSituationSectionHeadings = {
+inline constexpr std::array<std::string_view, situation::kSections> kSituationSectionHeadings = {
     "CURRENT PRACTICES:", "PLANS:", "RESOURCES:", "DECISION MAKING PROCESS:", "COMPETITION:",
 };
 
-inline constexpr std::array<std::string_view, 16> kSituationItemLabels = {
+inline constexpr std::array<std::string_view, situation::kItems> kSituationItemLabels = {
     "User status:", "Usage or volume:", "Satisfaction status:", "Buying\\selling pattern:", "Resources in use:",
     "Long-term plans:", "Short-term plans:",
     "Money:", "Time:", "Facilities:", "Personnel:",

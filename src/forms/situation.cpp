@@ -15,7 +15,7 @@
 namespace sc {
 namespace {
 
-constexpr int kSections = static_cast<int>(kSituationSectionHeadings.size());
+using situation::kSections;
 constexpr int kQuestionEnd = 78;  // the question's last column, on the row of the yes/no questions
 constexpr int kStartBlank = 159;  // rows 22 and 23, from column 1
 constexpr int kRowBlank = 79;
@@ -85,7 +85,7 @@ void Situation::showSectionHeading(const SituationSection& section) {
 }
 
 bool Situation::askSection(int s) {
-    const long first = whole(state_.textFirstRecord) + 2L * s;
+    const long first = whole(state_.textFirstRecord) + situation::kQuestionRecords * s;
     const std::string question =
         cutQuestion(machine_.files.read(kTextFile, first) + machine_.files.read(kTextFile, first + 1));
     // It ends at column 78; a question of 79 characters (its last one a blank) starts at column 1.

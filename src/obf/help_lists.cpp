@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frame/frame.hpp"
+#include "obf/obf_programs.hpp"
 #include "platform/course_error.hpp"
 #include "platform/memory_image.hpp"
 #include "state/course_startup.hpp"
@@ -13,9 +14,7 @@ namespace {
 
 constexpr int kMaxBoxCells = 1539;
 
-constexpr long kFirstListRecord = 367;
-constexpr int kListLines = 127;  // line numbers 0 to 126
-constexpr int kListRows = 22;    // shown on rows 2 to 23
+constexpr int kListRows = 22;  // shown on rows 2 to 23
 constexpr int kListTextLength = 38;
 constexpr int kListTop = 2, kListLeft = 21, kListBottom = 23, kListRight = 58;
 
@@ -28,7 +27,7 @@ struct ListLine {
 
 // List line n: its colour from the record's two leading digits, its text from character 3.
 ListLine listLine(ChartContext& ctx, int n) {
-    const std::string record = ctx.machine.files.read(kTextFile, kFirstListRecord + n);
+    const std::string record = ctx.machine.files.read(kTextFile, kTypicalListFirst + n);
     std::string text(columns(record, 3, kListTextLength));
     text.resize(kListTextLength, ' ');
     return {static_cast<int>(numberAt(record, 1, 2)), text};
@@ -133,7 +132,7 @@ void showTypicalList(ChartContext& ctx) {
         drawListLine(ctx, kListTop, first);
     };
     auto forward = [&] {
-        if (last > kListLines - 2) return;
+        if (last > kTypicalListLines - 2) return;
         scrollRegionUp(ctx.machine, kListTop, kListLeft, kListBottom, kListRight);
         ++first;
         ++last;

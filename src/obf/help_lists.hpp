@@ -21,7 +21,7 @@ std::optional<BoxImage> loadHelpBox(ChartContext& ctx, int kind);
 // bar; without a readable box nothing is shown and the entry goes on.
 void showHelp(ChartContext& ctx, int kind);
 
-// Shows the typical objective list (records 367 to 493 of the text file) in a box
+// Shows the typical objective list (kTypicalListFirst, obf/obf_programs.hpp) in a box
 // that "8" "2" "9" "3" scroll (NumLock on: the keypad's arrows and page keys),
 // until the space bar.
 void showTypicalList(ChartContext& ctx);

@@ -20,7 +20,7 @@ const ChartDifferences kCustomerChart{
     .title = [](const CourseState&) { return std::string("CUSTOMER OBF CHART"); },
     .secondHeader = [](const CourseState& s) { return "Customer: " + s.customerName; },
     .backspaceBeepsAtLineStart = false,
-    .helpFiles = {"OBJE.hlp", "BENE.hlp", "FEAT.hlp"},
+    .helpFiles = obfcust::kHelpFiles,
     .listHelpLine = "            Arrow keys scroll chart. Space Bar returns to OBF chart.           ",
     .displayReference = "Refer to Worksheet 2, Specific Customer OBF Chart, in the Program Guide",
     .nameLine = [](const CourseState& s) { return "Customer: " + s.customerName; },

@@ -15,7 +15,7 @@ const ChartDifferences kProductChart{
     .title = [](const CourseState& s) { return upperCaseWord(s.fillIns[1]) + " OBF CHART"; },
     .secondHeader = nullptr,
     .backspaceBeepsAtLineStart = true,
-    .helpFiles = {"OBJE.HLP", "BENE.HLP", "FEAT.HLP"},
+    .helpFiles = obfprod::kHelpFiles,
     .listHelpLine = "            Arrow keys scroll chart. Space bar returns to OBF chart            ",
     .displayReference = "Refer to Worksheet 1, Product/Service OBF Chart, in the Program Guide",
     .nameLine = [](const CourseState& s) { return "Name:    " + s.learnerFirstName + " " + s.learnerLastName; },

@@ -19,11 +19,14 @@
 namespace sc {
 namespace {
 
-constexpr int kMostLines = 56;   // lines a column of the example chart may have
+using obfview::kChartColumns;
+using obfview::kHeaderRecords;
+using obfview::kLinesPerBlock;
+using obfview::kLinesShown;
+using obfview::kMostLines;
+
 constexpr int kCellLength = 24;  // a cell: the marker area (2 characters) and its text
-constexpr int kLinesShown = 16;
-constexpr int kLinesPerBlock = 8;
-constexpr int kCellColumns[] = {2, 28, 54};
+constexpr int kCellColumns[kChartColumns] = {2, 28, 54};
 constexpr std::string_view kScrollNotice = "Use PgUp/PgDn Keys to scroll chart.";
 
 // The viewer draws only the frame and the example chart: none of the chart
@@ -34,9 +37,9 @@ const ChartDifferences kNoDifferences{};
 // benefits, features), each cell the first 24 characters of its record with its
 // first "*" made the marker character.
 struct ExampleChart {
-    std::array<std::string, 3> headers;
+    std::array<std::string, kHeaderRecords> headers;
     int lines = 0;
-    std::vector<std::array<std::string, 3>> cells;  // line n at n - 1
+    std::vector<std::array<std::string, kChartColumns>> cells;  // line n at n - 1
 
     // The cell of line n (from 1) in column c; lines beyond N are empty.
     std::string_view cell(int n, int c) const {
@@ -57,9 +60,11 @@ ExampleChart readExampleChart(Machine& machine, const CourseState& state) {
     ExampleChart chart;
     chart.lines = static_cast<int>(std::max(0L, n));
     chart.cells.resize(static_cast<std::size_t>(chart.lines));
-    for (int h = 0; h < 3; ++h) chart.headers[static_cast<std::size_t>(h)] = machine.files.read(kTextFile, first + h);
-    long record = first + 3;
-    for (std::size_t c = 0; c < 3; ++c) {
+    for (int h = 0; h < kHeaderRecords; ++h) {
+        chart.headers[static_cast<std::size_t>(h)] = machine.files.read(kTextFile, first + h);
+    }
+    long record = first + kHeaderRecords;
+    for (std::size_t c = 0; c < kChartColumns; ++c) {
         for (auto& line : chart.cells) {
             std::string cell(columns(machine.files.read(kTextFile, record++), 1, kCellLength));
             if (const auto star = cell.find('*'); star != std::string::npos) cell[star] = static_cast<char>(kMarker);
@@ -157,7 +162,7 @@ private:
     // black; a blank cell is not drawn, so the painted row shows.
     void drawLine(int row, int n) {
         Display& d = ctx_.display();
-        for (int c = 0; c < 3; ++c) {
+        for (int c = 0; c < kChartColumns; ++c) {
             const std::string_view cell = chart_.cell(n, c);
             if (cell.find_first_not_of(' ') == std::string_view::npos) continue;
             const int column = kCellColumns[c];

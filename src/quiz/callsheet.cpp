@@ -14,21 +14,17 @@
 namespace sc {
 namespace {
 
-// Records of the lesson text, counted from its first record (the title record).
-constexpr long kFirstSheetRecord = 1;
-constexpr long kLastSheetRecord = 49;
-constexpr long kFirstFaultRecord = 50;  // the printer-fault notice runs from here to textLastRecord
+// The sheet's records, counted from the lesson text's first record (the title
+// record), its screen pages and the rows the pages and the notice may use.
+using callsheet::kFirstFaultRecord;
+using callsheet::kFirstSheetRecord;
+using callsheet::kLastSheetRecord;
+using callsheet::kLastTextRow;
+using callsheet::kNoticeFirstRow;
+using callsheet::kPageFirstRow;
+using callsheet::kScreenPages;
+using callsheet::PageRecords;
 
-// The sheet's records on each screen page. A continued record at the end of a
-// page takes the record after the page as its second half; the records between
-// the pages are shown only that way.
-struct PageRecords {
-    long first, last;
-};
-constexpr PageRecords kScreenPages[] = {{1, 15}, {17, 26}, {28, 49}};
-
-// The rows that sheet lines and the notice may use: row 24 holds the space-bar prompt.
-constexpr int kPageFirstRow = 5, kNoticeFirstRow = 8, kLastTextRow = 23;
 constexpr int kNoticeColumn = 18;
 
 class CallSheet {

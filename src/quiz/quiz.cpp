@@ -61,15 +61,10 @@ constexpr Run kLetterRuns[] = {
     {11, kShade, 5, 28},  {11, kShade, 5, 46},
 };
 
-// Where a block of the quiz's text is shown: its rows, its column, and the part
-// of each record shown (the first two characters never are).
-struct BlockPlace {
-    int firstRow, lastRow, column;
-    long fromChar, width;
-    std::string_view name;
-};
-constexpr BlockPlace kStatementPlace{13, 16, 25, 3, 38, "statement"};
-constexpr BlockPlace kCommentPlace{19, 22, 27, 3, 36, "comment"};
+// Where the statements and the comments are shown, as the quiz declares it.
+using quiz::BlockPlace;
+using quiz::kCommentPlace;
+using quiz::kStatementPlace;
 
 // Blanked before each statement: the statement rows, and the comment rows wide
 // enough for a whole comment line (columns 23 to 62), so no end of the last

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "programs/program_card.hpp"
 #include "state/settings_reader.hpp"
 
 namespace sc {
@@ -54,13 +55,11 @@ std::array<long, 15> CourseSettings::identityPalette() {
     return p;
 }
 
+// Each program's launch code to its name, as the program folders declare them.
 std::map<std::string, std::string> CourseSettings::defaultPrograms() {
-    return {
-        {"DRIV", "driver"},    {"OBFP", "obfprod"},  {"OBFC", "obfcust"},   {"OBFV", "obfview"},
-        {"PROF", "profile"},   {"SITU", "situation"}, {"QUIZ", "quiz"},     {"CALL", "callsheet"},
-        {"TITL", "titles"},    {"CHUN", "chunks"},   {"WORK", "worksheet"}, {"CHEC", "checklist"},
-        {"NAME", "namecopy"},  {"EXIT", "exit"},
-    };
+    std::map<std::string, std::string> programs;
+    for (const ProgramCard& card : programCards()) programs.emplace(card.launchCode, card.name);
+    return programs;
 }
 
 namespace {

@@ -54,6 +54,7 @@ struct CourseSettings {
     static std::array<long, kCommandCodes> defaultCommandLengths();
     static std::array<std::string, kCommandCodes> defaultCommandLayouts();
     static std::array<long, 15> identityPalette();
+    // Each program's launch code to its name, from the program table (programs/program_card.hpp).
     static std::map<std::string, std::string> defaultPrograms();
 };
 
