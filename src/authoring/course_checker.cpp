@@ -19,6 +19,9 @@
 #include "authoring/page_wrap.hpp"
 #include "authoring/program_needs.hpp"
 #include "authoring/script_format.hpp"
+#include "display/display_programs.hpp"
+#include "driver/driver_programs.hpp"
+#include "quiz/quiz_programs.hpp"
 #include "platform/temporary_folder.hpp"
 #include "state/prompt_place.hpp"
 #include "state/record_text.hpp"
@@ -305,22 +308,21 @@ private:
     // code carries the screen kind and the alignment (Q or R), its place is fixed.
     void checkHandBackPrompt(const Command& c, const std::string& program) {
         const CourseSettings& s = course_.settings();
-        const long narrow = s.endPromptNarrow + s.endPromptBase + s.endPromptKey;
-        const long wide = s.endPromptWide + s.endPromptBase + s.endPromptKey;
-        const std::map<std::string, std::pair<std::string, long>> handBacks = {
-            {"titles", {"2539", narrow}},    {"chunks", {"2539", narrow}},
-            {"worksheet", {"2539", s.endPromptKey}}, {"quiz", {"2478", wide}},
-            {"checklist", {"2579", wide}},
+        // The programs that hand back with a prompt of the course's end-prompt parts.
+        const std::map<std::string_view, HandBackPrompt> handBacks = {
+            {titles::kProgram.card.name, titles::kHandBack},       {chunks::kProgram.card.name, chunks::kHandBack},
+            {worksheet::kProgram.card.name, worksheet::kHandBack}, {quiz::kProgram.card.name, quiz::kHandBack},
+            {checklist::kProgram.card.name, checklist::kHandBack},
         };
         auto it = handBacks.find(program);
         if (it == handBacks.end()) return;
-        const long code = it->second.second;
+        const long code = handBackCode(it->second, s);
         const long prompt = code & 15;
         if (code < 0 || code > 127 || prompt < 1 || prompt > 9) return;  // the settings' finding
         const std::string kind = (code & 48) == 48 ? "C" : (code & 32) ? "B" : "A";
         checkPromptFits(c, "the hand-back prompt " + std::to_string(prompt) + " of " + program,
                         s.promptTexts[static_cast<std::size_t>(prompt - 1)],
-                        it->second.first + ((code & 64) ? "R" : "Q"), kind);
+                        std::string(it->second.place) + ((code & 64) ? "R" : "Q"), kind);
     }
 
     void checkScreenKind(const Command& c, std::string_view kind, std::string_view palette, bool drawn) {
@@ -474,7 +476,7 @@ private:
                     break;
                 case 1: {
                     const std::string program = programOf(c);
-                    fallsThrough = !program.empty() && program != "exit";
+                    fallsThrough = !program.empty() && program != kExitProgram.card.name;
                     f.driverRestarts();
                     break;
                 }
@@ -878,7 +880,7 @@ std::vector<Finding> checkSources(const fs::path& sourceDir) {
         files = buildCourseFiles(sourceDir, report, &sources);
     } catch (const AuthoringError& e) {
         // A fault without a file of its own (the settings) names its file in its message.
-        return {Finding{"", 0, e.file().empty() ? std::string(e.what()) : e.message(), e.file(), e.line()}};
+        return {Finding{"", 0, e.file().empty() ? std::string(e.what()) : e.message(), e.file(), e.line(), {}}};
     }
     const TemporaryFolder built("salescourse-check", "for the check");
     for (const auto& [name, bytes] : files) writeFileAtomically(built.path() / name, bytes);

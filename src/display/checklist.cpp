@@ -115,7 +115,7 @@ struct CheckList {
         }
 
         frame.endLineAtRow(1);
-        frame.handBack("2579", state.endPromptWide + state.endPromptBase + state.endPromptKey);
+        frame.handBack(checklist::kHandBack.place, handBackCode(checklist::kHandBack, state));
     }
 
     std::string read(long record) const { return machine.files.read(kTextFile, record); }

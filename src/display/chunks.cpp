@@ -57,7 +57,7 @@ struct ChunkPage {
         }
 
         frame.endLineAtRow(1);
-        frame.handBack("2539", state.endPromptNarrow + state.endPromptBase + state.endPromptKey);
+        frame.handBack(chunks::kHandBack.place, handBackCode(chunks::kHandBack, state));
     }
 };
 

@@ -31,6 +31,7 @@ inline constexpr std::size_t kBulletWords = 21;
 // show from the character after the "*".
 namespace titles {
 inline constexpr CourseProgram kProgram{{.name = "titles", .launchCode = "TITL"}, &runTitles};
+inline constexpr HandBackPrompt kHandBack{"2539", EndPromptCode::Narrow};
 inline constexpr int kTitleRows[] = {4, 5};
 inline constexpr std::size_t kTitleLines = std::size(kTitleRows);
 inline constexpr long kTitleWidth = 31;  // characters of a title line shown, from its first
@@ -44,6 +45,7 @@ inline constexpr std::string_view kTitleWord = "YESTITLE";  // param 2: the titl
 // character on), read whatever the range's last record, then the rest.
 namespace chunks {
 inline constexpr CourseProgram kProgram{{.name = "chunks", .launchCode = "CHUN"}, &runChunks};
+inline constexpr HandBackPrompt kHandBack{"2539", EndPromptCode::Narrow};
 inline constexpr int kFirstRow = 4;
 inline constexpr long kLinesBeforeBullets = 7;
 inline constexpr int kBulletLines = 5;
@@ -56,6 +58,7 @@ inline constexpr long kLineWidth = 34;            // characters of a line shown
 // text row, characters kFirstShown to kLastShown of each.
 namespace worksheet {
 inline constexpr CourseProgram kProgram{{.name = "worksheet", .launchCode = "WORK"}, &runWorksheet};
+inline constexpr HandBackPrompt kHandBack{"2539", EndPromptCode::KeyOnly};
 inline constexpr std::string_view kFontImage = "CFNT.SCR";
 inline constexpr std::size_t kFontWords = 601;
 inline constexpr std::string_view kPictureImage = "CALC.SCR";
@@ -72,6 +75,7 @@ inline constexpr long kLastShown = 20;
 // up to a ">").
 namespace checklist {
 inline constexpr CourseProgram kProgram{{.name = "checklist", .launchCode = "CHEC"}, &runChecklist};
+inline constexpr HandBackPrompt kHandBack{"2579", EndPromptCode::Wide};
 inline constexpr long kHeadingRecords = 2;
 inline constexpr long kListRecords = 29;
 inline constexpr long kFirstListRow = 2;

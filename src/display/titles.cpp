@@ -100,7 +100,7 @@ struct TitlePage {
             ++bodyRow;
         }
 
-        frame.handBack("2539", state.endPromptNarrow + state.endPromptBase + state.endPromptKey);
+        frame.handBack(titles::kHandBack.place, handBackCode(titles::kHandBack, state));
     }
 
     // With a display flag set the page's background is the course's own colour.

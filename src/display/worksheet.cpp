@@ -61,7 +61,7 @@ struct WorksheetBanner {
             }
         }
 
-        frame.handBack("2539", state.endPromptKey);
+        frame.handBack(worksheet::kHandBack.place, handBackCode(worksheet::kHandBack, state));
     }
 
     void drawLetters(std::string_view text) {

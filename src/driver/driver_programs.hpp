@@ -13,9 +13,11 @@ void runDriver(Machine& machine, CourseState& state);
 // "exit": a launch of it ends the course.
 void runExit(Machine& machine, CourseState& state);
 
+inline constexpr CourseProgram kExitProgram{{.name = "exit", .launchCode = "EXIT", .readsText = false}, &runExit};
+
 inline constexpr std::array kDriverPrograms = {
     CourseProgram{{.name = "driver", .launchCode = "DRIV", .readsText = false}, &runDriver},
-    CourseProgram{{.name = "exit", .launchCode = "EXIT", .readsText = false}, &runExit},
+    kExitProgram,
 };
 
 }  // namespace sc

@@ -30,6 +30,31 @@ struct CourseProgram {
     ProgramFunction run = nullptr;
 };
 
+// The prompt a program leaves pending as it hands back: where it stands (as the
+// script's prompt places write it, row and column) and which of the course's
+// end-prompt parts its prompt code adds up.
+enum class EndPromptCode {
+    Narrow,   // endPromptNarrow + endPromptBase + endPromptKey: a 40-column screen's
+    Wide,     // endPromptWide + endPromptBase + endPromptKey: an 80-column screen's
+    KeyOnly,  // endPromptKey alone
+};
+struct HandBackPrompt {
+    std::string_view place;
+    EndPromptCode code;
+};
+
+// The prompt code of such a prompt from the course's end-prompt parts: the course
+// state block's when the program hands back, the settings' when the checker looks.
+template <class EndPromptParts>
+constexpr auto handBackCode(const HandBackPrompt& prompt, const EndPromptParts& parts) {
+    switch (prompt.code) {
+        case EndPromptCode::Narrow: return parts.endPromptNarrow + parts.endPromptBase + parts.endPromptKey;
+        case EndPromptCode::Wide: return parts.endPromptWide + parts.endPromptBase + parts.endPromptKey;
+        case EndPromptCode::KeyOnly: break;
+    }
+    return parts.endPromptKey + 0;
+}
+
 // The cards of the course's programs, in the table's order (programs/program_table.hpp).
 std::span<const ProgramCard> programCards();
 

@@ -90,7 +90,7 @@ public:
         }
         // The last statement and its result stay on the screen for the driver's prompt.
         frame_.endLineAtRow(1);
-        frame_.handBack("2478", state_.endPromptWide + state_.endPromptBase + state_.endPromptKey);
+        frame_.handBack(quiz::kHandBack.place, handBackCode(quiz::kHandBack, state_));
     }
 
 private:

@@ -19,6 +19,7 @@ void runCallsheet(Machine& machine, CourseState& state);
 // than its first) that holds ">", shown a record a row in its place.
 namespace quiz {
 inline constexpr CourseProgram kProgram{{.name = "quiz", .launchCode = "QUIZ"}, &runQuiz};
+inline constexpr HandBackPrompt kHandBack{"2478", EndPromptCode::Wide};
 
 // Where a block of the quiz's text is shown: its rows, its column, and the part
 // of each record shown (the first two characters never are).
