@@ -147,8 +147,8 @@ TEST(WcagContrast, IsTheRatioOfTheRelativeLuminancesOfTheCgaColours) {
 
 class DemoContrast : public ::testing::TestWithParam<const char*> {
 protected:
-    void TearDown() override { fs::remove_all(root); }
-    const fs::path root = makeTempDir("salescourse-contrast");
+    const TemporaryFolder folder_{"salescourse-contrast", "for the test"};
+    const fs::path root = folder_.path();
 };
 
 TEST_P(DemoContrast, EveryCharacterOnEveryScreenStandsOutFromItsGround) {
