@@ -190,7 +190,8 @@ TEST_P(DemoContrast, EveryCharacterOnEveryScreenStandsOutFromItsGround) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothOutputs, DemoContrast, ::testing::Values("screen", "print"));
+INSTANTIATE_TEST_SUITE_P(BothOutputs, DemoContrast, ::testing::Values("screen", "print"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace sc
