@@ -345,7 +345,12 @@ TEST_F(CupsPrinterTest, ASheetOnACupsPdfQueueArrivesWithAPageForEachOfItsPages) 
     ASSERT_TRUE(cups.tool({"lpadmin", "-p", "pdf", "-v", "cups-pdf:/", "-P", ppd.string(), "-E"})) << cups.log();
     std::error_code ignoreMissing;
     const bool folderWasThere = fs::exists(*folder);
-    // Job numbers start again with every private scheduler: ours are the new files.
+    // Job numbers start again with every private scheduler, and the PDF folder is the
+    // user's, shared with every other run on the machine: our files are the new ones
+    // whose names hold this process's mark (cups-pdf names a file by its job's title).
+    const std::string mark = "run" + std::to_string(::getpid());
+    std::vector<std::string> first = kSheet;
+    first[0] += " " + mark;
     std::set<fs::path> before;
     for (const auto& entry : fs::directory_iterator(*folder, fs::directory_options::skip_permission_denied,
                                                     ignoreMissing)) {
@@ -354,9 +359,9 @@ TEST_F(CupsPrinterTest, ASheetOnACupsPdfQueueArrivesWithAPageForEachOfItsPages) 
 
     CupsPrinter printer("pdf", 30s);
     std::vector<std::pair<int, int>> jobsAndPages;
-    EXPECT_EQ(print(printer, kSheet), std::nullopt);  // one page, and the line end after its form feed
+    EXPECT_EQ(print(printer, first), std::nullopt);  // one page, and the line end after its form feed
     jobsAndPages.emplace_back(printer.lastJob(), 1);
-    EXPECT_EQ(print(printer, {"SITUATION FACTORS", "\f", "second page", "\f"}), std::nullopt);
+    EXPECT_EQ(print(printer, {"SITUATION FACTORS " + mark, "\f", "second page", "\f"}), std::nullopt);
     jobsAndPages.emplace_back(printer.lastJob(), 2);
 
     for (const auto& [job, pages] : jobsAndPages) {
@@ -365,7 +370,7 @@ TEST_F(CupsPrinterTest, ASheetOnACupsPdfQueueArrivesWithAPageForEachOfItsPages) 
         for (const auto& entry : fs::directory_iterator(*folder)) {
             const std::string name = entry.path().filename().string();
             const std::string end = "job_" + std::to_string(job) + ".pdf";
-            if (!before.count(entry.path()) && name.size() >= end.size() &&
+            if (!before.count(entry.path()) && name.find(mark) != std::string::npos && name.size() >= end.size() &&
                 name.compare(name.size() - end.size(), end.size(), end) == 0) {
                 pdf = entry.path();
             }
