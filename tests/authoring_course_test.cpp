@@ -28,11 +28,11 @@ std::map<std::string, std::string> filesIn(const fs::path& dir) {
 }
 
 int salescourse(const std::string& args, std::string* output = nullptr) {
-    const auto log = makeTempDir("salescourse-out") / "out.txt";
+    const TemporaryFolder folder("salescourse-out", "for the test");
+    const fs::path log = folder.path() / "out.txt";
     const int status =
         std::system((std::string(SALESCOURSE_BINARY) + " " + args + " >'" + log.string() + "' 2>&1").c_str());
     if (output) *output = readFile(log);
-    fs::remove_all(log.parent_path());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

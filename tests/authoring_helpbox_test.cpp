@@ -108,7 +108,8 @@ TEST(HelpBoxConverter, ProblemsAreTheHelpBuffersLimits) {
 }
 
 TEST(HelpBoxConverter, TheHelpboxCommandConvertsByTheFilesExtensions) {
-    const auto dir = test::makeTempDir("salescourse-helpbox-cli");
+    const TemporaryFolder dirFolder("salescourse-helpbox-cli", "for the test");
+    const std::filesystem::path& dir = dirFolder.path();
     test::writeFile(dir / "OBJE.help", kArt);
     auto run = [&](const std::string& args) {
         const int status = std::system((std::string(SALESCOURSE_BINARY) + " helpbox " + args + " 2>/dev/null").c_str());
@@ -120,7 +121,6 @@ TEST(HelpBoxConverter, TheHelpboxCommandConvertsByTheFilesExtensions) {
     EXPECT_EQ(helpFileFromHelpText(test::readFile(dir / "again.txt"), "again.txt"),
               helpFileFromHelpText(kArt, "OBJE.help"));
     EXPECT_EQ(run(d + "OBJE.help' " + d + "OBJE.png'"), 1);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

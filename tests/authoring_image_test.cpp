@@ -101,7 +101,8 @@ TEST(ImageConverter, FaultsSayWhatIsWrong) {
     eight.pixels = {3, 5};
     fails([&] { screenImageFromPng(encodePng(eight), "X.png"); }, "colour index 5 at pixel (1, 0)");
 
-    const auto dir = test::makeTempDir("salescourse-image");
+    const TemporaryFolder dirFolder("salescourse-image", "for the test");
+    const std::filesystem::path& dir = dirFolder.path();
     RgbImage rgb;  // more colours than a palette holds, so it is written as RGB
     rgb.width = 17;
     rgb.height = 16;
@@ -112,7 +113,6 @@ TEST(ImageConverter, FaultsSayWhatIsWrong) {
     const std::string bytes = test::readFile(dir / "rgb.png");
     fails([&] { screenImageFromPng(Bytes(bytes.begin(), bytes.end()), "rgb.png"); }, "is not an indexed PNG");
     fails([&] { screenImageFromPng(Bytes{1, 2, 3}, "junk.png"); }, "is not a PNG file");
-    std::filesystem::remove_all(dir);
 
     Bytes padded = pixelBlock(3, 1, [](int, int) { return 1; });
     padded.back() |= 0x01;  // a bit of the fourth pixel, past the block's width
@@ -130,7 +130,8 @@ TEST(ImageConverter, FaultsSayWhatIsWrong) {
 }
 
 TEST(ImageConverter, TheImageCommandConvertsByTheFilesExtensions) {
-    const auto dir = test::makeTempDir("salescourse-image-cli");
+    const TemporaryFolder dirFolder("salescourse-image-cli", "for the test");
+    const std::filesystem::path& dir = dirFolder.path();
     const Bytes scr = screenImage(pixelBlock(6, 2, [](int x, int) { return x % 4; }));
     test::writeFile(dir / "LOGO.SCR", std::string(scr.begin(), scr.end()));
     auto run = [&](const std::string& args) {
@@ -143,7 +144,6 @@ TEST(ImageConverter, TheImageCommandConvertsByTheFilesExtensions) {
     EXPECT_EQ(test::readFile(dir / "back.scr"), std::string(scr.begin(), scr.end()));
     EXPECT_EQ(run(d + "logo.png' " + d + "logo.txt'"), 1);
     EXPECT_EQ(run(d + "missing.png' " + d + "x.scr'"), 1);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <functional>
 #include <fstream>
 #include <memory>
-#include <random>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,18 +16,12 @@
 #include "app/host.hpp"
 #include "frontends/headless/headless_keys.hpp"
 #include "platform/machine.hpp"
+#include "platform/temporary_folder.hpp"
 #include "state/course_settings.hpp"
 #include "state/course_startup.hpp"
 #include "state/course_state.hpp"
 
 namespace sc::test {
-
-inline std::filesystem::path makeTempDir(const std::string& stem) {
-    static std::mt19937_64 random{std::random_device{}()};
-    auto dir = std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(random()));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 // Records padded (or cut) to a fixed length and joined, as a record file holds them.
 inline std::string records(const std::vector<std::string>& lines, std::size_t length) {
@@ -81,15 +75,13 @@ inline std::vector<std::string> script(long entry, std::vector<std::string> comm
 class CourseFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = makeTempDir("salescourse-test");
+        folder_.emplace("salescourse-test", "for the test");
+        root = folder_->path();
         courseDir = root / "course";
         stateDir = root / "state";
         std::filesystem::create_directories(courseDir);
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
+    void TearDown() override { folder_.reset(); }
 
     void writeScript(const std::vector<std::string>& lines) {
         writeFile(courseDir / "LESSON.SCR", records(lines, kScriptRecordLength));
@@ -128,6 +120,7 @@ protected:
         return out;
     }
 
+    std::optional<TemporaryFolder> folder_;  // made in SetUp, so a test skipped before it makes none
     std::filesystem::path root, courseDir, stateDir;
     CourseSettings settings;
     std::unique_ptr<Machine> machine;

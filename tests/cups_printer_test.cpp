@@ -35,6 +35,8 @@
 #include "obf_chart_fixture.hpp"
 #include "platform/cups_printer.hpp"
 #include "platform/printer.hpp"
+#include "platform/temporary_folder.hpp"
+#include "scoped_environment.hpp"
 
 extern char** environ;
 
@@ -79,16 +81,6 @@ public:
     ~PrivateScheduler() {
         stop();
         cupsSetServer(nullptr);
-        if (oldServer_) {
-            ::setenv("CUPS_SERVER", oldServer_->c_str(), 1);
-        } else {
-            ::unsetenv("CUPS_SERVER");
-        }
-        for (const auto& [name, value] : oldDefaults_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-        }
-        std::error_code ec;
-        if (!root_.empty()) fs::remove_all(root_, ec);
     }
 
     // Empty when it runs; otherwise why it cannot run here.
@@ -102,7 +94,12 @@ public:
         const group* lp = ::getgrnam("lp");
         if (!lp) return "there is no lp group for the scheduler's filters";
 
-        root_ = makeTempDir("salescourse-cups");
+        folder_.emplace("salescourse-cups", "for the scheduler");
+        root_ = folder_->path();
+        if (const auto closed = closedToOthers(root_.parent_path())) {
+            return "the lp user of the scheduler's filters cannot reach the temporary folder (" + closed->string() +
+                   " is closed to others; set TMPDIR to a folder they can pass through)";
+        }
         // Filters run as lp and read the spool; the socket is reachable by root only.
         for (const char* dir : {"etc", "spool", "spool/tmp", "cache", "state", "log", "run"}) fs::create_directories(root_ / dir);
         ::chmod(root_.c_str(), 0755);
@@ -124,14 +121,10 @@ public:
                                                 "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
                                                 "</Policy>\n");
 
-        if (const char* old = std::getenv("CUPS_SERVER")) oldServer_ = old;
-        ::setenv("CUPS_SERVER", socket_.c_str(), 1);
+        environment_.set("CUPS_SERVER", socket_.string());
         cupsSetServer(socket_.c_str());
         // The learner's own default queue must not stand in for the private one.
-        for (const char* name : {"LPDEST", "PRINTER"}) {
-            if (const char* old = std::getenv(name)) oldDefaults_.emplace_back(name, old);
-            ::unsetenv(name);
-        }
+        for (const char* name : {"LPDEST", "PRINTER"}) environment_.set(name, std::nullopt);
 
         const std::vector<std::string> args = {cupsd->string(), "-f", "-c", r + "/etc/cupsd.conf", "-s",
                                                r + "/etc/cups-files.conf"};
@@ -212,10 +205,20 @@ private:
         return ok;
     }
 
+    // The first folder on the way to `path` that others may not pass through.
+    static std::optional<fs::path> closedToOthers(const fs::path& path) {
+        for (fs::path p = path; !p.empty(); p = p.parent_path()) {
+            struct stat st {};
+            if (::stat(p.c_str(), &st) != 0 || !(st.st_mode & S_IXOTH)) return p;
+            if (p == p.root_path()) break;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<TemporaryFolder> folder_;
     fs::path root_, socket_;
     pid_t pid_ = -1;
-    std::optional<std::string> oldServer_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> oldDefaults_;
+    ScopedEnvironment environment_;  // put back after the scheduler has stopped
 };
 
 // A printer on the loopback that takes one connection and keeps what comes in, or
@@ -342,7 +345,12 @@ TEST_F(CupsPrinterTest, ASheetOnACupsPdfQueueArrivesWithAPageForEachOfItsPages) 
     ASSERT_TRUE(cups.tool({"lpadmin", "-p", "pdf", "-v", "cups-pdf:/", "-P", ppd.string(), "-E"})) << cups.log();
     std::error_code ignoreMissing;
     const bool folderWasThere = fs::exists(*folder);
-    // Job numbers start again with every private scheduler: ours are the new files.
+    // Job numbers start again with every private scheduler, and the PDF folder is the
+    // user's, shared with every other run on the machine: our files are the new ones
+    // whose names hold this process's mark (cups-pdf names a file by its job's title).
+    const std::string mark = "run" + std::to_string(::getpid());
+    std::vector<std::string> first = kSheet;
+    first[0] += " " + mark;
     std::set<fs::path> before;
     for (const auto& entry : fs::directory_iterator(*folder, fs::directory_options::skip_permission_denied,
                                                     ignoreMissing)) {
@@ -351,9 +359,9 @@ TEST_F(CupsPrinterTest, ASheetOnACupsPdfQueueArrivesWithAPageForEachOfItsPages) 
 
     CupsPrinter printer("pdf", 30s);
     std::vector<std::pair<int, int>> jobsAndPages;
-    EXPECT_EQ(print(printer, kSheet), std::nullopt);  // one page, and the line end after its form feed
+    EXPECT_EQ(print(printer, first), std::nullopt);  // one page, and the line end after its form feed
     jobsAndPages.emplace_back(printer.lastJob(), 1);
-    EXPECT_EQ(print(printer, {"SITUATION FACTORS", "\f", "second page", "\f"}), std::nullopt);
+    EXPECT_EQ(print(printer, {"SITUATION FACTORS " + mark, "\f", "second page", "\f"}), std::nullopt);
     jobsAndPages.emplace_back(printer.lastJob(), 2);
 
     for (const auto& [job, pages] : jobsAndPages) {
@@ -362,7 +370,7 @@ TEST_F(CupsPrinterTest, ASheetOnACupsPdfQueueArrivesWithAPageForEachOfItsPages) 
         for (const auto& entry : fs::directory_iterator(*folder)) {
             const std::string name = entry.path().filename().string();
             const std::string end = "job_" + std::to_string(job) + ".pdf";
-            if (!before.count(entry.path()) && name.size() >= end.size() &&
+            if (!before.count(entry.path()) && name.find(mark) != std::string::npos && name.size() >= end.size() &&
                 name.compare(name.size() - end.size(), end.size(), end) == 0) {
                 pdf = entry.path();
             }

@@ -147,8 +147,8 @@ TEST(WcagContrast, IsTheRatioOfTheRelativeLuminancesOfTheCgaColours) {
 
 class DemoContrast : public ::testing::TestWithParam<const char*> {
 protected:
-    void TearDown() override { fs::remove_all(root); }
-    const fs::path root = makeTempDir("salescourse-contrast");
+    const TemporaryFolder folder_{"salescourse-contrast", "for the test"};
+    const fs::path root = folder_.path();
 };
 
 TEST_P(DemoContrast, EveryCharacterOnEveryScreenStandsOutFromItsGround) {
@@ -190,7 +190,8 @@ TEST_P(DemoContrast, EveryCharacterOnEveryScreenStandsOutFromItsGround) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothOutputs, DemoContrast, ::testing::Values("screen", "print"));
+INSTANTIATE_TEST_SUITE_P(BothOutputs, DemoContrast, ::testing::Values("screen", "print"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace sc

@@ -21,7 +21,6 @@ const fs::path kGoldenDir = fs::path(SALESCOURSE_SOURCE_DIR) / "tests" / "golden
 
 class DemoWalkthrough : public ::testing::Test {
 protected:
-    void TearDown() override { fs::remove_all(root); }
 
     // Plays the demo with `keys`; the exit status. `output` "print" gives the learner
     // outputMode 2 and a printer that writes to print.txt.
@@ -49,7 +48,8 @@ protected:
         EXPECT_EQ(screen, readFile(kGoldenDir / (name + ".txt")));
     }
 
-    const fs::path root = makeTempDir("salescourse-demo");
+    const TemporaryFolder folder_{"salescourse-demo", "for the test"};
+    const fs::path root = folder_.path();
 };
 
 struct Snap {

@@ -25,10 +25,10 @@ const fs::path kSource = SALESCOURSE_SOURCE_DIR;
 const fs::path kExamples = kSource / "docs" / "examples";
 
 int shell(const std::string& command, std::string* output = nullptr) {
-    const fs::path log = test::makeTempDir("salescourse-docs") / "out.txt";
+    const TemporaryFolder folder("salescourse-docs", "for the test");
+    const fs::path log = folder.path() / "out.txt";
     const int status = std::system((command + " >'" + log.string() + "' 2>&1").c_str());
     if (output) *output = test::readFile(log);
-    fs::remove_all(log.parent_path());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

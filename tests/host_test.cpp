@@ -36,6 +36,22 @@ void secondProgram(Machine& m, CourseState& s) {
 void exitProgram(Machine&, CourseState&) { started.push_back("exit"); }
 void brokenProgram(Machine&, CourseState&) { startProgram("OB P.exe"); }
 
+// The chart's and the help lists' keypad walks turn NumLock on; the course's other
+// programs read the arrows as arrows. Each of these records the key it reads.
+std::vector<std::string> keysRead;
+
+void keypadProgram(Machine& m, CourseState& s) {
+    Frame frame(m, s);
+    m.keyboard.setNumLock(true);
+    keysRead.push_back(frame.readKey());  // the up arrow as the keypad's "8"
+    startProgram("ARRO.exe");
+}
+void arrowsProgram(Machine& m, CourseState& s) {
+    Frame frame(m, s);
+    keysRead.push_back(frame.readKey());
+    m.keyboard.setNumLock(true);  // left on at the end of the course, as for a restart
+}
+
 class HostTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -75,6 +91,24 @@ TEST_F(HostTest, KeysRunningOutAtAWaitEndTheRunWaitingForAKey) {
     EXPECT_EQ(r.end, RunEnd::WaitingForKey);
     EXPECT_EQ(host.currentProgram(), "second");
     EXPECT_EQ(snaps, (std::vector<std::string>{"last@second"}));
+}
+
+TEST_F(HostTest, EveryProgramStartsWithNumLockOffWhateverTheLastOneLeft) {
+    keysRead.clear();
+    registry.add("keypad", &keypadProgram);
+    registry.add("arrows", &arrowsProgram);
+    Host keypadHost{machine, state, registry, {{"ARRO", "arrows"}}};
+    keys_ = std::make_unique<HeadlessKeys>(parseKeyScript("{Up}{Up}"), nullptr);
+    machine.keyboard.setSource(keys_.get());
+    EXPECT_EQ(keypadHost.run("keypad").end, RunEnd::CourseEnded);
+    EXPECT_EQ(keysRead, (std::vector<std::string>{"8", std::string("\0H", 2)})) << "the second program reads Up";
+
+    // A run that starts again (the player's restart) starts its first program so too.
+    keysRead.clear();
+    keys_ = std::make_unique<HeadlessKeys>(parseKeyScript("{Up}"), nullptr);
+    machine.keyboard.setSource(keys_.get());
+    EXPECT_EQ(keypadHost.run("arrows").end, RunEnd::CourseEnded);
+    EXPECT_EQ(keysRead, std::vector<std::string>{std::string("\0H", 2)});
 }
 
 TEST_F(HostTest, AProgramTheCourseDoesNotHaveIsACourseError) {

@@ -22,7 +22,6 @@
 namespace sc {
 namespace {
 
-using test::makeTempDir;
 using test::readFile;
 
 const std::string kDemo = test::demoCourseDir().string();
@@ -60,7 +59,8 @@ std::map<long, int> lessonsByEntry(const std::filesystem::path& root) {
 }
 
 TEST(KilledRuns, LeaveAStateTheNextRunLoads) {
-    const auto root = makeTempDir("salescourse-kill");
+    const TemporaryFolder rootFolder("salescourse-kill", "for the test");
+    const std::filesystem::path& root = rootFolder.path();
     const auto lessons = lessonsByEntry(root);
     ASSERT_EQ(lessons.size(), static_cast<std::size_t>(test::kDemoLessons)) << "a bookmark a lesson";
     std::mt19937 random(20261230);
@@ -105,7 +105,6 @@ TEST(KilledRuns, LeaveAStateTheNextRunLoads) {
         ASSERT_EQ(nlohmann::json::parse(readFile(screen))["ended"], "course-ended") << "from lesson " << lesson;
     }
     EXPECT_GT(killedMidway, 20) << "the kills should land while the course runs";
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The change question after each objective (the keypad walk over the objective's
 // entries and the retype), and the chart display scrolled by whole objectives.
+#include <cctype>
 #include <functional>
+#include <ostream>
+#include <string>
 
 #include "obf/chart_model.hpp"
 #include "obf_chart_fixture.hpp"
@@ -26,6 +29,20 @@ struct WalkCase {
     std::string keys;  // after "Y"
     Place highlighted;
 };
+
+// How a case shows in the test list and in failures.
+void PrintTo(const WalkCase& c, std::ostream* os) {
+    *os << "keys Y" << c.keys << ", row " << c.highlighted.row << " column " << c.highlighted.column;
+}
+
+// A case's name: its keys without the braces of the named ones ("62{Left}": keys_62Left).
+std::string walkName(const ::testing::TestParamInfo<WalkCase>& info) {
+    std::string name = "keys_";
+    for (char ch : info.param.keys) {
+        if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+    }
+    return info.param.keys.empty() ? "noKeys" : name;
+}
 
 class ChangeWalk : public ChartProgramTest, public ::testing::WithParamInterface<WalkCase> {};
 
@@ -58,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"42222", {6, 55}},
                       WalkCase{"666", {6, 3}},  // right wraps from features to objectives
                       WalkCase{"62{Left}", {6, 3}},  // a new column starts at its top
-                      WalkCase{"{Left}{Up}{Up}", {10, 55}}));  // the keypad arrows, NumLock on
+                      WalkCase{"{Left}{Up}{Up}", {10, 55}}),  // the keypad arrows, NumLock on
+    walkName);
 
 TEST_F(ChartChangeTest, TheQuestionTakesYAndNInEitherCaseAndBeepsAtOtherKeys) {
     ASSERT_EQ(run(kToQuestion + "x{Enter}{F1}").end, RunEnd::WaitingForKey);

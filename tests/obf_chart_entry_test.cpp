@@ -209,6 +209,8 @@ struct EditorCase {
     std::uint64_t beeps;
 };
 
+void PrintTo(const EditorCase& c, std::ostream* os) { *os << c.name; }
+
 class ChartEditorKeys : public ChartProgramTest, public ::testing::WithParamInterface<EditorCase> {};
 
 TEST_P(ChartEditorKeys, ShowTheFieldAndTheCursor) {

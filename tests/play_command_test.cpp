@@ -47,6 +47,21 @@ TEST_F(PlayCommand, ACourseWithoutAnEntrySectionEndsWithStatusTwoAndTheMessageOn
     EXPECT_EQ(readFile(stateDir / "LESSON.SCR"), before);
 }
 
+// A script that loops without a key wait is stopped at its 1,000,001st command. The
+// loop is seven commands long (six no-ops at records 4-9, a go-to 4 at record 10), so
+// where it stops tells the count: the command after the 1,000,000th is the one at
+// record 4 + 1,000,000 mod 7 = 5, and the driver has moved on to record 6 (a limit of
+// 10,000,000 would stop at record 7, one of 999,999 at record 4).
+TEST_F(PlayCommand, ALoopWithoutAKeyWaitStopsAfterAMillionCommands) {
+    writeScript(script(4, {"05", "05", "05", "05", "05", "05", "03  0004"}));
+    ASSERT_EQ(play(screenOut()), 2) << output();
+    const auto s = screen();
+    EXPECT_EQ(s["ended"], "course-error");
+    EXPECT_NE(s["error"].get<std::string>().find("ran 1000000 commands without waiting for a key"), std::string::npos)
+        << s["error"];
+    EXPECT_EQ(s["state"]["scriptRecord"], 6) << "the record after the command the limit stopped";
+}
+
 TEST_F(PlayCommand, TheBookmarkResumesTheNextRun) {
     writeText("LESN.DAT", {"H1", "H2"});
     // Entry at 4: open the text, bookmark, then a command at record 6 that stops the run.

@@ -110,7 +110,8 @@ namespace {
 // With no display, no terminal and no keys there is nothing to play on: exit 1,
 // naming each frontend tried and why it could not be used, and nothing is started.
 TEST(PlayWithoutAFrontend, SaysWhichFrontendsItTriedAndWhy) {
-    const auto root = test::makeTempDir("salescourse-nofrontend");
+    const TemporaryFolder rootFolder("salescourse-nofrontend", "for the test");
+    const fs::path& root = rootFolder.path();
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
                                 std::string(SALESCOURSE_BINARY) + " play --state-dir '" + (root / "state").string() +
                                 "' </dev/null >'" + (root / "out.txt").string() + "' 2>&1";
@@ -124,7 +125,6 @@ TEST(PlayWithoutAFrontend, SaysWhichFrontendsItTriedAndWhy) {
         EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
     }
     EXPECT_FALSE(std::filesystem::exists(root / "state" / "LESSON.SCR")) << "the course did not start";
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

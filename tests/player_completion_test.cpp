@@ -20,12 +20,10 @@ namespace fs = std::filesystem;
 class Completion : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = makeTempDir("salescourse-completion");
         // A copy of the demo course that the tests may change.
         course = root / "Selling demo";
         fs::copy(demoCourseDir(), course, fs::copy_options::recursive);
     }
-    void TearDown() override { fs::remove_all(root); }
 
     int play(const std::string& keys, bool restart = false) {
         writeFile(root / "keys.txt", keys);
@@ -65,7 +63,9 @@ protected:
         return std::to_string(utc.tm_mday) + " " + months[utc.tm_mon] + " " + std::to_string(1900 + utc.tm_year);
     }
 
-    fs::path root, course;
+    const TemporaryFolder folder_{"salescourse-completion", "for the test"};
+    const fs::path root = folder_.path();
+    fs::path course;
 };
 
 TEST_F(Completion, AFinishedCourseOpensOnTheCompletionScreen) {
@@ -153,12 +153,14 @@ TEST_F(Completion, AChangedScriptSaysSoAndKeepsTheResults) {
 }
 
 TEST(PlayerSettings, TitleAndLessonsAreReadAndChecked) {
-    const auto root = makeTempDir("salescourse-player-settings");
+    const TemporaryFolder rootFolder("salescourse-player-settings", "for the test");
+    const fs::path& root = rootFolder.path();
     writeFile(root / "course.toml", "title = \"OBF Selling\"\nlessons = [\"One\", \"Two\", \"\"]\n");
     const CourseSettings s = loadCourseSettings(root);
     EXPECT_EQ(s.title, "OBF Selling");
     EXPECT_EQ(s.lessons, (std::vector<std::string>{"One", "Two", ""}));
-    EXPECT_TRUE(loadCourseSettings(makeTempDir("salescourse-none")).lessons.empty());
+    fs::create_directories(root / "none");
+    EXPECT_TRUE(loadCourseSettings(root / "none").lessons.empty()) << "a course without its settings file";
 
     const char* bad[][2] = {
         {"title = \"\"", "key 'title'"},
@@ -177,7 +179,6 @@ TEST(PlayerSettings, TitleAndLessonsAreReadAndChecked) {
             EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
         }
     }
-    fs::remove_all(root);
 }
 
 }  // namespace

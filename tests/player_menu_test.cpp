@@ -94,7 +94,8 @@ TEST(PlayerMenuModel, TheViewSaysWhereTheLearnerIsAndWhereAQuitResumes) {
 TEST(LessonMap, TheDemosBookmarksMakeSixLessons) {
     Machine machine;
     CourseState state;
-    const auto root = makeTempDir("salescourse-lessons");
+    const TemporaryFolder rootFolder("salescourse-lessons", "for the test");
+    const fs::path& root = rootFolder.path();
     machine.folder = CourseFolder(demoCourseDir(), "");
     CourseSettings course = loadCourseSettings(demoCourseDir());
     startCourse(machine, state, course, course.learner, root / "state", false);
@@ -116,7 +117,6 @@ TEST(LessonMap, TheDemosBookmarksMakeSixLessons) {
     EXPECT_EQ(session.windowTitle("OBF Selling"), "OBF Selling - the opening");
     state.scriptRecord = 100000;
     EXPECT_EQ(session.windowTitle("OBF Selling"), "OBF Selling - lesson 6 of 6");
-    fs::remove_all(root);
 }
 
 // ---------------------------------------------------------------------------
@@ -124,14 +124,13 @@ TEST(LessonMap, TheDemosBookmarksMakeSixLessons) {
 
 class PlayerMenuRun : public ::testing::Test {
 protected:
-    void SetUp() override { root = makeTempDir("salescourse-menu"); }
-    void TearDown() override { fs::remove_all(root); }
     int play(const std::string& keys, bool restart) { return playDemoWalkthrough(root, keys, "screen", restart); }
     nlohmann::json json(const fs::path& file) const { return nlohmann::json::parse(readFile(file)); }
     nlohmann::json snap(const std::string& name) const { return json(root / "snaps" / (name + ".json")); }
     nlohmann::json end() const { return json(root / "end.json"); }
     std::string output() const { return readFile(root / "out.txt"); }
-    fs::path root;
+    const TemporaryFolder folder_{"salescourse-menu", "for the test"};
+    const fs::path root = folder_.path();
 };
 
 TEST_F(PlayerMenuRun, QuitSavesAndTheNextRunResumesAtTheLesson) {

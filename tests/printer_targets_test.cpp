@@ -21,6 +21,7 @@
 #include "platform/cups_printer.hpp"
 #include "platform/pdf_printer.hpp"
 #include "platform/printer.hpp"
+#include "scoped_environment.hpp"
 
 namespace sc::test {
 namespace {
@@ -84,12 +85,8 @@ void printSheet(Printer& printer, const std::vector<std::string>& lines, bool tr
 
 class PrinterTargets : public ::testing::Test {
 protected:
-    void SetUp() override { root = makeTempDir("salescourse-printers"); }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    fs::path root;
+    const TemporaryFolder folder_{"salescourse-printers", "for the test"};
+    const fs::path root = folder_.path();
 };
 
 TEST_F(PrinterTargets, TargetsAreCheckedForTheirFormOnly) {
@@ -337,36 +334,8 @@ TEST(SheetFileName, IsTheTitlesWordsInLowerCase) {
     EXPECT_EQ(sheetTitle("\r\n \x1c \r\n  CALL \x1c SHEET  \r\nnext\r\n"), "CALL   SHEET");
 }
 
-// Sets environment variables for the test and puts the old values back.
-class Environment {
-public:
-    void set(const char* name, const std::optional<std::string>& value) {
-        if (!saved_.count(name)) {
-            const char* old = std::getenv(name);
-            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value) {
-            ::setenv(name, value->c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~Environment() {
-        for (const auto& [name, value] : saved_) {
-            if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
-
 TEST_F(PrinterTargets, ALearnerWhoPrintsAndNamesNoPrinterGetsPdfsInTheDocumentsFolder) {
-    Environment env;
+    ScopedEnvironment env;
     env.set("HOME", root.string());
     env.set("XDG_CONFIG_HOME", (root / "config").string());
     env.set("XDG_DOCUMENTS_DIR", std::nullopt);

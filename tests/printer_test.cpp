@@ -3,35 +3,20 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/printer.hpp"
+#include "platform/temporary_folder.hpp"
 
 namespace sc {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of its own under the temporary directory, removed at the end of the test.
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device random;
-        path_ = fs::temp_directory_path() / ("sc-printer-" + std::to_string(random()) + std::to_string(random()));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
+// The path of `name` in `folder`, as a printer target names it.
+std::string file(const TemporaryFolder& folder, const std::string& name) { return (folder.path() / name).string(); }
 
 std::string contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -39,8 +24,8 @@ std::string contents(const std::string& path) {
 }
 
 TEST(Printer, AFilePrinterWritesExactlyTheBytesSent) {
-    TempFolder tmp;
-    const std::string out = tmp.file("sheet.prn");
+    const TemporaryFolder tmp("sc-printer", "for the test");
+    const std::string out = file(tmp, "sheet.prn");
     auto printer = makePrinter("file:" + out);
     printer->beginSheet();
     printer->line("NAME: Jo");
@@ -56,8 +41,8 @@ TEST(Printer, AFilePrinterWritesExactlyTheBytesSent) {
 }
 
 TEST(Printer, TheFileIsMadeAnewWhenThePrinterIsMade) {
-    TempFolder tmp;
-    const std::string out = tmp.file("sheet.prn");
+    const TemporaryFolder tmp("sc-printer", "for the test");
+    const std::string out = file(tmp, "sheet.prn");
     std::ofstream(out) << "an old run's sheet\r\n\f";
     auto printer = makePrinter("file:" + out);
     EXPECT_EQ(contents(out), "");
@@ -73,8 +58,8 @@ TEST(Printer, NoPrinterFailsEveryLineAndFormFeed) {
 }
 
 TEST(Printer, AFailingPrinterFailsFromItsNthLineOnCountedOverTheRun) {
-    TempFolder tmp;
-    const std::string out = tmp.file("partial.prn");
+    const TemporaryFolder tmp("sc-printer", "for the test");
+    const std::string out = file(tmp, "partial.prn");
     auto printer = makePrinter("fail:3:" + out);
     printer->beginSheet();
     printer->line("one");
@@ -109,16 +94,16 @@ TEST(Printer, MalformedTargetsAreRefusedWithAReason) {
 }
 
 TEST(Printer, AnUnwritableFileFailsAtTheFirstLine) {
-    TempFolder tmp;
-    const std::string missing = tmp.file("no-such-folder") + "/sheet.prn";
-    for (const std::string& target : {"file:" + missing, "fail:5:" + missing, "file:" + tmp.file("")}) {
+    const TemporaryFolder tmp("sc-printer", "for the test");
+    const std::string missing = file(tmp, "no-such-folder") + "/sheet.prn";
+    for (const std::string& target : {"file:" + missing, "fail:5:" + missing, "file:" + file(tmp, "")}) {
         SCOPED_TRACE(target);
         auto printer = makePrinter(target);
         try {
             printer->line("x");
             ADD_FAILURE() << "the line was taken";
         } catch (const PrinterFault& e) {
-            EXPECT_NE(std::string(e.what()).find(tmp.file("")), std::string::npos) << "names the file: " << e.what();
+            EXPECT_NE(std::string(e.what()).find(file(tmp, "")), std::string::npos) << "names the file: " << e.what();
         }
         EXPECT_THROW(printer->line("x"), PrinterFault);
         EXPECT_THROW(printer->formFeed(), PrinterFault);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ struct HandBack {
 class ProgramFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = makeTempDir("salescourse-program");
+        folder_.emplace("salescourse-program", "for the test");
+        root = folder_->path();
         courseDir = root / "course";
         std::filesystem::create_directories(courseDir);
         machine = std::make_unique<Machine>(true);
@@ -43,10 +45,7 @@ protected:
         state.promptPos = "2501";
         state.promptText = "";
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
+    void TearDown() override { folder_.reset(); }
 
     // Writes a text file of 40-character records into the course folder and opens
     // it as file 1 (records 1 and 2 are the file's header lines).
@@ -89,6 +88,7 @@ protected:
     }
     std::uint8_t attr(int r, int c) const { return machine->display.cellAt(r, c).attr; }
 
+    std::optional<TemporaryFolder> folder_;
     std::filesystem::path root, courseDir;
     CourseSettings settings;
     LearnerSettings learner;

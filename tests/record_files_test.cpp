@@ -4,54 +4,38 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/course_error.hpp"
 #include "platform/course_folder.hpp"
 #include "platform/record_files.hpp"
+#include "platform/temporary_folder.hpp"
 
 namespace sc {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of its own under the temporary directory, removed at the end of the test.
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device random;
-        path_ = fs::temp_directory_path() / ("sc-record-files-" + std::to_string(random()) + std::to_string(random()));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
+// A file of `bytes` in `folder`; its path.
+fs::path writeIn(const TemporaryFolder& folder, const std::string& name, const std::string& bytes) {
+    const fs::path file = folder.path() / name;
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
+}
 
-    fs::path write(const std::string& name, const std::string& bytes) const {
-        const fs::path file = path_ / name;
-        std::ofstream(file, std::ios::binary) << bytes;
-        return file;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path_ / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-private:
-    fs::path path_;
-};
+std::string readIn(const TemporaryFolder& folder, const std::string& name) {
+    std::ifstream in(folder.path() / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // Four records of four bytes, with bytes the course's files hold.
 const std::string kLesson = "AAAA" + std::string("B\0B\xDB", 4) + "C  C" + "DD  ";
 
 class RecordFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override { lesson = folder.write("lesn.dat", kLesson); }
-    TempFolder folder;
+    void SetUp() override { lesson = writeIn(folder, "lesn.dat", kLesson); }
+    const TemporaryFolder folder{"sc-record-files", "for the test"};
     fs::path lesson;
     RecordFiles files;
 };
@@ -103,7 +87,7 @@ TEST_F(RecordFilesTest, ANumberThatIsNotOpenIsACourseErrorNamingItAndTheRecord) 
 }
 
 TEST_F(RecordFilesTest, AFileThatIsNotWholeRecordsIsACourseErrorNamingIt) {
-    const auto broken = folder.write("BROKEN.DAT", "AAAABBBBCC");
+    const auto broken = writeIn(folder, "BROKEN.DAT", "AAAABBBBCC");
     try {
         files.open(1, broken, "BROKEN.DAT", 4);
         ADD_FAILURE() << "no error";
@@ -126,17 +110,17 @@ TEST_F(RecordFilesTest, ClosingANumberThatIsNotOpenIsNoError) {
 TEST_F(RecordFilesTest, WritingReplacesExactlyThatRecord) {
     files.open(2, lesson, "LESN.DAT", 4, true);
     files.write(2, 2, "xy");
-    EXPECT_EQ(folder.read("lesn.dat"), std::string("AAAA") + "xy  " + "C  C" + "DD  ") << "padded with blanks";
+    EXPECT_EQ(readIn(folder, "lesn.dat"), std::string("AAAA") + "xy  " + "C  C" + "DD  ") << "padded with blanks";
     files.write(2, 3, "123456");
-    EXPECT_EQ(folder.read("lesn.dat"), std::string("AAAA") + "xy  " + "1234" + "DD  ") << "cut to the record length";
+    EXPECT_EQ(readIn(folder, "lesn.dat"), std::string("AAAA") + "xy  " + "1234" + "DD  ") << "cut to the record length";
     files.write(2, 1, std::string("\0\xFF\r\n", 4));
-    EXPECT_EQ(folder.read("lesn.dat"), std::string("\0\xFF\r\n", 4) + "xy  " + "1234" + "DD  ");
+    EXPECT_EQ(readIn(folder, "lesn.dat"), std::string("\0\xFF\r\n", 4) + "xy  " + "1234" + "DD  ");
     EXPECT_EQ(files.read(2, 1), std::string("\0\xFF\r\n", 4)) << "read back through the same file";
 
     // A write replaces the last record; one past the end adds a record.
     files.write(2, 4, "EE");
     files.write(2, 5, "FFFF");
-    EXPECT_EQ(folder.read("lesn.dat"), std::string("\0\xFF\r\n", 4) + "xy  " + "1234" + "EE  " + "FFFF");
+    EXPECT_EQ(readIn(folder, "lesn.dat"), std::string("\0\xFF\r\n", 4) + "xy  " + "1234" + "EE  " + "FFFF");
     EXPECT_EQ(files.recordCount(2), 5);
 }
 
@@ -161,11 +145,11 @@ TEST_F(RecordFilesTest, WritesThatWouldDamageTheFileAreCourseErrors) {
             EXPECT_EQ(e.file(), "LESN.DAT");
         }
     }
-    EXPECT_EQ(folder.read("lesn.dat"), kLesson) << "the file is unchanged";
+    EXPECT_EQ(readIn(folder, "lesn.dat"), kLesson) << "the file is unchanged";
 }
 
 TEST_F(RecordFilesTest, FilesAreIndependentPerNumber) {
-    const fs::path text = folder.write("text.dat", "0123456789abcdefghij");
+    const fs::path text = writeIn(folder, "text.dat", "0123456789abcdefghij");
     files.open(1, lesson, "LESN.DAT", 4, true);
     files.open(2, text, "TEXT.DAT", 10);
     EXPECT_EQ(files.read(2, 2), "abcdefghij");
@@ -204,7 +188,7 @@ protected:
         std::ofstream(outer.path() / "SECRET.DAT") << "outside the course";
         fs::create_directories(outer.path() / "course" / "DIR.DAT");
     }
-    TempFolder outer;
+    const TemporaryFolder outer{"sc-course-folder", "for the test"};
     CourseFolder course;
 };
 

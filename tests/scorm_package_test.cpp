@@ -110,7 +110,8 @@ TEST(ScormPackage, HoldsThePlayerTheCourseAndAManifestOfThePackagingRules) {
         {"2004", "http://www.imsglobal.org/xsd/imscp_v1p1", "http://www.adlnet.org/xsd/adlcp_v1p3", "scormType",
          "2004 4th Edition", "scorm-2004"},
     };
-    const fs::path root = makeTempDir("scorm-package");
+    const TemporaryFolder rootFolder("scorm-package", "for the test");
+    const fs::path& root = rootFolder.path();
     const fs::path course = namedDemo(root);
     for (const Edition& e : editions) {
         SCOPED_TRACE(e.flag);
@@ -167,11 +168,11 @@ TEST(ScormPackage, HoldsThePlayerTheCourseAndAManifestOfThePackagingRules) {
         EXPECT_TRUE(packed.count(attribute(resource, "href"))) << "the launch file is in the package";
         xmlFreeDoc(doc);
     }
-    fs::remove_all(root);
 }
 
 TEST(ScormPackage, RefusesWhatItCannotPackageAndLeavesNoZip) {
-    const fs::path root = makeTempDir("scorm-package-refused");
+    const TemporaryFolder rootFolder("scorm-package-refused", "for the test");
+    const fs::path& root = rootFolder.path();
     const fs::path player = fakePlayer(root);
     fs::create_directories(root / "no-player");
     fs::create_directories(root / "a-folder.zip");
@@ -190,7 +191,6 @@ TEST(ScormPackage, RefusesWhatItCannotPackageAndLeavesNoZip) {
         EXPECT_EQ(packageCommand(c.options), 1) << c.why;
         EXPECT_FALSE(fs::exists(zip)) << c.why;
     }
-    fs::remove_all(root);
 }
 
 }  // namespace

@@ -119,7 +119,8 @@ TEST_F(StateFolderRuns, ASecondRunOnAFolderInUseStopsAtOnceNamingIt) {
 // Runs of the whole demo course started together on one fresh folder: each either
 // plays or is refused, and what the folder holds at the end is whole.
 TEST(StateFolderInUse, RunsAtOnceArePlayedOneAtATimeOrRefused) {
-    const fs::path root = makeTempDir("salescourse-together");
+    const TemporaryFolder rootFolder("salescourse-together", "for the test");
+    const fs::path& root = rootFolder.path();
     const std::string keys = demoKeys("screen");
     const fs::path alone = root / "alone";
     ASSERT_EQ(exitStatusOf(startPlay({demoCourseDir().string(), "--frontend", "headless", "--state-dir",
@@ -147,7 +148,6 @@ TEST(StateFolderInUse, RunsAtOnceArePlayedOneAtATimeOrRefused) {
             EXPECT_EQ(readFile(stateDir / "results.json"), readFile(alone / "results.json"));
         }
     }
-    fs::remove_all(root);
 }
 
 TEST_F(StateFolderRuns, LinksFifosAndFoldersInTheStateFolderAreNamedNeverFollowedOrWaitedOn) {

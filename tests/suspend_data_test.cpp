@@ -76,7 +76,8 @@ TEST(SuspendData, ACourseWhoseEveryResultFieldIsFullFitsScorm12) {
 }
 
 TEST(SuspendData, TheDemoWalkthroughsStateFolderComesBackWholeAndFits) {
-    const fs::path root = makeTempDir("suspend-data-demo");
+    const TemporaryFolder rootFolder("suspend-data-demo", "for the test");
+    const fs::path& root = rootFolder.path();
     ASSERT_EQ(playDemoWalkthrough(root, demoKeys("screen", 0, 4), "screen"), 0);
     std::string text;
     {
@@ -92,7 +93,6 @@ TEST(SuspendData, TheDemoWalkthroughsStateFolderComesBackWholeAndFits) {
         EXPECT_EQ(readFile(root / "restored" / name), readFile(root / "state" / name)) << name;
     }
     EXPECT_NE(readFile(root / "state" / "LESSON.SCR"), readFile(demoCourseDir() / "LESSON.SCR")) << "a bookmark was set";
-    fs::remove_all(root);
 }
 
 TEST(SuspendData, ANewerPlayersSectionsAreSkippedAndOtherTextsRefused) {
@@ -107,7 +107,8 @@ TEST(SuspendData, ANewerPlayersSectionsAreSkippedAndOtherTextsRefused) {
 }
 
 TEST(SuspendData, TheLmssBookmarkGoesIntoTheEntryRecordSavedOrTheCourses) {
-    const fs::path root = makeTempDir("suspend-data-bookmark");
+    const TemporaryFolder rootFolder("suspend-data-bookmark", "for the test");
+    const fs::path& root = rootFolder.path();
     const std::string course = readFile(demoCourseDir() / "LESSON.SCR");
     const std::string courseEntry = course.substr(2 * 19, 19);
     SavedWork saved;
@@ -132,7 +133,6 @@ TEST(SuspendData, TheLmssBookmarkGoesIntoTheEntryRecordSavedOrTheCourses) {
         EXPECT_THROW(restoreSavedWork(saved, demoCourseDir() / "LESSON.SCR", folder, "LESSON.SCR", bad), SuspendDataError)
             << bad;
     }
-    fs::remove_all(root);
 }
 
 TEST(SuspendData, TheBookmarkIsTheEntryRecordsRecordNumber) {

@@ -21,6 +21,7 @@
 #include "frontends/terminal/terminal_frontend.hpp"
 #include "frontends/terminal/terminal_image.hpp"
 #include "frontends/terminal/terminal_keys.hpp"
+#include "scoped_environment.hpp"
 #include "platform/course_error.hpp"
 
 namespace sc {
@@ -401,6 +402,7 @@ bool sameModes(const termios& a, const termios& b) {
 }
 
 TEST(TerminalFrontendOnAPseudoTerminal, KeysReachTheKeyboardCtrlCEndsTheCourseAndTheTerminalIsGivenBack) {
+    test::ScopedEnvironment terminal{{"TERM", "xterm-256color"}, {"TMUX", nullptr}, {"STY", nullptr}};
     PseudoTerminal pty;
     ASSERT_TRUE(pty.ok());
     termios before{};
@@ -444,17 +446,7 @@ TEST(TerminalFrontendOnAPseudoTerminal, KeysReachTheKeyboardCtrlCEndsTheCourseAn
 // graphics screens are shown; the kitty image goes when the course ends.
 class TerminalGraphicsOnAPseudoTerminal : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(pty.ok());
-        // The Linux console is never asked: the tests ask as any other terminal.
-        const char* term = std::getenv("TERM");
-        if (term) savedTerm_ = term;
-        ::setenv("TERM", "xterm-256color", 1);
-    }
-    void TearDown() override {
-        if (savedTerm_) ::setenv("TERM", savedTerm_->c_str(), 1);
-        else ::unsetenv("TERM");
-    }
+    void SetUp() override { ASSERT_TRUE(pty.ok()); }
     // The graphics screen with something on it, shown.
     void showGraphics(TerminalFrontend& frontend) {
         machine.display.setGraphicsMode();
@@ -464,9 +456,12 @@ protected:
     static constexpr std::string_view kQuestions =
         "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[14t\x1b[c";
 
+    // A terminal emulator of its own, in no multiplexer: the Linux console and
+    // tmux or GNU screen are never asked, any other terminal is.
+    test::ScopedEnvironment terminal_{{"TERM", "xterm-256color"}, {"TMUX", nullptr}, {"STY", nullptr},
+                                      {"COLORTERM", nullptr}, {"TERM_PROGRAM", nullptr}};
     PseudoTerminal pty;
     Machine machine;
-    std::optional<std::string> savedTerm_;
 };
 
 TEST_F(TerminalGraphicsOnAPseudoTerminal, AKittyTerminalGetsOneImageThatGoesWithTheCourse) {

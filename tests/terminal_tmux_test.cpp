@@ -71,10 +71,11 @@ protected:
     void SetUp() override {
         if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
         CourseFixture::SetUp();
-        // A server of our own (its own socket, no configuration), a plain shell with a plain prompt.
+        // A server of our own (its own socket, no configuration), a plain shell with a plain
+        // prompt, and the terminal tmux is: its own TERM, no colour depth claimed beyond it.
         tmuxCommand_ = "tmux -S " + quoted((root / "tmux.sock").string()) + " -f /dev/null ";
         const std::string started = tmux("new-session -d -s course -x 100 -y 30 -c " + quoted(root.string()) +
-                                         " \"env PS1='$ ' COLORTERM= ENV= sh\"");
+                                         " \"env -u COLORTERM -u TERM_PROGRAM -u STY PS1='$ ' TERM=tmux-256color ENV= sh\"");
         started_ = true;
         ASSERT_EQ(started, "");
         ASSERT_TRUE(waitFor([&] { return pane().find("$") != std::string::npos; })) << pane();

@@ -4,7 +4,12 @@
 // backgrounds but on the Linux console in 16 colours, and the block symbols.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <optional>
+
 #include "frontends/terminal/terminal_traits.hpp"
+#include "scoped_environment.hpp"
 
 namespace sc {
 namespace {
@@ -60,16 +65,31 @@ TEST(TerminalTraits, TheEnvironmentSaysWhatTheTerminalCanDo) {
 }
 
 TEST(TerminalTraits, TerminfoIsReadForTheTermOfTheEnvironment) {
-    const char* saved = std::getenv("TERM");
-    const std::string before = saved ? saved : "";
-    ::setenv("TERM", "xterm-256color", 1);
-    EXPECT_EQ(TerminalEnvironment::ofProcess().terminfoBce, true);
-    ::setenv("TERM", "screen", 1);
-    EXPECT_EQ(TerminalEnvironment::ofProcess().terminfoBce, false);
-    ::setenv("TERM", "no-such-terminal-437", 1);
-    EXPECT_EQ(TerminalEnvironment::ofProcess().terminfoBce, std::nullopt);
-    if (saved) ::setenv("TERM", before.c_str(), 1);
-    else ::unsetenv("TERM");
+    const struct {
+        const char* term;
+        std::optional<bool> bce;
+    } table[] = {{"xterm-256color", true}, {"screen", false}, {"no-such-terminal-437", std::nullopt}};
+    for (const auto& c : table) {
+        test::ScopedEnvironment env{{"TERM", c.term}};
+        EXPECT_EQ(TerminalEnvironment::ofProcess().terminfoBce, c.bce) << c.term;
+    }
+}
+
+TEST(TerminalTraits, TheProcessEnvironmentIsReadAsSet) {
+    test::ScopedEnvironment env{{"TERM", "xterm-kitty"}, {"TMUX", "/tmp/tmux-0/default,1,0"}, {"STY", nullptr},
+                                {"COLORTERM", "truecolor"}, {"TERM_PROGRAM", "WezTerm"}};
+    TerminalEnvironment e = TerminalEnvironment::ofProcess();
+    EXPECT_EQ(e.term, "xterm-kitty");
+    EXPECT_TRUE(e.tmux);
+    EXPECT_FALSE(e.gnuScreen);
+    EXPECT_EQ(e.colorterm, "truecolor");
+    EXPECT_EQ(e.termProgram, "WezTerm");
+    EXPECT_FALSE(traitsOf(e).mayAskKitty) << "kitty's query never goes through tmux";
+    ::unsetenv("TMUX");
+    ::setenv("STY", "1234.course", 1);
+    e = TerminalEnvironment::ofProcess();
+    EXPECT_FALSE(e.tmux);
+    EXPECT_TRUE(e.gnuScreen);
 }
 
 }  // namespace

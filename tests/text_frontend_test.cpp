@@ -182,14 +182,13 @@ protected:
         if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
         tmux_ = "tmux -S '" + (root / "tmux.sock").string() + "' -f /dev/null ";
         ASSERT_EQ(tmux("new-session -d -s course -x 100 -y 50 -c '" + root.string() +
-                       "' \"env PS1='$ ' ENV= sh\""),
+                       "' \"env -u COLORTERM -u TERM_PROGRAM -u STY PS1='$ ' TERM=tmux-256color ENV= sh\""),
                   "");
         started_ = true;
         ASSERT_TRUE(waitFor("$"));
     }
     void TearDown() override {
         if (started_) tmux("kill-server");
-        fs::remove_all(root);
     }
     std::string tmux(const std::string& args) const {
         std::string out;
@@ -214,7 +213,8 @@ protected:
         return false;
     }
 
-    const fs::path root = makeTempDir("salescourse-text-tmux");
+    const TemporaryFolder folder_{"salescourse-text-tmux", "for the test"};
+    const fs::path root = folder_.path();
     std::string tmux_;
     bool started_ = false;
 };
@@ -240,8 +240,8 @@ TEST_F(TextFrontendInTmux, LinesInTheShellsScreenKeysAsTypedAndTheTerminalGivenB
 // The demo walkthrough piped into `salescourse play --frontend text`.
 class TextWalkthrough : public ::testing::Test {
 protected:
-    void TearDown() override { fs::remove_all(root); }
-    const fs::path root = makeTempDir("salescourse-text");
+    const TemporaryFolder folder_{"salescourse-text", "for the test"};
+    const fs::path root = folder_.path();
 };
 
 // The pieces of text of a snapshot row (Unicode), as the reading step reads them:

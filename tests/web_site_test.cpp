@@ -24,7 +24,8 @@ fs::path fakePlayer(const fs::path& root) {
 }
 
 TEST(WebSite, HoldsThePlayerAndEveryCourseFileWithTheirList) {
-    const fs::path root = makeTempDir("web-site");
+    const TemporaryFolder rootFolder("web-site", "for the test");
+    const fs::path& root = rootFolder.path();
     const fs::path site = root / "site";
     ASSERT_EQ(webSiteCommand({demoCourseDir().string(), site.string(), fakePlayer(root).string(), "Demo"}), 0);
     EXPECT_EQ(readFile(site / "salescourse.wasm"), "player file salescourse.wasm");
@@ -42,11 +43,11 @@ TEST(WebSite, HoldsThePlayerAndEveryCourseFileWithTheirList) {
     // Written again over itself: a site made before is renewed.
     EXPECT_EQ(webSiteCommand({demoCourseDir().string(), site.string(), (root / "player").string(), ""}), 0);
     EXPECT_EQ(nlohmann::json::parse(readFile(site / "course" / "files.json"))["title"], "demo");
-    fs::remove_all(root);
 }
 
 TEST(WebSite, RefusesWhatItCannotMakeASiteOf) {
-    const fs::path root = makeTempDir("web-site-refused");
+    const TemporaryFolder rootFolder("web-site-refused", "for the test");
+    const fs::path& root = rootFolder.path();
     const fs::path player = fakePlayer(root);
     const fs::path other = root / "documents";
     fs::create_directories(other);
@@ -66,7 +67,6 @@ TEST(WebSite, RefusesWhatItCannotMakeASiteOf) {
     EXPECT_FALSE(fs::exists(other / "index.html"));
     EXPECT_FALSE(fs::exists(root / "a"));
     EXPECT_FALSE(fs::exists(root / "b"));
-    fs::remove_all(root);
 }
 
 }  // namespace

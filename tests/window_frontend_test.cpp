@@ -21,6 +21,7 @@
 
 #include "course_fixture.hpp"
 #include "display_images.hpp"
+#include "scoped_environment.hpp"
 #include "screen_script.hpp"
 #include "app/lesson_map.hpp"
 #include "app/player_menu.hpp"
@@ -115,36 +116,9 @@ TEST(WindowGeometry, TheFirstWindowFitsTheDesktop) {
 // ---------------------------------------------------------------------------
 // The pictures folder.
 
-// Sets environment variables for one test and puts them back after it (nullptr: unset).
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> vars) {
-        for (const auto& [name, value] : vars) {
-            const char* old = std::getenv(name);
-            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-            if (value) {
-                ::setenv(name, value, 1);
-            } else {
-                ::unsetenv(name);
-            }
-        }
-    }
-    ~ScopedEnvironment() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) {
-                ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            } else {
-                ::unsetenv(it->first.c_str());
-            }
-        }
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
 TEST(WindowScreenshots, GoToTheLearnersPicturesFolder) {
-    const fs::path home = makeTempDir("salescourse-home");
+    const TemporaryFolder homeFolder("salescourse-home", "for the test");
+    const fs::path& home = homeFolder.path();
     {
         ScopedEnvironment env{{"HOME", home.c_str()}, {"XDG_PICTURES_DIR", nullptr}, {"XDG_CONFIG_HOME", nullptr}};
         EXPECT_EQ(picturesFolder(), home / "Pictures") << "no desktop setting";
@@ -171,7 +145,6 @@ TEST(WindowScreenshots, GoToTheLearnersPicturesFolder) {
     EXPECT_TRUE(fs::exists(b));
     EXPECT_EQ(a.filename().string().rfind("salescourse-1970-01-0", 0), 0u) << a;
     EXPECT_EQ(b.stem().string(), a.stem().string() + "-2");
-    fs::remove_all(home);
 }
 
 // ---------------------------------------------------------------------------
