@@ -51,7 +51,8 @@ function nativeRun(keys, { stateDir, learner, printer } = {}) {
     args.push("--learner", path.join(dir, "learner.toml"));
   }
   if (printer) args.push("--printer", printer);
-  execFileSync(path.join(buildDir, "salescourse"), args, { stdio: ["ignore", "ignore", "inherit"], env: ownEnvironment(dir) });
+  execFileSync(path.join(buildDir, "salescourse"), args,
+    { stdio: ["ignore", "ignore", "inherit"], env: ownEnvironment(dir) });
   return { snaps: path.join(dir, "snaps"), end: path.join(dir, "end") };
 }
 
@@ -227,7 +228,8 @@ test("a save the browser refuses stops the course and tells the learner", async 
     const before = await page.evaluate(() => window.salescourse.snapshot());
     await page.keyboard.press(" ");
     // The page has the key; the course, stopped, never reads it.
-    await page.waitForFunction(() => window.salescourse.keysWaiting() === 1);
+    await page.waitForFunction(() => window.salescourse.keysWaiting() > 0, { timeout: 10_000 }).catch(() => {});
+    assert.equal(await page.evaluate(() => window.salescourse.keysWaiting()), 1, "the key waits, unread");
     assert.deepEqual(await page.evaluate(() => window.salescourse.snapshot()), before, "the course goes no further");
   } finally {
     await context.close();
