@@ -41,9 +41,20 @@ export async function serve(root, extra = {}) {
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };
 }
 
+// The environment of a program the tests start: a home of the test's own, and
+// none of the caller's settings (TERM, DISPLAY, TMUX, XDG_*, the printer's ...).
+export function ownEnvironment(home) {
+  return { PATH: process.env.PATH || "/usr/bin:/bin", HOME: home, LANG: "C.UTF-8" };
+}
+
 // Debian's Chromium, headless, with a profile of its own that is removed on close.
+// Its home is that folder too: what Chromium keeps beside the profile (its
+// desktop settings' cache, the Download button's files) goes there and nowhere
+// in the caller's home, and no DISPLAY or other setting of the caller reaches it.
 export async function launch() {
   const profile = mkdtempSync(path.join(tmpdir(), "salescourse-chromium-"));
+  const env = { ...ownEnvironment(profile), TMPDIR: profile, XDG_CONFIG_HOME: path.join(profile, "config"),
+    XDG_CACHE_HOME: path.join(profile, "cache") };
   const args = [
     "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
@@ -51,7 +62,7 @@ export async function launch() {
   // Chromium's sandbox cannot start as root.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: profile,
-    protocolTimeout: 60_000 });
+    env, protocolTimeout: 60_000 });
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();

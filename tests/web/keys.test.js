@@ -1,7 +1,12 @@
 // The page's keydowns as the course's keys, as the window maps them.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { kKeypadFive, keyOf } from "../../src/frontends/web/page/keys.js";
+import { readFileSync } from "node:fs";
+
+// keys.js is a module of the page, in a folder without a package.json: loaded as
+// the ES module it is, which node before 20.19 would otherwise take for CommonJS.
+const keysSource = readFileSync(new URL("../../src/frontends/web/page/keys.js", import.meta.url), "utf8");
+const { kKeypadFive, keyOf } = await import("data:text/javascript;charset=utf-8," + encodeURIComponent(keysSource));
 
 // Code page 437 for the characters below: ASCII as itself, é at 130; others none.
 const byteOf = (codePoint) => (codePoint < 128 ? codePoint : codePoint === 0xe9 ? 130 : -1);

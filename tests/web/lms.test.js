@@ -12,7 +12,7 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { buildDir, launch, playerDir, serve, sourceDir } from "./harness.js";
+import { buildDir, launch, ownEnvironment, playerDir, serve, sourceDir } from "./harness.js";
 import { parseKeyScript } from "./keyscript.js";
 
 const kRuntime = path.join(sourceDir, "tests", "web", "node_modules", "scorm-again", "dist");
@@ -75,7 +75,7 @@ function nativeRun(keys, stateDir) {
   writeFileSync(path.join(dir, "keys"), keys);
   execFileSync(path.join(buildDir, "salescourse"), ["play", path.join(buildDir, "courses", "demo"), "--frontend",
     "headless", "--keys-file", path.join(dir, "keys"), "--state-dir", stateDir, "--screen-out", path.join(dir, "end.json")],
-  { stdio: ["ignore", "ignore", "inherit"] });
+  { stdio: ["ignore", "ignore", "inherit"], env: ownEnvironment(dir) });
   return JSON.parse(readFileSync(path.join(dir, "end.json"), "utf8"));
 }
 
@@ -90,7 +90,7 @@ before(async () => {
     const zip = path.join(work, `demo-${edition}.zip`);
     const folder = path.join(work, `package-${edition}`);
     execFileSync(path.join(buildDir, "salescourse"), ["package", path.join(buildDir, "courses", "demo"), "-o", zip,
-      "--scorm", edition, "--player", playerDir], { stdio: "ignore" });
+      "--scorm", edition, "--player", playerDir], { stdio: "ignore", env: ownEnvironment(work) });
     mkdirSync(folder);
     execFileSync("unzip", ["-q", zip, "-d", folder]);
     servers[edition] = await serve(folder, {
@@ -168,6 +168,8 @@ for (const edition of ["1.2", "2004"]) {
         if (lesson === resumeAfter - 1) {
           // The learner leaves mid-course; the LMS opens a new session with what it holds.
           await page.evaluate(() => window.closeCourse());
+          // The frame's pagehide ends the session; what it sent last is then the LMS's.
+          await page.waitForFunction(() => window.lms.isTerminated());
           const left = await lms();
           assert.equal(left.exit, "suspend");
           assert.notEqual(left.time, edition === "1.2" ? "00:00:00" : "PT0H0M0S", "the session's time is reported");

@@ -10,7 +10,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "n
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { PNG } from "pngjs";
-import { buildDir, launch, playerDir, serve, sourceDir } from "./harness.js";
+import { buildDir, launch, ownEnvironment, playerDir, serve, sourceDir } from "./harness.js";
 import { parseKeyScript } from "./keyscript.js";
 
 const kPrintLearner = "outputMode = 2\n";
@@ -51,7 +51,8 @@ function nativeRun(keys, { stateDir, learner, printer } = {}) {
     args.push("--learner", path.join(dir, "learner.toml"));
   }
   if (printer) args.push("--printer", printer);
-  execFileSync(path.join(buildDir, "salescourse"), args, { stdio: ["ignore", "ignore", "inherit"] });
+  execFileSync(path.join(buildDir, "salescourse"), args,
+    { stdio: ["ignore", "ignore", "inherit"], env: ownEnvironment(dir) });
   return { snaps: path.join(dir, "snaps"), end: path.join(dir, "end") };
 }
 
@@ -97,24 +98,41 @@ async function assertSameScreen(page, file, label) {
   assert.deepEqual(snapshot, expected, `${label}: snapshot() differs from the headless snapshot`);
 }
 
-// The first sheet's Download is its text in UTF-8: each character the glyph of its
-// byte, line ends and form feeds as they are.
-async function assertDownloadIsTheSheet(page, bytes) {
-  const text = await page.evaluate(async () => {
+// What the Download button of sheet `number` (from 1) of the panel gives: the
+// file's type and bytes, caught as the page makes its link.
+async function downloadOf(page, number) {
+  const { type, bytes } = await page.evaluate(async (n) => {
     let saved = null;
     const create = URL.createObjectURL;
     URL.createObjectURL = (blob) => { saved = blob; return create(blob); };
-    document.querySelector("#sheet-list button:nth-of-type(2)").click();
-    URL.createObjectURL = create;
-    return saved && saved.type.includes("utf-8") ? await saved.text() : null;
-  });
-  assert.ok(text !== null, "Download gives a UTF-8 text");
-  const back = await page.evaluate((t) => [...t].map((c) => {
-    const code = c.codePointAt(0);
-    return code === 13 || code === 10 || code === 12 ? code : window.Module._sc_web_byte_of(code);
-  }), text);
-  assert.deepEqual(back, bytes, "the downloaded text is the sheet's bytes as their glyphs");
-  assert.ok([...text].some((c) => c.codePointAt(0) > 127) || bytes.every((b) => b < 128));
+    try {
+      document.querySelector(`#sheet-list > li:nth-child(${n}) button:nth-of-type(2)`).click();
+    } finally {
+      URL.createObjectURL = create;
+    }
+    return saved && { type: saved.type, bytes: Array.from(new Uint8Array(await saved.arrayBuffer())) };
+  }, number);
+  assert.match(type, /^text\/plain;\s*charset=utf-8$/i, `sheet ${number}'s Download is UTF-8 text`);
+  return Buffer.from(bytes);
+}
+
+// Each sheet's Download is its text in UTF-8: each byte the glyph of code page 437
+// the screen shows for it, but CR, LF and the form feeds between pages kept as
+// the bytes a file: printer writes.
+async function assertDownloadsAreTheSheets(page, sheets) {
+  const glyphs = await page.evaluate(() => Array.from({ length: 256 }, (_, b) => window.Module._sc_web_unicode_of(b)));
+  for (const [i, sheet] of sheets.entries()) {
+    const expected = Buffer.concat(sheet.map((b) => (b === 13 || b === 10 || b === 12 ? Buffer.from([b]) :
+      Buffer.from(String.fromCodePoint(glyphs[b]), "utf8"))));
+    const got = await downloadOf(page, i + 1);
+    const feeds = (bytes) => bytes.filter((b) => b === 12).length;
+    assert.equal(feeds(got), feeds(Buffer.from(sheet)), `sheet ${i + 1}'s Download keeps its form feeds as bytes`);
+    if (!got.equals(expected)) {
+      const at = got.findIndex((b, n) => b !== expected[n]);
+      assert.fail(`sheet ${i + 1}'s Download differs from its bytes as UTF-8 glyphs first at byte ${at}: ` +
+        `${got.subarray(at, at + 6).toString("hex")} for ${expected.subarray(at, at + 6).toString("hex")}`);
+    }
+  }
 }
 
 // Types the script as a learner would: each key when the course waits with none
@@ -150,7 +168,8 @@ for (const output of ["screen", "print"]) {
         assert.ok(sheets.length > 0, "the print walkthrough prints");
         assert.ok(Buffer.from(sheets.flat()).equals(readFileSync(printed)), "the sheets are the file: printer's bytes");
         assert.equal(await page.$$eval("#sheet-list > li", (items) => items.length), sheets.length);
-        await assertDownloadIsTheSheet(page, sheets[0]);
+        assert.ok(sheets.flat().includes(12), "the sheets have form feeds");
+        await assertDownloadsAreTheSheets(page, sheets);
       }
       assert.deepEqual(errors, []);
     } finally {
@@ -158,6 +177,23 @@ for (const output of ["screen", "print"]) {
     }
   });
 }
+
+test("a sheet's Download keeps its line ends and form feeds as bytes, every other byte its glyph", async () => {
+  // A two-page sheet as the engine hands it to the page: a letter, bytes below 32
+  // that code page 437 shows as glyphs, a frame's line, CR LF, a form feed.
+  const sheet = [0x41, 0x01, 0x0b, 0x1c, 0xb3, 0x0d, 0x0a, 0x0c, 0x42, 0x0d, 0x0a, 0x0c];
+  // A, then ☺ ♂ ∟ │ in UTF-8, then the line end and the form feed as they are.
+  const expected = "41 e298ba e29982 e2889f e29482 0d0a 0c 42 0d0a 0c";
+  const { page, context, errors } = await openPlayer();
+  try {
+    await page.evaluate((bytes) => window.Module.page.sheet(new Uint8Array(bytes)), sheet);
+    assert.equal((await downloadOf(page, 1)).toString("hex"), expected.replace(/ /g, ""));
+    assert.equal(await page.$$eval("#sheet-list > li:first-child pre", (pages) => pages.length), 2, "shown as two pages");
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
 
 test("a reload mid-course resumes at the bookmark with the learner's results", async () => {
   const lessons = 3;
@@ -191,7 +227,9 @@ test("a save the browser refuses stops the course and tells the learner", async 
     assert.match(status[1], /could not be saved in this browser \(the browser's storage is full\)/);
     const before = await page.evaluate(() => window.salescourse.snapshot());
     await page.keyboard.press(" ");
-    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 200)));
+    // The page has the key; the course, stopped, never reads it.
+    await page.waitForFunction(() => window.salescourse.keysWaiting() > 0, { timeout: 10_000 }).catch(() => {});
+    assert.equal(await page.evaluate(() => window.salescourse.keysWaiting()), 1, "the key waits, unread");
     assert.deepEqual(await page.evaluate(() => window.salescourse.snapshot()), before, "the course goes no further");
   } finally {
     await context.close();
@@ -229,12 +267,23 @@ test("a course that cannot start says why under the screen", async () => {
   }
 });
 
+// In the page: the canvas is shown 4:3, inside width x height and filling it but
+// for the status line and the margins (the checks of the test below).
+function fitsAndFills(width, height) {
+  const box = document.getElementById("screen").getBoundingClientRect();
+  return Math.abs(box.width * 3 - box.height * 4) <= 4 && box.width <= width && box.height <= height &&
+    (box.width >= width - 80 || box.height >= height - 120);
+}
+
 test("the screen is shown 4:3 at the largest size that fits, without smoothing", async () => {
   const { page, context } = await openPlayer();
   try {
     for (const [width, height] of [[1200, 700], [500, 900]]) {
       await page.setViewport({ width, height });
-      await page.waitForFunction(() => true);
+      // The page fits the screen to the new size on its resize and layout; until
+      // then the canvas has the old size, which neither fits nor fills this one.
+      // Past the wait the checks below say what is wrong.
+      await page.waitForFunction(fitsAndFills, { timeout: 10_000 }, width, height).catch(() => {});
       const shown = await page.$eval("#screen", (c) => {
         const box = c.getBoundingClientRect();
         return { w: box.width, h: box.height, rendering: getComputedStyle(c).imageRendering };

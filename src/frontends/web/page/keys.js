@@ -85,6 +85,10 @@ export function idle() {
   return new Promise((resolve) => idleWaiters.push(resolve));
 }
 
+// How many keys the learner typed that the course has not read yet (for tests:
+// a course that has stopped leaves them waiting).
+export function waiting() { return queue.length; }
+
 // Takes the canvas's keydowns for the course; the browser's own use of those keys
 // (scrolling, find, help) is prevented while the course has the focus.
 export function listen(element, byteOf, onFirstInput, toggleFullScreen) {

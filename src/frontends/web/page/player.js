@@ -128,6 +128,7 @@ window.salescourse = {
   idle: keys.idle,
   snapshot: () => JSON.parse(Module.UTF8ToString(Module._sc_web_snapshot())),
   sheets: sheets.bytes,
+  keysWaiting: keys.waiting,
 };
 
 window.addEventListener("pagehide", lms.finish);
