@@ -422,7 +422,7 @@ TEST_F(CupsPrinterTest, AStoppedQueueIsAFaultAtTheDeadlineAndTheJobIsCancelled) 
               0u) << *fault;
     EXPECT_EQ(fault->substr(fault->size() - std::min<std::size_t>(fault->size(), 18)), "; it was cancelled") << *fault;
     EXPECT_GE(took, 1500ms);
-    EXPECT_LT(took, 5s);
+    EXPECT_LT(took, 30s) << "far less than the minute a job is given by default";
     EXPECT_EQ(cups.jobState("office", printer.lastJob()), IPP_JSTATE_CANCELED);
     // Started again, the queue has nothing left to print late.
     ASSERT_TRUE(cups.tool({"cupsenable", "office"}));

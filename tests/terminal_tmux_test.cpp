@@ -140,7 +140,9 @@ protected:
         writeScript(lesson({openText("LESN"), defineLayout(1, layout), textPage(p), textPage(p), stop()}));
     }
 
-    static bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
+    // Waits for `done`; the limit only bounds a test that fails, so it is generous
+    // (a loaded machine, a sanitized build).
+    static bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
         const auto until = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < until) {
             if (done()) return true;
@@ -164,6 +166,17 @@ protected:
     bool finished() {
         const std::string line = "\nfinished-" + std::to_string(runs_) + "\n";
         return waitFor([&] { return pane().find(line) != std::string::npos; });
+    }
+    // Waits until the pane's cells and colours read the same twice in a row: the
+    // program, and the multiplexer between it and the pane, have drawn what they had.
+    bool settled() {
+        std::string last = tmux("capture-pane -p -e -t course");
+        return waitFor([&] {
+            std::string now = tmux("capture-pane -p -e -t course");
+            const bool same = now == last;
+            last = std::move(now);
+            return same;
+        });
     }
     void expectTerminalAsBefore() {
         EXPECT_EQ(readFile(root / "after.txt"), readFile(root / "before.txt")) << "stty -a changed";
@@ -245,7 +258,7 @@ TEST_F(TerminalInTmux, InsideGnuScreenEveryCellOfThePageHasItsBackground) {
                      " SCREENRC=/dev/null SYSSCREENRC=/dev/null screen -q -S course ") +
          "; " + after());
     ASSERT_TRUE(waitFor([&] { return pane().find("W A I T I N G") != std::string::npos; })) << pane();
-    std::this_thread::sleep_for(200ms);  // screen shows what it has after its own short delay
+    ASSERT_TRUE(settled()) << pane();  // screen shows what it has after its own short delay
     const std::vector<std::string> lines = colouredPane();
     ASSERT_GE(lines.size(), 27u);
     // 100x30 leaves two rows above the picture and ten columns on its left.
@@ -364,7 +377,7 @@ protected:
 TEST_F(PlayerInTmux, TheMenuOpensInTheScreensCellsAndTheScreenComesBackCellForCell) {
     startDemo();
     ASSERT_TRUE(waitFor([&] { return pane().find("SPACE") != std::string::npos; })) << pane();
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(settled()) << pane();
     const std::vector<std::string> before = colouredPane();
 
     tmux("send-keys -t course Escape");
@@ -378,7 +391,7 @@ TEST_F(PlayerInTmux, TheMenuOpensInTheScreensCellsAndTheScreenComesBackCellForCe
 
     tmux("send-keys -t course Escape");
     ASSERT_TRUE(waitFor([&] { return pane().find("Return to the course") == std::string::npos; })) << pane();
-    std::this_thread::sleep_for(200ms);
+    waitFor([&] { return colouredPane() == before; });
     EXPECT_EQ(colouredPane(), before) << "the course's screen, cell for cell and colour for colour";
 
     // Esc and Q: saved and quit, with the place to resume at.
@@ -393,8 +406,12 @@ TEST_F(PlayerInTmux, TheMenuOpensInTheScreensCellsAndTheScreenComesBackCellForCe
 TEST_F(PlayerInTmux, APasteIsTypedIntoTheCourse) {
     startDemo();
     ASSERT_TRUE(waitFor([&] { return pane().find("SPACE") != std::string::npos; })) << pane();
+    ASSERT_TRUE(settled()) << pane();
+    const std::string prompt = tmux("capture-pane -p -e -t course");
     tmux("send-keys -t course Space");
-    std::this_thread::sleep_for(300ms);
+    // The profile's page, and its cursor at the field the paste types into.
+    ASSERT_TRUE(waitFor([&] { return tmux("capture-pane -p -e -t course") != prompt; })) << pane();
+    ASSERT_TRUE(settled()) << pane();
     // A line break and a Ctrl-C in the pasted text are left out: no Enter, no interrupt.
     tmux("set-buffer -b clip " + quoted(std::string("Dunmarrow\n\x03 Freight")));
     tmux("paste-buffer -p -b clip -t course");
