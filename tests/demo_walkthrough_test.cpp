@@ -10,6 +10,7 @@
 
 #include "course_fixture.hpp"
 #include "demo_walkthrough.hpp"
+#include "golden_files.hpp"
 
 namespace sc {
 namespace {
@@ -45,7 +46,7 @@ protected:
         if (snap.contains("attrs")) {
             for (const auto& row : snap["attrs"]) screen += row.get<std::string>() + "\n";
         }
-        EXPECT_EQ(screen, readFile(kGoldenDir / (name + ".txt")));
+        expectGoldenText(kGoldenDir / (name + ".txt"), screen);
     }
 
     const TemporaryFolder folder_{"salescourse-demo", "for the test"};
@@ -118,7 +119,7 @@ TEST_F(DemoWalkthrough, WithResultsPrintedTheSheetsAreTheGoldenBytes) {
     // customer chart, call planning sheet: six sheets, each ended by a form feed.
     const std::string printed = readFile(root / "print.txt");
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 6);
-    EXPECT_EQ(printed, readFile(kGoldenDir / "sheets.prn"));
+    expectGoldenText(kGoldenDir / "sheets.prn", printed);
 }
 
 // A learner who stops at a lesson's first screen finds it there the next day, and

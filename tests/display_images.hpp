@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "course_fixture.hpp"
+#include "golden_files.hpp"
 #include "frontends/pixels/png_writer.hpp"
 #include "frontends/pixels/screen_image.hpp"
 #include "platform/memory_image.hpp"
@@ -74,10 +75,15 @@ inline RgbImage readPngImage(const std::filesystem::path& path) {
 }
 
 // Compares the screen with tests/golden/NAME; a missing or different golden
-// writes new-NAME next to it to look at, and the test fails.
+// writes new-NAME next to it to look at, and the test fails. When refreshing the
+// golden files the screen is written over NAME itself.
 inline void expectGoldenScreen(const Display& display, const std::string& name) {
     const auto dir = std::filesystem::path(SALESCOURSE_SOURCE_DIR) / "tests" / "golden";
     const RgbImage shown = renderScreen(display);
+    if (refreshingGoldenFiles()) {
+        writePng(dir / name, shown);
+        return;
+    }
     const RgbImage golden = readPngImage(dir / name);
     if (golden.rgb.empty()) {
         writePng(dir / ("new-" + name), shown);

@@ -19,6 +19,7 @@
 
 #include "course_fixture.hpp"
 #include "demo_walkthrough.hpp"
+#include "golden_files.hpp"
 #include "frontends/terminal/terminal_keys.hpp"
 #include "frontends/text/text_frontend.hpp"
 #include "platform/course_error.hpp"
@@ -298,7 +299,7 @@ TEST_F(TextWalkthrough, TheDemoThroughAPipeReadsEveryScreenAsPlainLines) {
         const auto b = static_cast<unsigned char>(ch);
         ASSERT_FALSE((b < 0x20 && b != '\n') || b == 0x7F) << "a control byte " << int(b) << " in the transcript";
     }
-    EXPECT_EQ(transcript, readFile(fs::path(SALESCOURSE_SOURCE_DIR) / "tests" / "golden" / "text-walkthrough.txt"));
+    expectGoldenText(fs::path(SALESCOURSE_SOURCE_DIR) / "tests" / "golden" / "text-walkthrough.txt", transcript);
 
     // Every screen the headless walkthrough snapshots has all its text in the transcript.
     fs::create_directories(root / "headless");
