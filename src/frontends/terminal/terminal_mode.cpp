@@ -65,7 +65,29 @@ void writeAll(int fd, const char* bytes, std::size_t count) noexcept {
     }
 }
 
+// Taking the terminal and giving it back each happen whole: a signal in the middle
+// (between raw mode and `active`, or after `active` is cleared) would find nothing
+// to give back and end the process with the terminal raw and on the course's
+// screen. The signals that end or stop the process wait until the step is done.
+class SignalsHeld {
+public:
+    SignalsHeld() noexcept {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int sig : kEndingSignals) sigaddset(&held, sig);
+        sigaddset(&held, SIGTSTP);
+        ::sigprocmask(SIG_BLOCK, &held, &before_);
+    }
+    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t before_;
+};
+
 void leaveTerminal() noexcept {
+    const SignalsHeld held;
     if (!g_terminal.active) return;
     g_terminal.active = 0;
     if (g_terminal.kittyImages) writeAll(g_terminal.outputFd, kKittyDelete.data(), kKittyDelete.size());
@@ -74,6 +96,7 @@ void leaveTerminal() noexcept {
 }
 
 void enterTerminal() noexcept {
+    const SignalsHeld held;
     ::tcsetattr(g_terminal.inputFd, TCSADRAIN, &g_terminal.raw);
     if (g_terminal.alternateScreen) writeAll(g_terminal.outputFd, kEnter, sizeof kEnter - 1);
     g_terminal.active = 1;
