@@ -77,9 +77,11 @@ fuzz: setup-test
 	  -DCMAKE_CXX_FLAGS="$(SANITIZERS) -fsanitize=fuzzer-no-link"
 	cmake --build $(FUZZ_DIR) --target fuzz_lesson fuzz_loaders
 	./scripts/fuzz-seeds.sh $(FUZZ_DIR)/seeds
-	$(FUZZ_DIR)/fuzz_lesson -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	# The targets' working folders go into the build's own temporary folder, not the machine's.
+	rm -rf $(FUZZ_DIR)/tmp && mkdir -p $(FUZZ_DIR)/tmp
+	TMPDIR=$(abspath $(FUZZ_DIR))/tmp $(FUZZ_DIR)/fuzz_lesson -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
 	  $(FUZZ_DIR)/corpus-lesson $(FUZZ_DIR)/seeds/lesson
-	$(FUZZ_DIR)/fuzz_loaders -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	TMPDIR=$(abspath $(FUZZ_DIR))/tmp $(FUZZ_DIR)/fuzz_loaders -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
 	  $(FUZZ_DIR)/corpus-loaders $(FUZZ_DIR)/seeds/loaders
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
