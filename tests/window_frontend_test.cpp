@@ -23,6 +23,7 @@
 #include "display_images.hpp"
 #include "scoped_environment.hpp"
 #include "screen_script.hpp"
+#include "x_typist.hpp"
 #include "app/lesson_map.hpp"
 #include "app/player_menu.hpp"
 #include "app/player_session.hpp"
@@ -319,6 +320,8 @@ protected:
     }
 
     std::unique_ptr<WindowFrontend> window;
+    // The test's X server, as DISPLAY names it.
+    static std::string displayName() { return ":" + std::to_string(*display_); }
 
 private:
     static inline std::optional<int> display_;
@@ -664,6 +667,64 @@ TEST_F(WindowOnXvfb, FullScreenFromTheMenuIsKeptForTheLearnersNextRun) {
     EXPECT_EQ(nlohmann::json::parse(readFile(stateDir / "window.json")),
               nlohmann::json::parse(R"({"fullScreen": false, "scale": 1})"))
         << "the window's size chosen in the menu: one smaller than the 2 it opened at";
+}
+
+// Waits until `ready` holds, polling; the limit only caps a test that fails.
+template <typename Ready>
+bool eventually(Ready ready) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Alt+Enter typed by the learner is kept like the menu's F: after F in one run, Alt+Enter
+// in the next takes the window out of full screen, and window.json says so for the run after.
+TEST_F(WindowOnXvfb, AltEnterIsKeptForTheLearnersNextRunAsTheMenusFIs) {
+    const auto fullScreenKept = [&] {
+        const auto text = readFile(stateDir / "window.json");
+        const auto json = nlohmann::json::parse(text, nullptr, false);
+        return json.is_object() && json.value("fullScreen", false);
+    };
+    const std::string out = (root / "out.txt").string();
+    const std::string menuF = "env SDL_AUDIODRIVER=dummy timeout -s KILL 20 " + std::string(SALESCOURSE_BINARY) +
+                              " play '" + kDemoCourse.string() + "' --frontend window --state-dir '" +
+                              stateDir.string() + "' --restart --keys '{Menu}f{Esc}' >'" + out + "' 2>&1";
+    ASSERT_EQ(std::system(menuF.c_str()), 0) << readFile(out);
+    ASSERT_TRUE(fullScreenKept());
+
+    // The learner's own run, keys typed into its window as the desktop types them.
+    const pid_t player = ::fork();
+    ASSERT_GE(player, 0);
+    if (player == 0) {
+        const int log = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(log, STDOUT_FILENO);
+        ::dup2(log, STDERR_FILENO);
+        ::execl(SALESCOURSE_BINARY, SALESCOURSE_BINARY, "play", kDemoCourse.c_str(), "--frontend", "window",
+                "--state-dir", stateDir.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    XTypist typist(displayName());
+    ASSERT_TRUE(typist.connected());
+    const bool found = eventually([&] { return typist.findWindow("demo"); });
+    EXPECT_TRUE(found) << "the course's window";
+    if (found) {
+        typist.type("Return", /*alt=*/true);
+        EXPECT_TRUE(eventually([&] { return !fullScreenKept(); })) << readFile(stateDir / "window.json");
+        typist.type("Return", /*alt=*/true);
+        EXPECT_TRUE(eventually(fullScreenKept)) << "and back again";
+        typist.type("Return", /*alt=*/true);
+        EXPECT_TRUE(eventually([&] { return !fullScreenKept(); }));
+        typist.type("c", false, /*ctrl=*/true);
+    }
+    int status = 0;
+    if (!found) ::kill(player, SIGKILL);
+    ::waitpid(player, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(out);
+    EXPECT_EQ(nlohmann::json::parse(readFile(stateDir / "window.json")), nlohmann::json::parse(R"({"fullScreen": false})"))
+        << "the next run opens in the window, its completion screen too";
 }
 
 TEST_F(WindowOnXvfb, APasteTypesOneKeyAtEachWait) {
