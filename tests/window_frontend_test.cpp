@@ -669,6 +669,26 @@ TEST_F(WindowOnXvfb, FullScreenFromTheMenuIsKeptForTheLearnersNextRun) {
         << "the window's size chosen in the menu: one smaller than the 2 it opened at";
 }
 
+// The key help in the window lists the window's own keys after the course's.
+TEST_F(WindowOnXvfb, TheKeyHelpInTheWindowListsTheWindowsKeys) {
+    const std::string command = "env SDL_AUDIODRIVER=dummy timeout -s KILL 20 " + std::string(SALESCOURSE_BINARY) +
+                                " play '" + kDemoCourse.string() + "' --frontend window --state-dir '" +
+                                stateDir.string() + "' --snap-dir '" + (root / "snaps").string() +
+                                "' --keys '{Menu}k{snap:course} {snap:window}' >'" + (root / "out.txt").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(root / "out.txt");
+    const auto menuOf = [&](const char* name) {
+        return nlohmann::json::parse(readFile(root / "snaps" / (std::string(name) + ".json")))["menu"];
+    };
+    EXPECT_EQ(menuOf("course")["heading"], "How to use the keys");
+    const auto window = menuOf("window");
+    EXPECT_EQ(window["heading"], "Keys of the window");
+    std::string lines = "\n";
+    for (const auto& line : window["lines"]) lines += line.get<std::string>() + "\n";
+    for (const char* key : {"Alt+Enter", "F12", "Ctrl+V, Shift+Ins"}) {
+        EXPECT_NE(lines.find(std::string("\n") + key + "  "), std::string::npos) << key << " in\n" << lines;
+    }
+}
+
 // Waits until `ready` holds, polling; the limit only caps a test that fails.
 template <typename Ready>
 bool eventually(Ready ready) {

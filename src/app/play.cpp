@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/builtin_programs.hpp"
+#include "app/frontend_keys.hpp"
 #include "app/host.hpp"
 #include "app/lesson_map.hpp"
 #include "app/player_session.hpp"
@@ -360,7 +361,8 @@ int run(const PlayOptions& o) {
         bool quitFromCompletion = false;  // nothing to resume: the course stays completed
         result = {RunEnd::Restart, {}};
         try {
-            player.emplace(*machine, *state, LessonMap(*machine, *state, course.lessons), windowAction);
+            player.emplace(*machine, *state, LessonMap(*machine, *state, course.lessons), windowAction,
+                           frontendKeys(frontend));
             if (window) {
                 // "<course title> - lesson 3 of 6" in the title bar, as the learner moves on.
                 window->setTitleSource(
