@@ -766,6 +766,38 @@ TEST_F(WindowOnXvfb, APasteTypesOneKeyAtEachWait) {
     machine->player.hide();
     EXPECT_EQ(machine->keyboard.poll(), Key::character('z'));
 
+    // A paste that begins with a line break or a tab types only its text: no blank before it.
+    const std::pair<const char*, const char*> clips[] = {
+        {"\nDunmarrow", "Dunmarrow"},    {"\tDunmarrow", "Dunmarrow"},
+        {"\r\nDunmarrow", "Dunmarrow"}, {"\n\t Dunmarrow", " Dunmarrow"},  // the clipboard's own blank
+    };
+    for (const auto& [clip, text] : clips) {
+        ASSERT_EQ(SDL_SetClipboardText(clip), 0) << SDL_GetError();
+        std::string got;
+        for (const Key& k : typed({keyDown(SDL_SCANCODE_V, SDLK_v, KMOD_LCTRL)})) got += static_cast<char>(k.ch);
+        EXPECT_EQ(got, text);
+    }
+
+    // Into a field of 20 characters, which beeps at a key that does not fit: the 21st key
+    // beeps once and the rest of the paste is dropped; the next paste types again.
+    const auto intoField = [&](const std::string& clip) {
+        w.paste(clip);
+        std::string field;
+        while (auto k = machine->keyboard.poll()) {
+            if (field.size() < 20) {
+                field += static_cast<char>(k->ch);
+            } else {
+                machine->keyboard.beep();
+            }
+        }
+        return field;
+    };
+    const std::uint64_t before = machine->keyboard.beepCount();
+    EXPECT_EQ(intoField("Dunmarrow Freight and Storage"), "Dunmarrow Freight an");
+    EXPECT_EQ(machine->keyboard.beepCount(), before + 1) << "one beep for the part that does not fit";
+    EXPECT_EQ(intoField("Ltd"), "Ltd");
+    EXPECT_EQ(machine->keyboard.beepCount(), before + 1);
+
     // Ctrl+V and Shift+Ins paste the clipboard.
     ASSERT_EQ(SDL_SetClipboardText("hi"), 0) << SDL_GetError();
     EXPECT_EQ(typed({keyDown(SDL_SCANCODE_V, SDLK_v, KMOD_LCTRL)}),
