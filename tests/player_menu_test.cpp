@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/frontend_keys.hpp"
 #include "app/lesson_map.hpp"
 #include "app/player_menu.hpp"
 #include "app/player_session.hpp"
@@ -86,6 +87,54 @@ TEST(PlayerMenuModel, TheViewSaysWhereTheLearnerIsAndWhereAQuitResumes) {
     EXPECT_EQ(help.highlighted, -1);
     for (const auto& line : help.lines) EXPECT_LE(line.size(), static_cast<std::size_t>(PlayerOverlay::kColumns - 5));
     EXPECT_LE(help.lines.size(), static_cast<std::size_t>(PlayerOverlay::kRows - 2));
+}
+
+// K shows the course's keys and then, a key later, the keys of the frontend in use, each
+// as the learner presses it there; a frontend without keys of its own has no second page.
+TEST(PlayerMenuModel, TheKeyHelpListsTheKeysOfTheFrontendInUse) {
+    struct Case {
+        const char* frontend;
+        std::vector<std::string> keys;  // the keys its page begins its lines with
+    } const table[] = {
+        {"window", {"Alt+Enter", "F12", "Ctrl+V, Shift+Ins", "Ctrl+C"}},
+        {"terminal", {"Paste", "Ctrl-C", "Ctrl-Z"}},
+        {"text", {"Ctrl-R", "Ctrl-C", "Ctrl-Z"}},
+        {"headless", {}},
+    };
+    const auto fits = [](const PlayerOverlay& page) {
+        for (const auto& line : page.lines) EXPECT_LE(line.size(), std::size_t{PlayerOverlay::kColumns - 5}) << line;
+        EXPECT_LE(page.lines.size(), std::size_t{PlayerOverlay::kRows - 2}) << page.heading;
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.frontend);
+        const FrontendKeys own = frontendKeys(c.frontend);
+        PlayerMenu menu({"", "", false, own});
+        pressAll(menu, "k");
+        const PlayerOverlay course = menu.view();
+        fits(course);
+        EXPECT_NE(std::find(course.lines.begin(), course.lines.end(), "Backspace   erases the last character typed."),
+                  course.lines.end());
+        pressAll(menu, "{Enter}");
+        const PlayerOverlay page = menu.view();
+        if (c.keys.empty()) {
+            EXPECT_EQ(course.lines.back(), "Press any key to go back to the menu.");
+            EXPECT_EQ(page.heading, "Menu") << "no page of its own";
+            continue;
+        }
+        EXPECT_EQ(course.lines.back(), "Press any key for the keys of " + own.of + ".");
+        EXPECT_EQ(page.heading, "Keys of " + own.of);
+        fits(page);
+        ASSERT_EQ(page.lines.size(), c.keys.size() + 2);
+        for (std::size_t i = 0; i < c.keys.size(); ++i) {
+            EXPECT_EQ(page.lines[i].rfind(c.keys[i] + "  ", 0), 0u) << page.lines[i];
+            EXPECT_EQ(page.lines[i].find_first_not_of(' ', c.keys[i].size()), page.lines[0].find_first_not_of(' ', c.keys[0].size()))
+                << "one column for what the keys do";
+        }
+        pressAll(menu, "x");
+        EXPECT_EQ(menu.view().heading, "Menu") << "any key goes back to the menu";
+        pressAll(menu, "k{Esc}");
+        EXPECT_EQ(menu.view().heading, "Menu") << "Esc leaves the help from its first page";
+    }
 }
 
 // ---------------------------------------------------------------------------

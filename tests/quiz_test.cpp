@@ -155,6 +155,41 @@ TEST_F(Quiz, ALowerCaseTIsTakenAsTAndARightAnswerIsAcknowledged) {
     EXPECT_EQ(attr(24, 39), textAttr());
 }
 
+// The learner presses the space bar at once after the answer, while the letter still stands
+// in the box: the key is typed during the pause, before the result is shown, and the wait for
+// the space bar empties the typeahead, so the result stays until a space bar pressed after it.
+TEST_F(Quiz, KeysTypedWhileTheLetterIsShownAreDroppedAndTheResultWaits) {
+    for (const char* answer : {"t", "f"}) {
+        SCOPED_TRACE(answer);
+        machine = std::make_unique<Machine>(true);
+        openText(quizText());
+        std::vector<std::string> shown;       // the box at each moment of the pause
+        std::vector<long> shownAt;            // and the course's clock then, in ms
+        machine->clock.setPresenter([&] {
+            shown.push_back(text(20, 23, 34));
+            shownAt.push_back(static_cast<long>(machine->clock.elapsed().count() / 1000));
+            machine->keyboard.press(Key::character(' '));
+            machine->keyboard.press(Key::character('t'));
+        });
+        const std::string letter = answer[0] == 't' ? "T" : "F";
+        auto r = run(answer);
+        ASSERT_EQ(r.end, RunEnd::WaitingForKey);
+        EXPECT_EQ(shown, std::vector<std::string>{"Type T for True or F for False - " + letter});
+        EXPECT_EQ(shownAt, std::vector<long>{700}) << "the letter stands for the whole pause, 0.7 s";
+        EXPECT_EQ(text(13, 25, 22), "Statement 1 first line") << "the space typed during the pause passed nothing";
+        EXPECT_EQ(text(24, 39, 32), "Press the SPACE BAR to continue.");
+        EXPECT_EQ(letter == "T" ? text(20, 32, 16) : text(19, 27, 20),
+                  letter == "T" ? "That is correct!" : "Comment 1 first line");
+        EXPECT_EQ(beeps(), 0u) << "dropped unread: the t typed with it does not beep at the wait";
+    }
+    // The space bar pressed once the result is shown goes on.
+    machine = std::make_unique<Machine>(true);
+    openText(quizText());
+    const auto r = run("t{Space}");
+    ASSERT_EQ(r.end, RunEnd::WaitingForKey);
+    EXPECT_EQ(text(13, 25, 22), "Statement 2 first line");
+}
+
 TEST_F(Quiz, AWrongAnswerShowsTheCommentWithoutItsFirstTwoAndLastTwoCharacters) {
     auto lines = quizText();
     lines[4] = "> Comment 1 first line, long enough toXY";  // 40 characters

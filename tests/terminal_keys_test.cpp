@@ -157,6 +157,18 @@ TEST(TerminalKeys, ABracketedPasteIsPastedTextWithoutItsControls) {
                                                     {K::Key, Key::character('b')}}));
 }
 
+// A paste that begins with a line break or a tab, its mark in a read of its own: only its text.
+TEST(TerminalKeys, APasteBeginningWithALineBreakOrATabIsOnlyItsText) {
+    using K = TerminalInput::Kind;
+    for (const char* start : {"\n", "\r", "\r\n", "\t", "\n\t"}) {
+        TerminalKeyDecoder d;
+        d.feed("\x1b[200~", Time{0});
+        d.feed(std::string(start) + "ab\x1b[201~", Time{1});
+        EXPECT_EQ(d.take(), (std::vector<TerminalInput>{{K::Pasted, Key::character('a')}, {K::Pasted, Key::character('b')}}))
+            << "after " << (start[0] == '\t' ? "a tab" : "a line break");
+    }
+}
+
 TEST(TerminalKeys, SeveralKeysInOneReadComeInOrder) {
     EXPECT_EQ(decodeAtOnce("\x1b[A\x1bOB\x1b[[Eq\r"),
               (std::vector<Key>{ext(scan::Up), ext(scan::Down), ext(scan::F5), chr('q'), chr(13)}));

@@ -23,6 +23,7 @@
 #include "display_images.hpp"
 #include "scoped_environment.hpp"
 #include "screen_script.hpp"
+#include "x_typist.hpp"
 #include "app/lesson_map.hpp"
 #include "app/player_menu.hpp"
 #include "app/player_session.hpp"
@@ -319,6 +320,8 @@ protected:
     }
 
     std::unique_ptr<WindowFrontend> window;
+    // The test's X server, as DISPLAY names it.
+    static std::string displayName() { return ":" + std::to_string(*display_); }
 
 private:
     static inline std::optional<int> display_;
@@ -666,6 +669,84 @@ TEST_F(WindowOnXvfb, FullScreenFromTheMenuIsKeptForTheLearnersNextRun) {
         << "the window's size chosen in the menu: one smaller than the 2 it opened at";
 }
 
+// The key help in the window lists the window's own keys after the course's.
+TEST_F(WindowOnXvfb, TheKeyHelpInTheWindowListsTheWindowsKeys) {
+    const std::string command = "env SDL_AUDIODRIVER=dummy timeout -s KILL 20 " + std::string(SALESCOURSE_BINARY) +
+                                " play '" + kDemoCourse.string() + "' --frontend window --state-dir '" +
+                                stateDir.string() + "' --snap-dir '" + (root / "snaps").string() +
+                                "' --keys '{Menu}k{snap:course} {snap:window}' >'" + (root / "out.txt").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(root / "out.txt");
+    const auto menuOf = [&](const char* name) {
+        return nlohmann::json::parse(readFile(root / "snaps" / (std::string(name) + ".json")))["menu"];
+    };
+    EXPECT_EQ(menuOf("course")["heading"], "How to use the keys");
+    const auto window = menuOf("window");
+    EXPECT_EQ(window["heading"], "Keys of the window");
+    std::string lines = "\n";
+    for (const auto& line : window["lines"]) lines += line.get<std::string>() + "\n";
+    for (const char* key : {"Alt+Enter", "F12", "Ctrl+V, Shift+Ins"}) {
+        EXPECT_NE(lines.find(std::string("\n") + key + "  "), std::string::npos) << key << " in\n" << lines;
+    }
+}
+
+// Waits until `ready` holds, polling; the limit only caps a test that fails.
+template <typename Ready>
+bool eventually(Ready ready) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Alt+Enter typed by the learner is kept like the menu's F: after F in one run, Alt+Enter
+// in the next takes the window out of full screen, and window.json says so for the run after.
+TEST_F(WindowOnXvfb, AltEnterIsKeptForTheLearnersNextRunAsTheMenusFIs) {
+    const auto fullScreenKept = [&] {
+        const auto text = readFile(stateDir / "window.json");
+        const auto json = nlohmann::json::parse(text, nullptr, false);
+        return json.is_object() && json.value("fullScreen", false);
+    };
+    const std::string out = (root / "out.txt").string();
+    const std::string menuF = "env SDL_AUDIODRIVER=dummy timeout -s KILL 20 " + std::string(SALESCOURSE_BINARY) +
+                              " play '" + kDemoCourse.string() + "' --frontend window --state-dir '" +
+                              stateDir.string() + "' --restart --keys '{Menu}f{Esc}' >'" + out + "' 2>&1";
+    ASSERT_EQ(std::system(menuF.c_str()), 0) << readFile(out);
+    ASSERT_TRUE(fullScreenKept());
+
+    // The learner's own run, keys typed into its window as the desktop types them.
+    const pid_t player = ::fork();
+    ASSERT_GE(player, 0);
+    if (player == 0) {
+        const int log = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(log, STDOUT_FILENO);
+        ::dup2(log, STDERR_FILENO);
+        ::execl(SALESCOURSE_BINARY, SALESCOURSE_BINARY, "play", kDemoCourse.c_str(), "--frontend", "window",
+                "--state-dir", stateDir.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    XTypist typist(displayName());
+    ASSERT_TRUE(typist.connected());
+    const bool found = eventually([&] { return typist.findWindow("demo"); });
+    EXPECT_TRUE(found) << "the course's window";
+    if (found) {
+        typist.type("Return", /*alt=*/true);
+        EXPECT_TRUE(eventually([&] { return !fullScreenKept(); })) << readFile(stateDir / "window.json");
+        typist.type("Return", /*alt=*/true);
+        EXPECT_TRUE(eventually(fullScreenKept)) << "and back again";
+        typist.type("Return", /*alt=*/true);
+        EXPECT_TRUE(eventually([&] { return !fullScreenKept(); }));
+        typist.type("c", false, /*ctrl=*/true);
+    }
+    int status = 0;
+    if (!found) ::kill(player, SIGKILL);
+    ::waitpid(player, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(out);
+    EXPECT_EQ(nlohmann::json::parse(readFile(stateDir / "window.json")), nlohmann::json::parse(R"({"fullScreen": false})"))
+        << "the next run opens in the window, its completion screen too";
+}
+
 TEST_F(WindowOnXvfb, APasteTypesOneKeyAtEachWait) {
     machine = std::make_unique<Machine>(true);
     WindowFrontend& w = open();
@@ -684,6 +765,38 @@ TEST_F(WindowOnXvfb, APasteTypesOneKeyAtEachWait) {
     EXPECT_EQ(machine->keyboard.pollForPlayer(), std::nullopt);
     machine->player.hide();
     EXPECT_EQ(machine->keyboard.poll(), Key::character('z'));
+
+    // A paste that begins with a line break or a tab types only its text: no blank before it.
+    const std::pair<const char*, const char*> clips[] = {
+        {"\nDunmarrow", "Dunmarrow"},    {"\tDunmarrow", "Dunmarrow"},
+        {"\r\nDunmarrow", "Dunmarrow"}, {"\n\t Dunmarrow", " Dunmarrow"},  // the clipboard's own blank
+    };
+    for (const auto& [clip, text] : clips) {
+        ASSERT_EQ(SDL_SetClipboardText(clip), 0) << SDL_GetError();
+        std::string got;
+        for (const Key& k : typed({keyDown(SDL_SCANCODE_V, SDLK_v, KMOD_LCTRL)})) got += static_cast<char>(k.ch);
+        EXPECT_EQ(got, text);
+    }
+
+    // Into a field of 20 characters, which beeps at a key that does not fit: the 21st key
+    // beeps once and the rest of the paste is dropped; the next paste types again.
+    const auto intoField = [&](const std::string& clip) {
+        w.paste(clip);
+        std::string field;
+        while (auto k = machine->keyboard.poll()) {
+            if (field.size() < 20) {
+                field += static_cast<char>(k->ch);
+            } else {
+                machine->keyboard.beep();
+            }
+        }
+        return field;
+    };
+    const std::uint64_t before = machine->keyboard.beepCount();
+    EXPECT_EQ(intoField("Dunmarrow Freight and Storage"), "Dunmarrow Freight an");
+    EXPECT_EQ(machine->keyboard.beepCount(), before + 1) << "one beep for the part that does not fit";
+    EXPECT_EQ(intoField("Ltd"), "Ltd");
+    EXPECT_EQ(machine->keyboard.beepCount(), before + 1);
 
     // Ctrl+V and Shift+Ins paste the clipboard.
     ASSERT_EQ(SDL_SetClipboardText("hi"), 0) << SDL_GetError();

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/builtin_programs.hpp"
+#include "app/frontend_keys.hpp"
 #include "app/host.hpp"
 #include "app/lesson_map.hpp"
 #include "app/player_session.hpp"
@@ -301,6 +302,15 @@ int run(const PlayOptions& o) {
         }
     });
     int chosenScale = 0;  // the window's scale as given or chosen (0: none), kept with full screen
+    // The learner's choices for the window hold for their next runs too; a choice that cannot
+    // be kept is no reason to stop the course.
+    const auto keepWindowChoices = [&](bool fullScreen) {
+        try {
+            saveWindowChoices(*stateFolder, {chosenScale, fullScreen});
+        } catch (const SaveFailed& e) {
+            machine->log.warning(std::string("the window's settings are not kept: ") + e.what());
+        }
+    };
     std::unique_ptr<TerminalFrontend> terminal;
     std::unique_ptr<WindowFrontend> window;
     std::unique_ptr<TextFrontend> text;
@@ -317,6 +327,8 @@ int run(const PlayOptions& o) {
         const WindowChoices remembered = loadWindowChoices(*stateFolder);
         options.scale = chosenScale = o.scale > 0 ? o.scale : remembered.scale;
         options.fullScreen = o.fullScreen || remembered.fullScreen;
+        // Alt+Enter and the menu's F both come here: full screen is kept however it was changed.
+        options.onFullScreenChanged = [&](bool fullScreen) { keepWindowChoices(fullScreen); };
         if (scripted) options.scriptedKeys = &source;
         window = std::make_unique<WindowFrontend>(*machine, options);
         machine->keyboard.setSource(window.get());
@@ -331,19 +343,17 @@ int run(const PlayOptions& o) {
         std::function<void(MenuChoice)> windowAction;
         if (window) {
             windowAction = [&, w = window.get()](MenuChoice choice) {
-                if (choice == MenuChoice::Screenshot) w->saveScreenshot();
-                if (choice == MenuChoice::Screenshot) return;
-                if (choice == MenuChoice::FullScreen) w->toggleFullScreen();
-                if (choice == MenuChoice::LargerWindow || choice == MenuChoice::SmallerWindow) {
-                    w->setScale(w->scale() + (choice == MenuChoice::LargerWindow ? 1 : -1));
-                    chosenScale = w->scale();
-                }
-                // The learner's choice holds for their next runs too; a choice that cannot be kept
-                // is no reason to stop the course.
-                try {
-                    saveWindowChoices(*stateFolder, {chosenScale, w->fullScreen()});
-                } catch (const SaveFailed& e) {
-                    machine->log.warning(std::string("the window's settings are not kept: ") + e.what());
+                switch (choice) {
+                    case MenuChoice::Screenshot: w->saveScreenshot(); break;
+                    // Kept as the window tells of the change, as after Alt+Enter.
+                    case MenuChoice::FullScreen: w->toggleFullScreen(); break;
+                    case MenuChoice::LargerWindow:
+                    case MenuChoice::SmallerWindow:
+                        w->setScale(w->scale() + (choice == MenuChoice::LargerWindow ? 1 : -1));
+                        chosenScale = w->scale();
+                        keepWindowChoices(w->fullScreen());
+                        break;
+                    default: break;
                 }
             };
         }
@@ -351,7 +361,8 @@ int run(const PlayOptions& o) {
         bool quitFromCompletion = false;  // nothing to resume: the course stays completed
         result = {RunEnd::Restart, {}};
         try {
-            player.emplace(*machine, *state, LessonMap(*machine, *state, course.lessons), windowAction);
+            player.emplace(*machine, *state, LessonMap(*machine, *state, course.lessons), windowAction,
+                           frontendKeys(frontend));
             if (window) {
                 // "<course title> - lesson 3 of 6" in the title bar, as the learner moves on.
                 window->setTitleSource(

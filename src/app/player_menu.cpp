@@ -1,5 +1,6 @@
 #include "app/player_menu.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 namespace sc {
@@ -14,11 +15,23 @@ const std::vector<std::string> kKeyHelp = {
     "            start of the lesson.",
     "B           where the prompt offers it: back a page.",
     "Letters     answer a question, or choose from a list.",
+    "Backspace   erases the last character typed.",
     "Up, Down    move in a list; Enter takes the choice.",
     "F1, F2      in a chart: help, and typical objectives.",
     "PgUp, PgDn  scroll a chart longer than the screen.",
     "Esc         opens this menu, and closes it again.",
 };
+
+constexpr const char* kBackToTheMenu = "Press any key to go back to the menu.";
+
+// The frontend's keys in two columns, the second where the longest key leaves room.
+std::vector<std::string> keyLines(const std::vector<KeyUse>& keys) {
+    std::size_t width = 0;
+    for (const KeyUse& k : keys) width = std::max(width, k.keys.size());
+    std::vector<std::string> lines;
+    for (const KeyUse& k : keys) lines.push_back(k.keys + std::string(width + 2 - k.keys.size(), ' ') + k.what);
+    return lines;
+}
 
 }  // namespace
 
@@ -66,9 +79,11 @@ MenuChoice PlayerMenu::choose(const Item& item) {
 
 MenuChoice PlayerMenu::press(Key key) {
     const bool back = key.isMenu() || key == Key::character(kEsc);
-    if (page_ == Page::Keys) {
-        // Any key leaves the help; Esc as well, back to the menu rather than out of it.
-        page_ = Page::Main;
+    if (page_ == Page::Keys || page_ == Page::FrontendKeys) {
+        // Any key turns to the frontend's keys, then leaves the help; Esc leaves it at once,
+        // back to the menu rather than out of it.
+        const bool frontendPage = page_ == Page::Keys && !back && !setup_.frontendKeys.keys.empty();
+        page_ = frontendPage ? Page::FrontendKeys : Page::Main;
         return MenuChoice::Stay;
     }
     if (back) {
@@ -104,7 +119,15 @@ PlayerOverlay PlayerMenu::view() const {
     if (page_ == Page::Keys) {
         v.heading = "How to use the keys";
         v.lines = kKeyHelp;
-        v.lines.insert(v.lines.end(), {"", "Press any key to go back to the menu."});
+        v.lines.push_back("");
+        v.lines.push_back(setup_.frontendKeys.keys.empty() ? kBackToTheMenu
+                                                            : "Press any key for the keys of " + setup_.frontendKeys.of + ".");
+        return v;
+    }
+    if (page_ == Page::FrontendKeys) {
+        v.heading = "Keys of " + setup_.frontendKeys.of;
+        v.lines = keyLines(setup_.frontendKeys.keys);
+        v.lines.insert(v.lines.end(), {"", kBackToTheMenu});
         return v;
     }
     if (page_ == Page::ConfirmRestart) {

@@ -34,8 +34,12 @@ void showPlayerScreen(Display& display, const std::vector<std::string>& lines) {
 }  // namespace
 
 PlayerSession::PlayerSession(Machine& machine, const CourseState& state, LessonMap lessons,
-                             std::function<void(MenuChoice)> windowAction)
-    : machine_(machine), state_(state), lessons_(std::move(lessons)), windowAction_(std::move(windowAction)) {
+                             std::function<void(MenuChoice)> windowAction, FrontendKeys frontendKeys)
+    : machine_(machine),
+      state_(state),
+      lessons_(std::move(lessons)),
+      windowAction_(std::move(windowAction)),
+      frontendKeys_(std::move(frontendKeys)) {
     machine_.keyboard.setMenuHandler([this] { openMenu(); });
 }
 
@@ -58,7 +62,7 @@ void PlayerSession::openMenu() {
         }
     } closing{machine_};
     machine_.clock.standStill(true);
-    PlayerMenu menu({place(), lessons_.resumeWords(resumeLesson()), static_cast<bool>(windowAction_)});
+    PlayerMenu menu({place(), lessons_.resumeWords(resumeLesson()), static_cast<bool>(windowAction_), frontendKeys_});
     for (;;) {
         machine_.player.show(menu.view());
         const MenuChoice choice = menu.press(nextKey(machine_.keyboard));

@@ -18,10 +18,11 @@ namespace sc {
 class PlayerSession {
 public:
     // `windowAction` answers the window's own items (full screen, screenshot); an
-    // empty one leaves them out of the menu. The menu key is the session's from here
-    // until it is destroyed.
+    // empty one leaves them out of the menu. `frontendKeys` are the keys the frontend
+    // in use adds, for the key help. The menu key is the session's from here until it
+    // is destroyed.
     PlayerSession(Machine& machine, const CourseState& state, LessonMap lessons,
-                  std::function<void(MenuChoice)> windowAction = {});
+                  std::function<void(MenuChoice)> windowAction = {}, FrontendKeys frontendKeys = {});
     ~PlayerSession();
     PlayerSession(const PlayerSession&) = delete;
     PlayerSession& operator=(const PlayerSession&) = delete;
@@ -42,6 +43,7 @@ private:
     const CourseState& state_;
     LessonMap lessons_;
     std::function<void(MenuChoice)> windowAction_;
+    FrontendKeys frontendKeys_;
 };
 
 // The learner's answer on the completion screen.

@@ -21,7 +21,9 @@ namespace {
 constexpr std::string_view kAnswerPrompt = "Type T for True or F for False - ";
 constexpr std::string_view kCorrect = "That is correct!";
 
-// How long the typed letter stays in the box before the result replaces it.
+// How long the typed letter stays in the box before the result replaces it. Keys typed
+// meanwhile go with the typeahead that the space-bar wait empties: a space bar pressed
+// before the result was on the screen does not pass over it.
 constexpr Clock::Duration kAnswerShown = std::chrono::milliseconds(700);
 
 constexpr int kBlack = 0;

@@ -19,8 +19,6 @@ namespace {
 constexpr TerminalKeyDecoder::Time kFrameWait{16};
 // The longest wait at the start for the terminal's answers: a terminal that answers nothing costs this much.
 constexpr TerminalKeyDecoder::Time kReplyWait{300};
-// The most keys one paste types.
-constexpr std::size_t kLongestPaste = 4096;
 
 // The questions to the terminal: does it show kitty graphics (a one-pixel image
 // it is asked to check, not to keep); its cell size in pixels, and its text
@@ -184,18 +182,13 @@ void TerminalFrontend::awaitKey(Keyboard& keyboard) {
                 break;
             case TerminalInput::Kind::Pasted:
                 // Only characters the course reads as characters; the decoder left out the controls.
-                if (!in.key.isExtended() && in.key.ch >= 32 && in.key.ch != 127 && pasted_.size() < kLongestPaste) {
-                    pasted_.push_back(in.key);
-                }
+                if (!in.key.isExtended() && in.key.ch >= 32 && in.key.ch != 127) pasted_.add(in.key);
                 break;
         }
     }
     // A paste types on at the course's own pace: one key at each wait for one, and waits
     // while the player's menu is open (it is text for the course, not choices of the menu).
-    if (!keyboard.hasKey() && !pasted_.empty() && !machine_.player.overlay()) {
-        keyboard.press(pasted_.front());
-        pasted_.pop_front();
-    }
+    pasted_.typeNext(keyboard, machine_.player.overlay().has_value());
 }
 
 }  // namespace sc

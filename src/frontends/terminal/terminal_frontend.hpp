@@ -16,6 +16,7 @@
 #include "frontends/terminal/terminal_traits.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
+#include "platform/paste_queue.hpp"
 
 namespace sc {
 
@@ -70,7 +71,7 @@ private:
     std::uint64_t shownOverlay_ = 0;
     bool overlayShown_ = false;
     // Pasted text still to type, one key at each of the course's key waits.
-    std::deque<Key> pasted_;
+    PasteQueue pasted_;
     std::uint64_t beepsSounded_ = 0;
     bool presented_ = false;
 };

@@ -30,8 +30,6 @@ constexpr std::uint32_t kKeypadTextMs = 100;
 constexpr std::uint32_t kTitleMessageMs = 2000;
 // A screenshot is at least this wide (and 4:3, so 960 rows high).
 constexpr int kSmallestScreenshotWidth = 1280;
-// The most keys one paste types.
-constexpr std::size_t kLongestPaste = 4096;
 
 bool set(const char* name) {
     const char* value = std::getenv(name);
@@ -185,17 +183,11 @@ void WindowFrontend::awaitKey(Keyboard& keyboard) {
     }
     // A paste types on at the course's own pace: one key at each wait for one, and waits
     // while the player's menu is open (it is text for the course, not choices of the menu).
-    if (!keyboard.hasKey() && !pasted_.empty() && !machine_.player.overlay()) {
-        keyboard.press(pasted_.front());
-        pasted_.pop_front();
-    }
+    pasted_.typeNext(keyboard, machine_.player.overlay().has_value());
 }
 
 void WindowFrontend::paste(std::string_view utf8) {
-    for (const Key& key : textKeys(utf8)) {
-        if (pasted_.size() >= kLongestPaste) break;
-        pasted_.push_back(key);
-    }
+    for (const Key& key : textKeys(utf8)) pasted_.add(key);
 }
 
 void WindowFrontend::present() {

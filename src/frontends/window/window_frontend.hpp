@@ -19,6 +19,7 @@
 #include "frontends/pixels/screen_image.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
+#include "platform/paste_queue.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -141,7 +142,7 @@ private:
     std::uint32_t titleUntil_ = 0;
     std::function<std::string()> titleSource_;
     std::uint64_t shownOverlay_ = 0;
-    std::deque<Key> pasted_;
+    PasteQueue pasted_;
     // The window's size and place before full screen, to come back to.
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     std::filesystem::path lastScreenshot_;
