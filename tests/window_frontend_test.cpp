@@ -579,6 +579,19 @@ TEST_F(WindowOnXvfb, TheMenuIsDrawnOverThePictureAndGoesWithoutATrace) {
     w.present();
     EXPECT_SAME_PICTURE(w.picture(), before, "the course's screen again");
 
+    // A question waits on row 24, outside the box: while the menu is open the course's
+    // cursor does not show there (the menu takes the keys), and it comes back with the course.
+    machine->display.locate(24, 1);
+    machine->display.print("Type A, B or C:");
+    machine->display.setCursorVisible(true);
+    const RgbImage question = w.windowPixels(false);
+    EXPECT_FALSE(w.windowPixels(true).rgb == question.rgb) << "the course's cursor on row 24";
+    machine->player.show(menu);
+    const RgbImage underMenu = w.windowPixels(false);
+    EXPECT_SAME_PICTURE(w.windowPixels(true), underMenu, "the menu over a waiting question: no cursor of the course");
+    machine->player.hide();
+    EXPECT_FALSE(w.windowPixels(true).rgb == w.windowPixels(false).rgb) << "the cursor back with the course";
+
     // Esc opens the menu, whose keys then come from the window: Q saves and quits.
     const CourseState courseState;
     PlayerSession session(*machine, courseState, LessonMap(), [](MenuChoice) {});

@@ -327,10 +327,15 @@ void WindowFrontend::updateTexture() {
     textureCurrent_ = texture_ && SDL_UpdateTexture(texture_, nullptr, image.rgb.data(), image.width * 3) == 0;
 }
 
-bool WindowFrontend::cursorLit() const {
+bool WindowFrontend::courseCursorShown() const {
+    // The player's menu is drawn over the course's screen and takes the keys: the
+    // course's cursor, wherever it is, is not where the learner types then.
     const Display& d = machine_.display;
-    if (d.mode() == ScreenMode::Graphics || !d.cursorVisible()) return false;
-    return (SDL_GetTicks() / kCursorBlinkMs) % 2 == 0;
+    return d.mode() != ScreenMode::Graphics && d.cursorVisible() && !machine_.player.overlay();
+}
+
+bool WindowFrontend::cursorLit() const {
+    return courseCursorShown() && (SDL_GetTicks() / kCursorBlinkMs) % 2 == 0;
 }
 
 void WindowFrontend::draw(bool withCursor) {
@@ -370,8 +375,7 @@ void WindowFrontend::draw(bool withCursor) {
 
 RgbImage WindowFrontend::windowPixels(bool withCursor) {
     refresh();
-    const Display& d = machine_.display;
-    draw(withCursor && d.mode() != ScreenMode::Graphics && d.cursorVisible());
+    draw(withCursor && courseCursorShown());
     // The next frame is drawn anew, with the cursor as it blinks.
     frameDirty_ = true;
     int width = 0;

@@ -75,7 +75,7 @@ public:
     void present();
 
     // The window's own pixels as the renderer draws the screen now: the cursor
-    // (which blinks) left out, or drawn lit.
+    // (which blinks) left out, or drawn lit where it shows.
     RgbImage windowPixels(bool withCursor = false);
     // The screen read back from the window's pixels at the picture's own size,
     // each pixel taken from the middle of where the window drew it: the same
@@ -114,6 +114,9 @@ private:
     void refresh();
     void updateTexture();
     void draw(bool withCursor);
+    // Whether the course's cursor is shown at all (text screens, and no menu over them),
+    // and whether it is lit now as it blinks.
+    bool courseCursorShown() const;
     bool cursorLit() const;
     void setTitle(const std::string& text, std::uint32_t forMs = 0);
 
