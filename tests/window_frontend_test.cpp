@@ -217,8 +217,9 @@ void drawGraphicsScreen(Display& d) {
 
 class Xvfb {
 public:
-    // Starts Xvfb on a free display; nullopt where it is not installed or does not start.
-    static std::optional<int> start(pid_t& pid) {
+    // Starts Xvfb on a free display with a screen of `screen` (WxHxDepth); nullopt where
+    // it is not installed or does not start.
+    static std::optional<int> start(pid_t& pid, const char* screen = "1600x1200x24") {
         if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) return std::nullopt;
         int fds[2];
         if (::pipe(fds) != 0) return std::nullopt;
@@ -229,7 +230,7 @@ public:
             ::dup2(null, STDOUT_FILENO);
             ::dup2(null, STDERR_FILENO);
             const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                      "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -645,14 +646,80 @@ TEST_F(WindowOnXvfb, TheTitleScaleAndFullScreenToggledTwice) {
     EXPECT_TRUE(after.rgb == before.rgb) << "the same picture as before full screen";
     EXPECT_EQ(told, (std::vector<bool>{true, false}));
 
-    // The menu's smaller window: one 640x480 picture and its border.
+    // The menu's smaller window: the next size down is the first window's.
     EXPECT_EQ(w.scale(), 2);
-    w.setScale(1);
+    w.stepSize(false);
     for (int i = 0; i < 10; ++i) w.present();
     const RgbImage smaller = w.windowPixels();
-    EXPECT_EQ(smaller.width, scaledWindowSize(1).w);
-    EXPECT_EQ(smaller.height, scaledWindowSize(1).h);
-    EXPECT_EQ(w.scale(), 1);
+    EXPECT_EQ(smaller.width, 860);
+    EXPECT_EQ(smaller.height, 660);
+    EXPECT_EQ(w.scale(), 0);
+}
+
+TEST(WindowGeometry, TheSizesOfferedAreTheFirstAndThoseThatFit) {
+    const WindowRect first{0, 0, 860, 660};
+    const auto scales = [](const std::vector<OfferedSize>& sizes) {
+        std::vector<int> out;
+        for (const OfferedSize& s : sizes) out.push_back(s.scale);
+        return out;
+    };
+    // 688x528 a picture and its border, 1376x1056 two, 2064x1584 three.
+    EXPECT_EQ(scales(offeredWindowSizes(first, 1600, 1200)), (std::vector<int>{1, 0, 2}));
+    EXPECT_EQ(scales(offeredWindowSizes(first, 1280, 1024)), (std::vector<int>{1, 0})) << "two pictures are too tall";
+    EXPECT_EQ(scales(offeredWindowSizes(first, 1376, 1056)), (std::vector<int>{1, 0, 2})) << "to the pixel";
+    EXPECT_EQ(scales(offeredWindowSizes({0, 0, 600, 460}, 640, 480)), (std::vector<int>{0}))
+        << "a small desktop: the first size, which was made to fit it";
+    EXPECT_EQ(scales(offeredWindowSizes(scaledWindowSize(1), 1600, 1200)), (std::vector<int>{0, 2}))
+        << "a first size that is one picture is offered once";
+    const std::vector<OfferedSize> sizes = offeredWindowSizes(first, 1280, 1024);
+    EXPECT_EQ(nextOfferedSize(sizes, 660, true), nullptr) << "nothing larger fits";
+    EXPECT_EQ(nextOfferedSize(sizes, 660, false)->scale, 1);
+    EXPECT_EQ(nextOfferedSize(sizes, 528, true)->scale, 0) << "the first size comes back";
+    EXPECT_EQ(nextOfferedSize(sizes, 528, false), nullptr);
+    EXPECT_EQ(nextOfferedSize(sizes, 1000, false)->scale, 0) << "a window made larger by hand steps down into the list";
+}
+
+// "+" and "-" in the window on a 1280x1024 screen of the test's own: the window never
+// grows past the screen, and its first size is one of the steps.
+TEST_F(WindowOnXvfb, LargerAndSmallerStepThroughTheSizesThatFitTheScreen) {
+    pid_t pid = 0;
+    const std::optional<int> small = Xvfb::start(pid, "1280x1024x24");
+    ASSERT_TRUE(small) << "a second Xvfb did not start";
+    const std::string name = ":" + std::to_string(*small);
+    ScopedEnvironment env{{"DISPLAY", name.c_str()}};
+    machine = std::make_unique<Machine>(true);
+    drawTextScreen(machine->display, 80);
+    const auto size = [&] {
+        for (int i = 0; i < 10; ++i) window->present();
+        const RgbImage shown = window->windowPixels();
+        return std::make_pair(shown.width, shown.height);
+    };
+    WindowFrontend& w = open();
+    EXPECT_EQ(size(), std::make_pair(860, 660)) << "the first window";
+    const struct {
+        bool larger;
+        std::pair<int, int> size;
+        int scale;
+        const char* what;
+    } steps[] = {
+        {true, {860, 660}, 0, "no larger size fits the screen: the window stays"},
+        {false, {688, 528}, 1, "one picture"},
+        {false, {688, 528}, 1, "the smallest"},
+        {true, {860, 660}, 0, "the first size again"},
+    };
+    for (const auto& step : steps) {
+        w.stepSize(step.larger);
+        EXPECT_EQ(size(), step.size) << step.what;
+        EXPECT_EQ(w.scale(), step.scale) << step.what;
+    }
+    // A scale kept from a larger screen opens at the largest size that fits this one.
+    WindowOptions kept;
+    kept.scale = 2;
+    open(kept);
+    EXPECT_EQ(size(), std::make_pair(860, 660));
+    EXPECT_EQ(window->scale(), 0);
+    window.reset();
+    Xvfb::stop(pid);
 }
 
 // Full screen chosen in the player's menu is the learner's for their next runs: the next
@@ -675,8 +742,8 @@ TEST_F(WindowOnXvfb, FullScreenFromTheMenuIsKeptForTheLearnersNextRun) {
         << "the run began in full screen, as the learner had left it";
     ASSERT_EQ(play("", "{Menu}-{Esc}"), 0) << readFile(root / "out.txt");
     EXPECT_EQ(nlohmann::json::parse(readFile(stateDir / "window.json")),
-              nlohmann::json::parse(R"({"fullScreen": false, "scale": 1})"))
-        << "the window's size chosen in the menu: one smaller than the 2 it opened at";
+              nlohmann::json::parse(R"({"fullScreen": false})"))
+        << "the window's size chosen in the menu: one smaller than the 2 it opened at, the first size";
 }
 
 TEST_F(WindowOnXvfb, APasteTypesOneKeyAtEachWait) {

@@ -335,7 +335,7 @@ int run(const PlayOptions& o) {
                 if (choice == MenuChoice::Screenshot) return;
                 if (choice == MenuChoice::FullScreen) w->toggleFullScreen();
                 if (choice == MenuChoice::LargerWindow || choice == MenuChoice::SmallerWindow) {
-                    w->setScale(w->scale() + (choice == MenuChoice::LargerWindow ? 1 : -1));
+                    w->stepSize(choice == MenuChoice::LargerWindow);
                     chosenScale = w->scale();
                 }
                 // The learner's choice holds for their next runs too; a choice that cannot be kept

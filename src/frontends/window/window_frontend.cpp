@@ -111,20 +111,29 @@ WindowFrontend::WindowFrontend(Machine& machine, WindowOptions options)
                                  where + " (" + why + ")");
     }
     try {
+        SDL_Rect desktop{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = {};
+        // Room for the window's own frame and title bar.
+        firstSize_ = defaultWindowSize(desktop.w * 9 / 10, desktop.h * 9 / 10);
         int width = options_.windowWidth;
         int height = options_.windowHeight;
         if (options_.scale > 0 && (width <= 0 || height <= 0)) {
-            const WindowRect size = scaledWindowSize(options_.scale);
-            width = size.w;
-            height = size.h;
+            // A scale given (or kept from a larger screen) that the desktop cannot hold
+            // gives way to the largest size that fits.
+            const std::vector<OfferedSize> sizes =
+                desktop.w > 0 ? offeredWindowSizes(firstSize_, desktop.w, desktop.h)
+                              : std::vector<OfferedSize>{{options_.scale, scaledWindowSize(options_.scale)}};
+            const OfferedSize* fits = &sizes.front();
+            for (const OfferedSize& s : sizes) {
+                if (s.size.h <= scaledWindowSize(options_.scale).h) fits = &s;
+            }
+            scale_ = fits->scale;
+            width = fits->size.w;
+            height = fits->size.h;
         }
         if (width <= 0 || height <= 0) {
-            SDL_Rect desktop{0, 0, 0, 0};
-            if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = {};
-            // Room for the window's own frame and title bar.
-            const WindowRect size = defaultWindowSize(desktop.w * 9 / 10, desktop.h * 9 / 10);
-            width = size.w;
-            height = size.h;
+            width = firstSize_.w;
+            height = firstSize_.h;
         }
         window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -140,13 +149,6 @@ WindowFrontend::WindowFrontend(Machine& machine, WindowOptions options)
     } catch (...) {
         release();
         throw;
-    }
-    {
-        // The scale the window opened at: given, or the nearest whole number of 640x480 pictures.
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        scale_ = options_.scale > 0 ? std::min(options_.scale, 8)
-                                    : std::clamp(static_cast<int>(std::lround(h / 1.1 / 480)), 1, 8);
     }
     title_ = kTitle;
     SDL_StartTextInput();
@@ -430,15 +432,29 @@ void WindowFrontend::toggleFullScreen() {
     if (options_.onFullScreenChanged) options_.onFullScreenChanged(!full);
 }
 
-void WindowFrontend::setScale(int scale) {
-    scale_ = std::clamp(scale, 1, 8);
-    const WindowRect size = scaledWindowSize(scale_);
+std::vector<OfferedSize> WindowFrontend::offeredSizes() const {
+    SDL_Rect usable{0, 0, 0, 0};
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetDisplayUsableBounds(index < 0 ? 0 : index, &usable) != 0) return offeredWindowSizes(firstSize_, 0, 0);
+    // The window's frame and title bar (none without a window manager) take room of the desktop too.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    return offeredWindowSizes(firstSize_, usable.w - left - right, usable.h - top - bottom);
+}
+
+void WindowFrontend::stepSize(bool larger) {
+    int height = windowedH_;
+    if (!fullScreen()) SDL_GetWindowSize(window_, nullptr, &height);
+    const std::vector<OfferedSize> sizes = offeredSizes();
+    const OfferedSize* next = nextOfferedSize(sizes, height, larger);
+    if (!next) return;
+    scale_ = next->scale;
     if (fullScreen()) {
-        windowedW_ = size.w;
-        windowedH_ = size.h;
+        windowedW_ = next->size.w;
+        windowedH_ = next->size.h;
         return;
     }
-    SDL_SetWindowSize(window_, size.w, size.h);
+    SDL_SetWindowSize(window_, next->size.w, next->size.h);
     frameDirty_ = true;
 }
 

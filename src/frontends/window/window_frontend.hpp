@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "frontends/pixels/screen_image.hpp"
+#include "frontends/window/window_geometry.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
 
@@ -88,10 +89,12 @@ public:
     // Full screen on or off; the window comes back at the size and place it had.
     void toggleFullScreen();
     bool fullScreen() const;
-    // The window's size in whole 640x480 pictures (1 to 8): as opened, or as set here.
-    // Set in full screen, it is the size the window comes back at.
+    // The window's size in whole 640x480 pictures (1 to 8), or 0 for its first size:
+    // as opened, or as last stepped to.
     int scale() const { return scale_; }
-    void setScale(int scale);
+    // The next larger (or smaller) of the sizes that fit the desktop: the first size
+    // and 1 to 8 pictures. In full screen, the size the window comes back at.
+    void stepSize(bool larger);
     // The title bar's text (UTF-8) while no message is shown; asked at every frame.
     void setTitleSource(std::function<std::string()> source) { titleSource_ = std::move(source); }
     // Types text as keys, one key at each of the course's key waits: only the
@@ -119,6 +122,7 @@ private:
     bool courseCursorShown() const;
     bool cursorLit() const;
     void setTitle(const std::string& text, std::uint32_t forMs = 0);
+    std::vector<OfferedSize> offeredSizes() const;
 
     Machine& machine_;
     WindowOptions options_;
@@ -148,7 +152,8 @@ private:
     // The window's size and place before full screen, to come back to.
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     std::filesystem::path lastScreenshot_;
-    int scale_ = 1;
+    int scale_ = 0;
+    WindowRect firstSize_;
 };
 
 }  // namespace sc
