@@ -273,7 +273,7 @@ protected:
         const std::string name = ":" + std::to_string(*display_);
         env_.emplace(std::initializer_list<std::pair<const char*, const char*>>{
             {"DISPLAY", name.c_str()}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", "x11"},
-            {"SDL_AUDIODRIVER", "dummy"}});
+            {"SDL_AUDIODRIVER", "dummy"}, {"SDL_RENDER_DRIVER", nullptr}, {"SDL_FRAMEBUFFER_ACCELERATION", nullptr}});
     }
     void TearDown() override {
         window.reset();
@@ -419,6 +419,17 @@ TEST_F(WindowOnXvfb, EachScreenShowsPixelForPixelInsideItsBorder) {
         }
         window.reset();
     }
+}
+
+// Xvfb has no GPU: its OpenGL is a rasterizer on the CPU, so the window draws with SDL's
+// software renderer; a renderer the learner names is kept.
+TEST_F(WindowOnXvfb, WithoutAGpuTheWindowDrawsWithTheSoftwareRenderer) {
+    machine = std::make_unique<Machine>(true);
+    EXPECT_EQ(open().rendererName(), "software");
+    window.reset();
+    ScopedEnvironment named{{"SDL_RENDER_DRIVER", "opengl"}};
+    const std::string name = open().rendererName();
+    EXPECT_TRUE(name == "opengl" || name == "software") << name << ": software only where OpenGL is missing";
 }
 
 TEST_F(WindowOnXvfb, AChangedScreenIsShownAtTheNextFrame) {

@@ -72,6 +72,44 @@ void setDrawColour(SDL_Renderer* renderer, std::uint32_t rgb) {
 
 SDL_Rect sdlRect(const WindowRect& r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
 
+// Whether the renderer draws through OpenGL that a rasterizer on the CPU carries out
+// (Mesa's llvmpipe, softpipe or swrast: no GPU, as under Xvfb or on many remote desktops).
+bool drawsOnTheCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    const std::string name = info.name;
+    if (name.rfind("opengl", 0) != 0 || !SDL_GL_GetCurrentContext()) return false;
+    constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+    if (!text) return false;
+    const std::string rasterizer = reinterpret_cast<const char*>(text);
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (rasterizer.find(software) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The renderer the desktop offers, except that where its "acceleration" is a rasterizer
+// on the CPU, SDL's own software renderer takes its place: it copies the picture into
+// the window directly, for a fraction of the CPU. A renderer named by the learner
+// (SDL_RENDER_DRIVER) is taken as it is.
+SDL_Renderer* createRenderer(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer && !set(SDL_HINT_RENDER_DRIVER) && drawsOnTheCpu(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        // The software renderer's window surface would otherwise be put on the screen
+        // through OpenGL again (SDL's "framebuffer acceleration"): the X server's own
+        // shared-memory images instead. An SDL_FRAMEBUFFER_ACCELERATION set outside wins.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+    }
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer;
+}
+
 }  // namespace
 
 bool WindowFrontend::available() {
@@ -141,8 +179,7 @@ WindowFrontend::WindowFrontend(Machine& machine, WindowOptions options)
             throw std::runtime_error(std::string("the window frontend cannot open a window: ") + SDL_GetError());
         }
         SDL_SetWindowMinimumSize(window_, 320, 240);
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        renderer_ = createRenderer(window_);
         if (!renderer_) {
             throw std::runtime_error(std::string("the window frontend cannot draw in its window: ") + SDL_GetError());
         }
@@ -177,7 +214,9 @@ void WindowFrontend::release() {
 
 void WindowFrontend::awaitKey(Keyboard& keyboard) {
     if (interrupted_) throw CourseInterrupted();
-    refresh();
+    // The learner sees every screen they wait at; a script, which types at once, is shown
+    // at the pace of frames as an animation is.
+    refresh(!options_.scriptedKeys || frameDue());
     // A script types at once; the learner is given a frame's time to type.
     pumpEvents(keyboard, options_.scriptedKeys ? 0 : kFrameWaitMs);
     if (interrupted_) throw CourseInterrupted();
@@ -202,7 +241,14 @@ void WindowFrontend::paste(std::string_view utf8) {
 
 void WindowFrontend::present() {
     pumpEvents(machine_.keyboard, 0);
-    refresh();
+    // A frame at most every kFrameWaitMs: where pauses take no real time (a key script's
+    // virtual clock) every step of an animation would be drawn, faster than any screen
+    // shows them. The next key wait draws whatever the last skipped frame held.
+    refresh(frameDue());
+}
+
+bool WindowFrontend::frameDue() const {
+    return drawnAt_ == 0 || SDL_TICKS_PASSED(SDL_GetTicks(), drawnAt_ + kFrameWaitMs);
 }
 
 void WindowFrontend::pumpEvents(Keyboard& keyboard, int waitMs) {
@@ -287,7 +333,18 @@ bool WindowFrontend::takeKeypadText(const char* text, std::uint32_t timestamp) {
     return true;
 }
 
-void WindowFrontend::refresh() {
+void WindowFrontend::refresh(bool drawNow) {
+    if (titleUntil_ != 0 && SDL_TICKS_PASSED(SDL_GetTicks(), titleUntil_)) setTitle(kTitle);
+    if (titleUntil_ == 0) {
+        const std::string wanted = titleSource_ ? titleSource_() : std::string(kTitle);
+        if (wanted != title_) setTitle(wanted);
+    }
+    const std::uint64_t beeps = machine_.keyboard.beepCount();
+    if (beeps != beepsSounded_) {
+        beepsSounded_ = beeps;
+        beep_->beep();
+    }
+    if (!drawNow) return;
     if (!textureCurrent_ || machine_.display.changeCount() != shownChanges_ ||
         machine_.player.changeCount() != shownOverlay_) {
         updateTexture();
@@ -295,22 +352,13 @@ void WindowFrontend::refresh() {
     }
     const bool lit = cursorLit();
     if (lit != cursorShown_) frameDirty_ = true;
-    if (titleUntil_ != 0 && SDL_TICKS_PASSED(SDL_GetTicks(), titleUntil_)) setTitle(kTitle);
-    if (titleUntil_ == 0) {
-        const std::string wanted = titleSource_ ? titleSource_() : std::string(kTitle);
-        if (wanted != title_) setTitle(wanted);
-    }
-    if (frameDirty_) {
-        draw(lit);
-        SDL_RenderPresent(renderer_);
-        cursorShown_ = lit;
-        frameDirty_ = false;
-    }
-    const std::uint64_t beeps = machine_.keyboard.beepCount();
-    if (beeps != beepsSounded_) {
-        beepsSounded_ = beeps;
-        beep_->beep();
-    }
+    // Nothing shown changed: the window keeps the frame it has.
+    if (!frameDirty_) return;
+    draw(lit);
+    SDL_RenderPresent(renderer_);
+    cursorShown_ = lit;
+    frameDirty_ = false;
+    drawnAt_ = std::max<std::uint32_t>(SDL_GetTicks(), 1);
 }
 
 void WindowFrontend::updateTexture() {
@@ -409,6 +457,11 @@ RgbImage WindowFrontend::picture() {
         }
     }
     return image;
+}
+
+std::string WindowFrontend::rendererName() const {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "";
 }
 
 bool WindowFrontend::fullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }

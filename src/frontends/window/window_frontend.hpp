@@ -83,6 +83,8 @@ public:
     // picture as the screen's PNG whenever the window shows every pixel.
     RgbImage picture();
 
+    // The SDL renderer that draws the window ("software", "opengl", ...).
+    std::string rendererName() const;
     // What the title bar says now.
     std::string title() const { return title_; }
 
@@ -112,9 +114,11 @@ private:
     void handle(const SDL_Event& event, Keyboard& keyboard);
     // Whether text input is the text of a keypad key pressed just before.
     bool takeKeypadText(const char* text, std::uint32_t timestamp);
-    // Brings the window up to date: the texture when the Display changed, the frame when
-    // anything shown changed, the title, the beep.
-    void refresh();
+    // Brings the window up to date: the title, the beep and, with `drawNow`, the texture
+    // when the Display changed and the frame when anything shown changed.
+    void refresh(bool drawNow = true);
+    // Whether a frame's time has passed since the last frame was drawn.
+    bool frameDue() const;
     void updateTexture();
     void draw(bool withCursor);
     // Whether the course's cursor is shown at all (text screens, and no menu over them),
@@ -135,6 +139,7 @@ private:
     std::uint64_t shownChanges_ = 0;
     bool frameDirty_ = true;
     bool cursorShown_ = false;
+    std::uint32_t drawnAt_ = 0;  // the tick count of the last frame put on the screen (0: none yet)
     std::unique_ptr<WindowBeep> beep_;
     std::uint64_t beepsSounded_ = 0;
     bool interrupted_ = false;
