@@ -539,7 +539,7 @@ TEST_F(WindowOnXvfb, AKeyScriptTypesInPlaceOfTheLearner) {
     EXPECT_THROW(machine->keyboard.poll(), KeysExhausted) << "the learner's x typed nothing";
 }
 
-TEST_F(WindowOnXvfb, F12SavesTheScreenAndSaysWhereOnTheTitleBar) {
+TEST_F(WindowOnXvfb, F12SavesTheScreenAndSaysWhereOnTheTitleBarOrInFullScreenOverThePicture) {
     machine = std::make_unique<Machine>(true);
     drawTextScreen(machine->display, 40);
     WindowOptions options;
@@ -557,9 +557,39 @@ TEST_F(WindowOnXvfb, F12SavesTheScreenAndSaysWhereOnTheTitleBar) {
     EXPECT_EQ(w.title(), "salescourse: screenshot saved to " + files[0].string());
     EXPECT_EQ(w.lastScreenshot(), files[0]);
     // The message goes after two seconds.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-    w.present();
-    EXPECT_EQ(w.title(), "salescourse");
+    const auto waitForTitle = [&](WindowFrontend& window) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (window.title() != "salescourse" && std::chrono::steady_clock::now() < limit) window.present();
+        EXPECT_EQ(window.title(), "salescourse");
+    };
+    waitForTitle(w);
+    EXPECT_SAME_PICTURE(w.picture(), renderScreen(machine->display), "no notice over the picture in a window");
+
+    // In full screen, where no title bar shows, the message shows over the picture as
+    // long, and the screenshot is of the screen alone.
+    w.toggleFullScreen();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (w.windowPixels().width != 1600 && std::chrono::steady_clock::now() < limit) w.present();
+    EXPECT_EQ(typed({keyDown(SDL_SCANCODE_F12)}), std::vector<Key>{});
+    ASSERT_NE(w.lastScreenshot(), files[0]);
+    const RgbImage shot = test::readPngImage(w.lastScreenshot());
+    EXPECT_SAME_PICTURE(shot, scaleNearest(renderScreen(machine->display), shot.width, shot.width * 3 / 4),
+                        "the screenshot without the notice");
+    // The whole path where it fits the notice, else the file's name.
+    const std::string whole = "Screenshot saved to " + w.lastScreenshot().string();
+    const std::string notice = whole.size() <= kLongestNotice
+                                   ? whole
+                                   : "Screenshot saved to .../" + w.lastScreenshot().filename().string();
+    const RgbImage withNotice = w.picture();
+    EXPECT_SAME_PICTURE(withNotice, pictureWithNotice(renderScreen(machine->display), notice), "the notice");
+    const int columns = static_cast<int>(notice.size()) + 4;
+    const int left = (80 - columns) / 2 * 8;
+    EXPECT_EQ(rgbAt(withNotice, left + 12, kNoticeTop * 16 + 20), cgaColour(1))
+        << "the box's blue inside its line, on row 22";
+    EXPECT_EQ(rgbAt(withNotice, left + 3, kNoticeTop * 16 + 7), cgaColour(15)) << "its white frame";
+    waitForTitle(w);
+    EXPECT_SAME_PICTURE(w.picture(), renderScreen(machine->display), "the notice gone with the title's message");
+    w.toggleFullScreen();
 
     // A folder that cannot be made: the title says so and the course goes on.
     writeFile(root / "file", "x");

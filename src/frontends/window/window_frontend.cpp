@@ -15,6 +15,7 @@
 #include "frontends/window/window_screenshot.hpp"
 #include "platform/cga_colours.hpp"
 #include "platform/course_error.hpp"
+#include "platform/cp437.hpp"
 
 namespace sc {
 namespace {
@@ -344,6 +345,11 @@ void WindowFrontend::refresh(bool drawNow) {
         beepsSounded_ = beeps;
         beep_->beep();
     }
+    if (!notice_.empty() && (titleUntil_ == 0 || !fullScreen())) {
+        // The notice goes with the title bar's message, or as the title bar shows again.
+        notice_.clear();
+        textureCurrent_ = false;
+    }
     if (!drawNow) return;
     if (!textureCurrent_ || machine_.display.changeCount() != shownChanges_ ||
         machine_.player.changeCount() != shownOverlay_) {
@@ -365,6 +371,8 @@ void WindowFrontend::updateTexture() {
     RgbImage image = renderScreen(machine_.display, options_.textFontHeight);
     // The player's menu is drawn over the picture, and the course's screen itself is never touched.
     if (const auto& overlay = machine_.player.overlay()) image = pictureWithOverlay(image, *overlay);
+    // A notice is the window's own, over everything, and never in a screenshot (taken of the screen).
+    if (!notice_.empty()) image = pictureWithNotice(image, notice_);
     shownChanges_ = machine_.display.changeCount();
     shownOverlay_ = machine_.player.changeCount();
     if (!texture_ || image.width != textureWidth_ || image.height != textureHeight_) {
@@ -410,14 +418,16 @@ void WindowFrontend::draw(bool withCursor) {
     if (!withCursor) return;
     // The PC's underline cursor in the cell's foreground colour: lines 6-7 of an 8-line
     // cell as on the colour adapter, lines 13-14 of a 16-line one.
-    const int cellHeight = textureHeight_ / Display::kRows;
+    // Placed by the screen's own cells, whatever size the picture has (a notice draws it at 640x400).
+    const int cellHeight = options_.textFontHeight == 8 ? 8 : 16;
     const int row = std::clamp(d.cursorRow(), 1, Display::kRows) - 1;
     const int column = std::clamp(d.cursorColumn(), 1, d.columns()) - 1;
     const Cell cell = d.page(d.visiblePage())[static_cast<std::size_t>(row * Display::kMaxColumns + column)];
     const int top = row * cellHeight + (cellHeight == 8 ? 6 : 13);
     const int left = column * Font::kWidth;
-    const auto x = [&](int source) { return picture.x + source * picture.w / textureWidth_; };
-    const auto y = [&](int source) { return picture.y + source * picture.h / textureHeight_; };
+    const int sourceWidth = d.columns() * Font::kWidth, sourceHeight = Display::kRows * cellHeight;
+    const auto x = [&](int source) { return picture.x + source * picture.w / sourceWidth; };
+    const auto y = [&](int source) { return picture.y + source * picture.h / sourceHeight; };
     const SDL_Rect cursor{x(left), y(top), x(left + Font::kWidth) - x(left), y(top + 2) - y(top)};
     setDrawColour(renderer_, cgaColour(cell.attr & 15));
     SDL_RenderFillRect(renderer_, &cursor);
@@ -526,9 +536,20 @@ void WindowFrontend::saveScreenshot() {
         const int width = std::max(kSmallestScreenshotWidth, shown.w / 4 * 4);
         lastScreenshot_ = writeScreenshot(scaleNearest(screen, width, width * 3 / 4), folder, std::time(nullptr));
         setTitle(std::string(kTitle) + ": screenshot saved to " + lastScreenshot_.string(), kTitleMessageMs);
+        showNotice("Screenshot saved to " + lastScreenshot_.string(),
+                   "Screenshot saved to .../" + lastScreenshot_.filename().string());
     } catch (const std::exception& e) {
         setTitle(std::string(kTitle) + ": no screenshot: " + e.what(), kTitleMessageMs);
+        showNotice(std::string("No screenshot: ") + e.what(), "No screenshot");
     }
+}
+
+void WindowFrontend::showNotice(const std::string& utf8, const std::string& shorter) {
+    // Full screen hides the title bar: the message shows over the picture for as long.
+    if (!fullScreen()) return;
+    const auto full = cp437::fromUtf8(utf8);
+    notice_ = full && full->size() <= kLongestNotice ? *full : cp437::fromUtf8(shorter).value_or("Screenshot");
+    textureCurrent_ = false;
 }
 
 void WindowFrontend::setTitle(const std::string& text, std::uint32_t forMs) {

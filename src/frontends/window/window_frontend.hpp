@@ -104,7 +104,8 @@ public:
     void paste(std::string_view utf8);
     // Where the last screenshot went (empty: none yet).
     const std::filesystem::path& lastScreenshot() const { return lastScreenshot_; }
-    // Saves the screen as a PNG and says where on the title bar.
+    // Saves the screen as a PNG and says where on the title bar, and over the picture
+    // in full screen (where no title bar shows), for two seconds.
     void saveScreenshot();
 
 private:
@@ -127,6 +128,9 @@ private:
     bool cursorLit() const;
     void setTitle(const std::string& text, std::uint32_t forMs = 0);
     std::vector<OfferedSize> offeredSizes() const;
+    // In full screen, the title bar's message over the picture too (as code page 437;
+    // `shorter` where the message is too long for the notice or has characters the font lacks).
+    void showNotice(const std::string& utf8, const std::string& shorter);
 
     Machine& machine_;
     WindowOptions options_;
@@ -151,6 +155,7 @@ private:
     std::vector<KeypadText> keypadTexts_;
     std::string title_;
     std::uint32_t titleUntil_ = 0;
+    std::string notice_;  // shown over the picture until the title's message goes
     std::function<std::string()> titleSource_;
     std::uint64_t shownOverlay_ = 0;
     std::deque<Key> pasted_;
