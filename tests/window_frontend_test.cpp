@@ -218,8 +218,9 @@ void drawGraphicsScreen(Display& d) {
 
 class Xvfb {
 public:
-    // Starts Xvfb on a free display; nullopt where it is not installed or does not start.
-    static std::optional<int> start(pid_t& pid) {
+    // Starts Xvfb on a free display with a screen of `screen` (WxHxDepth); nullopt where
+    // it is not installed or does not start.
+    static std::optional<int> start(pid_t& pid, const char* screen = "1600x1200x24") {
         if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) return std::nullopt;
         int fds[2];
         if (::pipe(fds) != 0) return std::nullopt;
@@ -230,7 +231,7 @@ public:
             ::dup2(null, STDOUT_FILENO);
             ::dup2(null, STDERR_FILENO);
             const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                      "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -273,7 +274,7 @@ protected:
         const std::string name = ":" + std::to_string(*display_);
         env_.emplace(std::initializer_list<std::pair<const char*, const char*>>{
             {"DISPLAY", name.c_str()}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", "x11"},
-            {"SDL_AUDIODRIVER", "dummy"}});
+            {"SDL_AUDIODRIVER", "dummy"}, {"SDL_RENDER_DRIVER", nullptr}, {"SDL_FRAMEBUFFER_ACCELERATION", nullptr}});
     }
     void TearDown() override {
         window.reset();
@@ -423,6 +424,17 @@ TEST_F(WindowOnXvfb, EachScreenShowsPixelForPixelInsideItsBorder) {
     }
 }
 
+// Xvfb has no GPU: its OpenGL is a rasterizer on the CPU, so the window draws with SDL's
+// software renderer; a renderer the learner names is kept.
+TEST_F(WindowOnXvfb, WithoutAGpuTheWindowDrawsWithTheSoftwareRenderer) {
+    machine = std::make_unique<Machine>(true);
+    EXPECT_EQ(open().rendererName(), "software");
+    window.reset();
+    ScopedEnvironment named{{"SDL_RENDER_DRIVER", "opengl"}};
+    const std::string name = open().rendererName();
+    EXPECT_TRUE(name == "opengl" || name == "software") << name << ": software only where OpenGL is missing";
+}
+
 TEST_F(WindowOnXvfb, AChangedScreenIsShownAtTheNextFrame) {
     machine = std::make_unique<Machine>(true);
     drawTextScreen(machine->display, 80);
@@ -530,7 +542,7 @@ TEST_F(WindowOnXvfb, AKeyScriptTypesInPlaceOfTheLearner) {
     EXPECT_THROW(machine->keyboard.poll(), KeysExhausted) << "the learner's x typed nothing";
 }
 
-TEST_F(WindowOnXvfb, F12SavesTheScreenAndSaysWhereOnTheTitleBar) {
+TEST_F(WindowOnXvfb, F12SavesTheScreenAndSaysWhereOnTheTitleBarOrInFullScreenOverThePicture) {
     machine = std::make_unique<Machine>(true);
     drawTextScreen(machine->display, 40);
     WindowOptions options;
@@ -548,9 +560,39 @@ TEST_F(WindowOnXvfb, F12SavesTheScreenAndSaysWhereOnTheTitleBar) {
     EXPECT_EQ(w.title(), "salescourse: screenshot saved to " + files[0].string());
     EXPECT_EQ(w.lastScreenshot(), files[0]);
     // The message goes after two seconds.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-    w.present();
-    EXPECT_EQ(w.title(), "salescourse");
+    const auto waitForTitle = [&](WindowFrontend& window) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (window.title() != "salescourse" && std::chrono::steady_clock::now() < limit) window.present();
+        EXPECT_EQ(window.title(), "salescourse");
+    };
+    waitForTitle(w);
+    EXPECT_SAME_PICTURE(w.picture(), renderScreen(machine->display), "no notice over the picture in a window");
+
+    // In full screen, where no title bar shows, the message shows over the picture as
+    // long, and the screenshot is of the screen alone.
+    w.toggleFullScreen();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (w.windowPixels().width != 1600 && std::chrono::steady_clock::now() < limit) w.present();
+    EXPECT_EQ(typed({keyDown(SDL_SCANCODE_F12)}), std::vector<Key>{});
+    ASSERT_NE(w.lastScreenshot(), files[0]);
+    const RgbImage shot = test::readPngImage(w.lastScreenshot());
+    EXPECT_SAME_PICTURE(shot, scaleNearest(renderScreen(machine->display), shot.width, shot.width * 3 / 4),
+                        "the screenshot without the notice");
+    // The whole path where it fits the notice, else the file's name.
+    const std::string whole = "Screenshot saved to " + w.lastScreenshot().string();
+    const std::string notice = whole.size() <= kLongestNotice
+                                   ? whole
+                                   : "Screenshot saved to .../" + w.lastScreenshot().filename().string();
+    const RgbImage withNotice = w.picture();
+    EXPECT_SAME_PICTURE(withNotice, pictureWithNotice(renderScreen(machine->display), notice), "the notice");
+    const int columns = static_cast<int>(notice.size()) + 4;
+    const int left = (80 - columns) / 2 * 8;
+    EXPECT_EQ(rgbAt(withNotice, left + 12, kNoticeTop * 16 + 20), cgaColour(1))
+        << "the box's blue inside its line, on row 22";
+    EXPECT_EQ(rgbAt(withNotice, left + 3, kNoticeTop * 16 + 7), cgaColour(15)) << "its white frame";
+    waitForTitle(w);
+    EXPECT_SAME_PICTURE(w.picture(), renderScreen(machine->display), "the notice gone with the title's message");
+    w.toggleFullScreen();
 
     // A folder that cannot be made: the title says so and the course goes on.
     writeFile(root / "file", "x");
@@ -581,6 +623,19 @@ TEST_F(WindowOnXvfb, TheMenuIsDrawnOverThePictureAndGoesWithoutATrace) {
     machine->player.hide();
     w.present();
     EXPECT_SAME_PICTURE(w.picture(), before, "the course's screen again");
+
+    // A question waits on row 24, outside the box: while the menu is open the course's
+    // cursor does not show there (the menu takes the keys), and it comes back with the course.
+    machine->display.locate(24, 1);
+    machine->display.print("Type A, B or C:");
+    machine->display.setCursorVisible(true);
+    const RgbImage question = w.windowPixels(false);
+    EXPECT_FALSE(w.windowPixels(true).rgb == question.rgb) << "the course's cursor on row 24";
+    machine->player.show(menu);
+    const RgbImage underMenu = w.windowPixels(false);
+    EXPECT_SAME_PICTURE(w.windowPixels(true), underMenu, "the menu over a waiting question: no cursor of the course");
+    machine->player.hide();
+    EXPECT_FALSE(w.windowPixels(true).rgb == w.windowPixels(false).rgb) << "the cursor back with the course";
 
     // Esc opens the menu, whose keys then come from the window: Q saves and quits.
     const CourseState courseState;
@@ -635,14 +690,80 @@ TEST_F(WindowOnXvfb, TheTitleScaleAndFullScreenToggledTwice) {
     EXPECT_TRUE(after.rgb == before.rgb) << "the same picture as before full screen";
     EXPECT_EQ(told, (std::vector<bool>{true, false}));
 
-    // The menu's smaller window: one 640x480 picture and its border.
+    // The menu's smaller window: the next size down is the first window's.
     EXPECT_EQ(w.scale(), 2);
-    w.setScale(1);
+    w.stepSize(false);
     for (int i = 0; i < 10; ++i) w.present();
     const RgbImage smaller = w.windowPixels();
-    EXPECT_EQ(smaller.width, scaledWindowSize(1).w);
-    EXPECT_EQ(smaller.height, scaledWindowSize(1).h);
-    EXPECT_EQ(w.scale(), 1);
+    EXPECT_EQ(smaller.width, 860);
+    EXPECT_EQ(smaller.height, 660);
+    EXPECT_EQ(w.scale(), 0);
+}
+
+TEST(WindowGeometry, TheSizesOfferedAreTheFirstAndThoseThatFit) {
+    const WindowRect first{0, 0, 860, 660};
+    const auto scales = [](const std::vector<OfferedSize>& sizes) {
+        std::vector<int> out;
+        for (const OfferedSize& s : sizes) out.push_back(s.scale);
+        return out;
+    };
+    // 688x528 a picture and its border, 1376x1056 two, 2064x1584 three.
+    EXPECT_EQ(scales(offeredWindowSizes(first, 1600, 1200)), (std::vector<int>{1, 0, 2}));
+    EXPECT_EQ(scales(offeredWindowSizes(first, 1280, 1024)), (std::vector<int>{1, 0})) << "two pictures are too tall";
+    EXPECT_EQ(scales(offeredWindowSizes(first, 1376, 1056)), (std::vector<int>{1, 0, 2})) << "to the pixel";
+    EXPECT_EQ(scales(offeredWindowSizes({0, 0, 600, 460}, 640, 480)), (std::vector<int>{0}))
+        << "a small desktop: the first size, which was made to fit it";
+    EXPECT_EQ(scales(offeredWindowSizes(scaledWindowSize(1), 1600, 1200)), (std::vector<int>{0, 2}))
+        << "a first size that is one picture is offered once";
+    const std::vector<OfferedSize> sizes = offeredWindowSizes(first, 1280, 1024);
+    EXPECT_EQ(nextOfferedSize(sizes, 660, true), nullptr) << "nothing larger fits";
+    EXPECT_EQ(nextOfferedSize(sizes, 660, false)->scale, 1);
+    EXPECT_EQ(nextOfferedSize(sizes, 528, true)->scale, 0) << "the first size comes back";
+    EXPECT_EQ(nextOfferedSize(sizes, 528, false), nullptr);
+    EXPECT_EQ(nextOfferedSize(sizes, 1000, false)->scale, 0) << "a window made larger by hand steps down into the list";
+}
+
+// "+" and "-" in the window on a 1280x1024 screen of the test's own: the window never
+// grows past the screen, and its first size is one of the steps.
+TEST_F(WindowOnXvfb, LargerAndSmallerStepThroughTheSizesThatFitTheScreen) {
+    pid_t pid = 0;
+    const std::optional<int> small = Xvfb::start(pid, "1280x1024x24");
+    ASSERT_TRUE(small) << "a second Xvfb did not start";
+    const std::string name = ":" + std::to_string(*small);
+    ScopedEnvironment env{{"DISPLAY", name.c_str()}};
+    machine = std::make_unique<Machine>(true);
+    drawTextScreen(machine->display, 80);
+    const auto size = [&] {
+        for (int i = 0; i < 10; ++i) window->present();
+        const RgbImage shown = window->windowPixels();
+        return std::make_pair(shown.width, shown.height);
+    };
+    WindowFrontend& w = open();
+    EXPECT_EQ(size(), std::make_pair(860, 660)) << "the first window";
+    const struct {
+        bool larger;
+        std::pair<int, int> size;
+        int scale;
+        const char* what;
+    } steps[] = {
+        {true, {860, 660}, 0, "no larger size fits the screen: the window stays"},
+        {false, {688, 528}, 1, "one picture"},
+        {false, {688, 528}, 1, "the smallest"},
+        {true, {860, 660}, 0, "the first size again"},
+    };
+    for (const auto& step : steps) {
+        w.stepSize(step.larger);
+        EXPECT_EQ(size(), step.size) << step.what;
+        EXPECT_EQ(w.scale(), step.scale) << step.what;
+    }
+    // A scale kept from a larger screen opens at the largest size that fits this one.
+    WindowOptions kept;
+    kept.scale = 2;
+    open(kept);
+    EXPECT_EQ(size(), std::make_pair(860, 660));
+    EXPECT_EQ(window->scale(), 0);
+    window.reset();
+    Xvfb::stop(pid);
 }
 
 // Full screen chosen in the player's menu is the learner's for their next runs: the next
@@ -665,8 +786,8 @@ TEST_F(WindowOnXvfb, FullScreenFromTheMenuIsKeptForTheLearnersNextRun) {
         << "the run began in full screen, as the learner had left it";
     ASSERT_EQ(play("", "{Menu}-{Esc}"), 0) << readFile(root / "out.txt");
     EXPECT_EQ(nlohmann::json::parse(readFile(stateDir / "window.json")),
-              nlohmann::json::parse(R"({"fullScreen": false, "scale": 1})"))
-        << "the window's size chosen in the menu: one smaller than the 2 it opened at";
+              nlohmann::json::parse(R"({"fullScreen": false})"))
+        << "the window's size chosen in the menu: one smaller than the 2 it opened at, the first size";
 }
 
 // The key help in the window lists the window's own keys after the course's.

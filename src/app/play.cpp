@@ -349,7 +349,7 @@ int run(const PlayOptions& o) {
                     case MenuChoice::FullScreen: w->toggleFullScreen(); break;
                     case MenuChoice::LargerWindow:
                     case MenuChoice::SmallerWindow:
-                        w->setScale(w->scale() + (choice == MenuChoice::LargerWindow ? 1 : -1));
+                        w->stepSize(choice == MenuChoice::LargerWindow);
                         chosenScale = w->scale();
                         keepWindowChoices(w->fullScreen());
                         break;

@@ -30,7 +30,7 @@ public:
         std::string place;   // "Lesson 3 of 6: ..."
         std::string resume;  // "lesson 3", "the beginning"
         bool window = false;  // full screen, the window's size and screenshot are offered
-        FrontendKeys frontendKeys;
+        FrontendKeys frontendKeys = {};
     };
     explicit PlayerMenu(Setup setup);
 

@@ -46,7 +46,11 @@ std::vector<Cell> overlayCells(const PlayerOverlay& o) {
     return cells;
 }
 
-RgbImage pictureWithOverlay(const RgbImage& screen, const PlayerOverlay& overlay) {
+namespace {
+
+// The picture at 640x400, each of its pixels a block of whole pixels, every colour
+// divided by `dim` (1: as it is).
+RgbImage fullSize(const RgbImage& screen, int dim) {
     RgbImage out{kWidth, kHeight, std::vector<std::uint8_t>(static_cast<std::size_t>(kWidth) * kHeight * 3)};
     for (int y = 0; y < kHeight; ++y) {
         const int sy = y * screen.height / kHeight;
@@ -54,23 +58,27 @@ RgbImage pictureWithOverlay(const RgbImage& screen, const PlayerOverlay& overlay
             const int sx = x * screen.width / kWidth;
             const auto* from = screen.rgb.data() + (static_cast<std::size_t>(sy) * screen.width + sx) * 3;
             auto* to = out.rgb.data() + (static_cast<std::size_t>(y) * kWidth + x) * 3;
-            // The course's screen stays in sight behind the menu, darkened.
-            for (int k = 0; k < 3; ++k) to[k] = static_cast<std::uint8_t>(from[k] / 3);
+            for (int k = 0; k < 3; ++k) to[k] = static_cast<std::uint8_t>(from[k] / dim);
         }
     }
+    return out;
+}
+
+// Draws `columns` x `rows` cells with the 8x16 font into a 640x400 picture, their
+// top left at the text cell (top, left) of an 80x25 screen.
+void drawCells(RgbImage& out, const std::vector<Cell>& cells, int columns, int rows, int top, int left) {
     const Font& font = Font::font8x16();
-    const std::vector<Cell> cells = overlayCells(overlay);
-    for (int row = 0; row < PlayerOverlay::kRows; ++row) {
-        for (int column = 0; column < PlayerOverlay::kColumns; ++column) {
-            const Cell& cell = cells[static_cast<std::size_t>(row * PlayerOverlay::kColumns + column)];
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const Cell& cell = cells[static_cast<std::size_t>(row * columns + column)];
             const std::uint32_t fg = cgaColour(cell.attr & 15), bg = cgaColour((cell.attr >> 4) & 7);
             for (int r = 0; r < font.height(); ++r) {
                 const std::uint8_t bits = font.glyphRow(cell.ch, r);
-                const int y = (kOverlayTop + row) * font.height() + r;
+                const int y = (top + row) * font.height() + r;
                 for (int i = 0; i < Font::kWidth; ++i) {
                     const std::uint32_t c = (bits & (0x80 >> i)) ? fg : bg;
                     auto* p = out.rgb.data() +
-                              (static_cast<std::size_t>(y) * kWidth + (kOverlayLeft + column) * Font::kWidth + i) * 3;
+                              (static_cast<std::size_t>(y) * kWidth + (left + column) * Font::kWidth + i) * 3;
                     p[0] = static_cast<std::uint8_t>(c >> 16);
                     p[1] = static_cast<std::uint8_t>(c >> 8);
                     p[2] = static_cast<std::uint8_t>(c);
@@ -78,6 +86,40 @@ RgbImage pictureWithOverlay(const RgbImage& screen, const PlayerOverlay& overlay
             }
         }
     }
+}
+
+}  // namespace
+
+RgbImage pictureWithOverlay(const RgbImage& screen, const PlayerOverlay& overlay) {
+    // The course's screen stays in sight behind the menu, darkened.
+    RgbImage out = fullSize(screen, 3);
+    drawCells(out, overlayCells(overlay), PlayerOverlay::kColumns, PlayerOverlay::kRows, kOverlayTop, kOverlayLeft);
+    return out;
+}
+
+std::vector<Cell> noticeCells(const std::string& text) {
+    const std::string shown = text.size() <= kLongestNotice ? text : text.substr(0, kLongestNotice - 3) + "...";
+    const int w = static_cast<int>(shown.size()) + 4;
+    std::vector<Cell> cells(static_cast<std::size_t>(w * 3), Cell{' ', kBoxAttr});
+    const auto at = [&](int row, int column) -> Cell& { return cells[static_cast<std::size_t>(row * w + column)]; };
+    for (int c = 1; c < w - 1; ++c) at(0, c).ch = at(2, c).ch = 0xC4;
+    at(1, 0).ch = at(1, w - 1).ch = 0xB3;
+    at(0, 0).ch = 0xDA;
+    at(0, w - 1).ch = 0xBF;
+    at(2, 0).ch = 0xC0;
+    at(2, w - 1).ch = 0xD9;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto ch = static_cast<std::uint8_t>(shown[i]);
+        at(1, 2 + static_cast<int>(i)).ch = ch < 32 ? std::uint8_t{' '} : ch;
+    }
+    return cells;
+}
+
+RgbImage pictureWithNotice(const RgbImage& picture, const std::string& text) {
+    RgbImage out = fullSize(picture, 1);
+    const std::vector<Cell> cells = noticeCells(text);
+    const int columns = static_cast<int>(cells.size()) / 3;
+    drawCells(out, cells, columns, 3, kNoticeTop, (80 - columns) / 2);
     return out;
 }
 

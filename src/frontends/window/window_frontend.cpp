@@ -15,6 +15,7 @@
 #include "frontends/window/window_screenshot.hpp"
 #include "platform/cga_colours.hpp"
 #include "platform/course_error.hpp"
+#include "platform/cp437.hpp"
 
 namespace sc {
 namespace {
@@ -70,6 +71,44 @@ void setDrawColour(SDL_Renderer* renderer, std::uint32_t rgb) {
 
 SDL_Rect sdlRect(const WindowRect& r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
 
+// Whether the renderer draws through OpenGL that a rasterizer on the CPU carries out
+// (Mesa's llvmpipe, softpipe or swrast: no GPU, as under Xvfb or on many remote desktops).
+bool drawsOnTheCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    const std::string name = info.name;
+    if (name.rfind("opengl", 0) != 0 || !SDL_GL_GetCurrentContext()) return false;
+    constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+    if (!text) return false;
+    const std::string rasterizer = reinterpret_cast<const char*>(text);
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (rasterizer.find(software) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The renderer the desktop offers, except that where its "acceleration" is a rasterizer
+// on the CPU, SDL's own software renderer takes its place: it copies the picture into
+// the window directly, for a fraction of the CPU. A renderer named by the learner
+// (SDL_RENDER_DRIVER) is taken as it is.
+SDL_Renderer* createRenderer(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer && !set(SDL_HINT_RENDER_DRIVER) && drawsOnTheCpu(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        // The software renderer's window surface would otherwise be put on the screen
+        // through OpenGL again (SDL's "framebuffer acceleration"): the X server's own
+        // shared-memory images instead. An SDL_FRAMEBUFFER_ACCELERATION set outside wins.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+    }
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer;
+}
+
 }  // namespace
 
 bool WindowFrontend::available() {
@@ -109,20 +148,29 @@ WindowFrontend::WindowFrontend(Machine& machine, WindowOptions options)
                                  where + " (" + why + ")");
     }
     try {
+        SDL_Rect desktop{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = {};
+        // Room for the window's own frame and title bar.
+        firstSize_ = defaultWindowSize(desktop.w * 9 / 10, desktop.h * 9 / 10);
         int width = options_.windowWidth;
         int height = options_.windowHeight;
         if (options_.scale > 0 && (width <= 0 || height <= 0)) {
-            const WindowRect size = scaledWindowSize(options_.scale);
-            width = size.w;
-            height = size.h;
+            // A scale given (or kept from a larger screen) that the desktop cannot hold
+            // gives way to the largest size that fits.
+            const std::vector<OfferedSize> sizes =
+                desktop.w > 0 ? offeredWindowSizes(firstSize_, desktop.w, desktop.h)
+                              : std::vector<OfferedSize>{{options_.scale, scaledWindowSize(options_.scale)}};
+            const OfferedSize* fits = &sizes.front();
+            for (const OfferedSize& s : sizes) {
+                if (s.size.h <= scaledWindowSize(options_.scale).h) fits = &s;
+            }
+            scale_ = fits->scale;
+            width = fits->size.w;
+            height = fits->size.h;
         }
         if (width <= 0 || height <= 0) {
-            SDL_Rect desktop{0, 0, 0, 0};
-            if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = {};
-            // Room for the window's own frame and title bar.
-            const WindowRect size = defaultWindowSize(desktop.w * 9 / 10, desktop.h * 9 / 10);
-            width = size.w;
-            height = size.h;
+            width = firstSize_.w;
+            height = firstSize_.h;
         }
         window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -130,21 +178,13 @@ WindowFrontend::WindowFrontend(Machine& machine, WindowOptions options)
             throw std::runtime_error(std::string("the window frontend cannot open a window: ") + SDL_GetError());
         }
         SDL_SetWindowMinimumSize(window_, 320, 240);
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        renderer_ = createRenderer(window_);
         if (!renderer_) {
             throw std::runtime_error(std::string("the window frontend cannot draw in its window: ") + SDL_GetError());
         }
     } catch (...) {
         release();
         throw;
-    }
-    {
-        // The scale the window opened at: given, or the nearest whole number of 640x480 pictures.
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        scale_ = options_.scale > 0 ? std::min(options_.scale, 8)
-                                    : std::clamp(static_cast<int>(std::lround(h / 1.1 / 480)), 1, 8);
     }
     title_ = kTitle;
     SDL_StartTextInput();
@@ -173,7 +213,9 @@ void WindowFrontend::release() {
 
 void WindowFrontend::awaitKey(Keyboard& keyboard) {
     if (interrupted_) throw CourseInterrupted();
-    refresh();
+    // The learner sees every screen they wait at; a script, which types at once, is shown
+    // at the pace of frames as an animation is.
+    refresh(!options_.scriptedKeys || frameDue());
     // A script types at once; the learner is given a frame's time to type.
     pumpEvents(keyboard, options_.scriptedKeys ? 0 : kFrameWaitMs);
     if (interrupted_) throw CourseInterrupted();
@@ -192,7 +234,14 @@ void WindowFrontend::paste(std::string_view utf8) {
 
 void WindowFrontend::present() {
     pumpEvents(machine_.keyboard, 0);
-    refresh();
+    // A frame at most every kFrameWaitMs: where pauses take no real time (a key script's
+    // virtual clock) every step of an animation would be drawn, faster than any screen
+    // shows them. The next key wait draws whatever the last skipped frame held.
+    refresh(frameDue());
+}
+
+bool WindowFrontend::frameDue() const {
+    return drawnAt_ == 0 || SDL_TICKS_PASSED(SDL_GetTicks(), drawnAt_ + kFrameWaitMs);
 }
 
 void WindowFrontend::pumpEvents(Keyboard& keyboard, int waitMs) {
@@ -277,7 +326,23 @@ bool WindowFrontend::takeKeypadText(const char* text, std::uint32_t timestamp) {
     return true;
 }
 
-void WindowFrontend::refresh() {
+void WindowFrontend::refresh(bool drawNow) {
+    if (titleUntil_ != 0 && SDL_TICKS_PASSED(SDL_GetTicks(), titleUntil_)) setTitle(kTitle);
+    if (titleUntil_ == 0) {
+        const std::string wanted = titleSource_ ? titleSource_() : std::string(kTitle);
+        if (wanted != title_) setTitle(wanted);
+    }
+    const std::uint64_t beeps = machine_.keyboard.beepCount();
+    if (beeps != beepsSounded_) {
+        beepsSounded_ = beeps;
+        beep_->beep();
+    }
+    if (!notice_.empty() && (titleUntil_ == 0 || !fullScreen())) {
+        // The notice goes with the title bar's message, or as the title bar shows again.
+        notice_.clear();
+        textureCurrent_ = false;
+    }
+    if (!drawNow) return;
     if (!textureCurrent_ || machine_.display.changeCount() != shownChanges_ ||
         machine_.player.changeCount() != shownOverlay_) {
         updateTexture();
@@ -285,28 +350,21 @@ void WindowFrontend::refresh() {
     }
     const bool lit = cursorLit();
     if (lit != cursorShown_) frameDirty_ = true;
-    if (titleUntil_ != 0 && SDL_TICKS_PASSED(SDL_GetTicks(), titleUntil_)) setTitle(kTitle);
-    if (titleUntil_ == 0) {
-        const std::string wanted = titleSource_ ? titleSource_() : std::string(kTitle);
-        if (wanted != title_) setTitle(wanted);
-    }
-    if (frameDirty_) {
-        draw(lit);
-        SDL_RenderPresent(renderer_);
-        cursorShown_ = lit;
-        frameDirty_ = false;
-    }
-    const std::uint64_t beeps = machine_.keyboard.beepCount();
-    if (beeps != beepsSounded_) {
-        beepsSounded_ = beeps;
-        beep_->beep();
-    }
+    // Nothing shown changed: the window keeps the frame it has.
+    if (!frameDirty_) return;
+    draw(lit);
+    SDL_RenderPresent(renderer_);
+    cursorShown_ = lit;
+    frameDirty_ = false;
+    drawnAt_ = std::max<std::uint32_t>(SDL_GetTicks(), 1);
 }
 
 void WindowFrontend::updateTexture() {
     RgbImage image = renderScreen(machine_.display, options_.textFontHeight);
     // The player's menu is drawn over the picture, and the course's screen itself is never touched.
     if (const auto& overlay = machine_.player.overlay()) image = pictureWithOverlay(image, *overlay);
+    // A notice is the window's own, over everything, and never in a screenshot (taken of the screen).
+    if (!notice_.empty()) image = pictureWithNotice(image, notice_);
     shownChanges_ = machine_.display.changeCount();
     shownOverlay_ = machine_.player.changeCount();
     if (!texture_ || image.width != textureWidth_ || image.height != textureHeight_) {
@@ -319,10 +377,15 @@ void WindowFrontend::updateTexture() {
     textureCurrent_ = texture_ && SDL_UpdateTexture(texture_, nullptr, image.rgb.data(), image.width * 3) == 0;
 }
 
-bool WindowFrontend::cursorLit() const {
+bool WindowFrontend::courseCursorShown() const {
+    // The player's menu is drawn over the course's screen and takes the keys: the
+    // course's cursor, wherever it is, is not where the learner types then.
     const Display& d = machine_.display;
-    if (d.mode() == ScreenMode::Graphics || !d.cursorVisible()) return false;
-    return (SDL_GetTicks() / kCursorBlinkMs) % 2 == 0;
+    return d.mode() != ScreenMode::Graphics && d.cursorVisible() && !machine_.player.overlay();
+}
+
+bool WindowFrontend::cursorLit() const {
+    return courseCursorShown() && (SDL_GetTicks() / kCursorBlinkMs) % 2 == 0;
 }
 
 void WindowFrontend::draw(bool withCursor) {
@@ -347,14 +410,16 @@ void WindowFrontend::draw(bool withCursor) {
     if (!withCursor) return;
     // The PC's underline cursor in the cell's foreground colour: lines 6-7 of an 8-line
     // cell as on the colour adapter, lines 13-14 of a 16-line one.
-    const int cellHeight = textureHeight_ / Display::kRows;
+    // Placed by the screen's own cells, whatever size the picture has (a notice draws it at 640x400).
+    const int cellHeight = options_.textFontHeight == 8 ? 8 : 16;
     const int row = std::clamp(d.cursorRow(), 1, Display::kRows) - 1;
     const int column = std::clamp(d.cursorColumn(), 1, d.columns()) - 1;
     const Cell cell = d.page(d.visiblePage())[static_cast<std::size_t>(row * Display::kMaxColumns + column)];
     const int top = row * cellHeight + (cellHeight == 8 ? 6 : 13);
     const int left = column * Font::kWidth;
-    const auto x = [&](int source) { return picture.x + source * picture.w / textureWidth_; };
-    const auto y = [&](int source) { return picture.y + source * picture.h / textureHeight_; };
+    const int sourceWidth = d.columns() * Font::kWidth, sourceHeight = Display::kRows * cellHeight;
+    const auto x = [&](int source) { return picture.x + source * picture.w / sourceWidth; };
+    const auto y = [&](int source) { return picture.y + source * picture.h / sourceHeight; };
     const SDL_Rect cursor{x(left), y(top), x(left + Font::kWidth) - x(left), y(top + 2) - y(top)};
     setDrawColour(renderer_, cgaColour(cell.attr & 15));
     SDL_RenderFillRect(renderer_, &cursor);
@@ -362,8 +427,7 @@ void WindowFrontend::draw(bool withCursor) {
 
 RgbImage WindowFrontend::windowPixels(bool withCursor) {
     refresh();
-    const Display& d = machine_.display;
-    draw(withCursor && d.mode() != ScreenMode::Graphics && d.cursorVisible());
+    draw(withCursor && courseCursorShown());
     // The next frame is drawn anew, with the cursor as it blinks.
     frameDirty_ = true;
     int width = 0;
@@ -397,6 +461,11 @@ RgbImage WindowFrontend::picture() {
     return image;
 }
 
+std::string WindowFrontend::rendererName() const {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "";
+}
+
 bool WindowFrontend::fullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 void WindowFrontend::toggleFullScreen() {
@@ -418,15 +487,29 @@ void WindowFrontend::toggleFullScreen() {
     if (options_.onFullScreenChanged) options_.onFullScreenChanged(!full);
 }
 
-void WindowFrontend::setScale(int scale) {
-    scale_ = std::clamp(scale, 1, 8);
-    const WindowRect size = scaledWindowSize(scale_);
+std::vector<OfferedSize> WindowFrontend::offeredSizes() const {
+    SDL_Rect usable{0, 0, 0, 0};
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetDisplayUsableBounds(index < 0 ? 0 : index, &usable) != 0) return offeredWindowSizes(firstSize_, 0, 0);
+    // The window's frame and title bar (none without a window manager) take room of the desktop too.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    return offeredWindowSizes(firstSize_, usable.w - left - right, usable.h - top - bottom);
+}
+
+void WindowFrontend::stepSize(bool larger) {
+    int height = windowedH_;
+    if (!fullScreen()) SDL_GetWindowSize(window_, nullptr, &height);
+    const std::vector<OfferedSize> sizes = offeredSizes();
+    const OfferedSize* next = nextOfferedSize(sizes, height, larger);
+    if (!next) return;
+    scale_ = next->scale;
     if (fullScreen()) {
-        windowedW_ = size.w;
-        windowedH_ = size.h;
+        windowedW_ = next->size.w;
+        windowedH_ = next->size.h;
         return;
     }
-    SDL_SetWindowSize(window_, size.w, size.h);
+    SDL_SetWindowSize(window_, next->size.w, next->size.h);
     frameDirty_ = true;
 }
 
@@ -445,9 +528,20 @@ void WindowFrontend::saveScreenshot() {
         const int width = std::max(kSmallestScreenshotWidth, shown.w / 4 * 4);
         lastScreenshot_ = writeScreenshot(scaleNearest(screen, width, width * 3 / 4), folder, std::time(nullptr));
         setTitle(std::string(kTitle) + ": screenshot saved to " + lastScreenshot_.string(), kTitleMessageMs);
+        showNotice("Screenshot saved to " + lastScreenshot_.string(),
+                   "Screenshot saved to .../" + lastScreenshot_.filename().string());
     } catch (const std::exception& e) {
         setTitle(std::string(kTitle) + ": no screenshot: " + e.what(), kTitleMessageMs);
+        showNotice(std::string("No screenshot: ") + e.what(), "No screenshot");
     }
+}
+
+void WindowFrontend::showNotice(const std::string& utf8, const std::string& shorter) {
+    // Full screen hides the title bar: the message shows over the picture for as long.
+    if (!fullScreen()) return;
+    const auto full = cp437::fromUtf8(utf8);
+    notice_ = full && full->size() <= kLongestNotice ? *full : cp437::fromUtf8(shorter).value_or("Screenshot");
+    textureCurrent_ = false;
 }
 
 void WindowFrontend::setTitle(const std::string& text, std::uint32_t forMs) {

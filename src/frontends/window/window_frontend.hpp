@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "frontends/pixels/screen_image.hpp"
+#include "frontends/window/window_geometry.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
 #include "platform/paste_queue.hpp"
@@ -76,23 +77,27 @@ public:
     void present();
 
     // The window's own pixels as the renderer draws the screen now: the cursor
-    // (which blinks) left out, or drawn lit.
+    // (which blinks) left out, or drawn lit where it shows.
     RgbImage windowPixels(bool withCursor = false);
     // The screen read back from the window's pixels at the picture's own size,
     // each pixel taken from the middle of where the window drew it: the same
     // picture as the screen's PNG whenever the window shows every pixel.
     RgbImage picture();
 
+    // The SDL renderer that draws the window ("software", "opengl", ...).
+    std::string rendererName() const;
     // What the title bar says now.
     std::string title() const { return title_; }
 
     // Full screen on or off; the window comes back at the size and place it had.
     void toggleFullScreen();
     bool fullScreen() const;
-    // The window's size in whole 640x480 pictures (1 to 8): as opened, or as set here.
-    // Set in full screen, it is the size the window comes back at.
+    // The window's size in whole 640x480 pictures (1 to 8), or 0 for its first size:
+    // as opened, or as last stepped to.
     int scale() const { return scale_; }
-    void setScale(int scale);
+    // The next larger (or smaller) of the sizes that fit the desktop: the first size
+    // and 1 to 8 pictures. In full screen, the size the window comes back at.
+    void stepSize(bool larger);
     // The title bar's text (UTF-8) while no message is shown; asked at every frame.
     void setTitleSource(std::function<std::string()> source) { titleSource_ = std::move(source); }
     // Types text as keys, one key at each of the course's key waits: only the
@@ -100,7 +105,8 @@ public:
     void paste(std::string_view utf8);
     // Where the last screenshot went (empty: none yet).
     const std::filesystem::path& lastScreenshot() const { return lastScreenshot_; }
-    // Saves the screen as a PNG and says where on the title bar.
+    // Saves the screen as a PNG and says where on the title bar, and over the picture
+    // in full screen (where no title bar shows), for two seconds.
     void saveScreenshot();
 
 private:
@@ -110,13 +116,22 @@ private:
     void handle(const SDL_Event& event, Keyboard& keyboard);
     // Whether text input is the text of a keypad key pressed just before.
     bool takeKeypadText(const char* text, std::uint32_t timestamp);
-    // Brings the window up to date: the texture when the Display changed, the frame when
-    // anything shown changed, the title, the beep.
-    void refresh();
+    // Brings the window up to date: the title, the beep and, with `drawNow`, the texture
+    // when the Display changed and the frame when anything shown changed.
+    void refresh(bool drawNow = true);
+    // Whether a frame's time has passed since the last frame was drawn.
+    bool frameDue() const;
     void updateTexture();
     void draw(bool withCursor);
+    // Whether the course's cursor is shown at all (text screens, and no menu over them),
+    // and whether it is lit now as it blinks.
+    bool courseCursorShown() const;
     bool cursorLit() const;
     void setTitle(const std::string& text, std::uint32_t forMs = 0);
+    std::vector<OfferedSize> offeredSizes() const;
+    // In full screen, the title bar's message over the picture too (as code page 437;
+    // `shorter` where the message is too long for the notice or has characters the font lacks).
+    void showNotice(const std::string& utf8, const std::string& shorter);
 
     Machine& machine_;
     WindowOptions options_;
@@ -129,6 +144,7 @@ private:
     std::uint64_t shownChanges_ = 0;
     bool frameDirty_ = true;
     bool cursorShown_ = false;
+    std::uint32_t drawnAt_ = 0;  // the tick count of the last frame put on the screen (0: none yet)
     std::unique_ptr<WindowBeep> beep_;
     std::uint64_t beepsSounded_ = 0;
     bool interrupted_ = false;
@@ -140,13 +156,15 @@ private:
     std::vector<KeypadText> keypadTexts_;
     std::string title_;
     std::uint32_t titleUntil_ = 0;
+    std::string notice_;  // shown over the picture until the title's message goes
     std::function<std::string()> titleSource_;
     std::uint64_t shownOverlay_ = 0;
     PasteQueue pasted_;
     // The window's size and place before full screen, to come back to.
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     std::filesystem::path lastScreenshot_;
-    int scale_ = 1;
+    int scale_ = 0;
+    WindowRect firstSize_;
 };
 
 }  // namespace sc

@@ -67,4 +67,28 @@ WindowRect scaledWindowSize(int scale) {
     return {0, 0, height * 4 / 3 + 2 * border, height + 2 * border};
 }
 
+std::vector<OfferedSize> offeredWindowSizes(const WindowRect& firstSize, int maxWidth, int maxHeight) {
+    std::vector<OfferedSize> sizes{{0, {0, 0, firstSize.w, firstSize.h}}};
+    for (int scale = 1; scale <= 8; ++scale) {
+        const WindowRect size = scaledWindowSize(scale);
+        if (size.w > maxWidth || size.h > maxHeight) break;
+        if (size.h != firstSize.h) sizes.push_back({scale, size});
+    }
+    std::sort(sizes.begin(), sizes.end(), [](const OfferedSize& a, const OfferedSize& b) { return a.size.h < b.size.h; });
+    return sizes;
+}
+
+const OfferedSize* nextOfferedSize(const std::vector<OfferedSize>& sizes, int height, bool larger) {
+    if (larger) {
+        for (const OfferedSize& s : sizes) {
+            if (s.size.h > height) return &s;
+        }
+        return nullptr;
+    }
+    for (auto s = sizes.rbegin(); s != sizes.rend(); ++s) {
+        if (s->size.h < height) return &*s;
+    }
+    return nullptr;
+}
+
 }  // namespace sc

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 // Where the screen goes in the window: the picture scaled to the shape of the
 // PC's monitor (4:3) or to square pixels, a frame of the border colour around
 // it, and black beyond, as a monitor's bezel. A pure function of sizes, so the
@@ -45,5 +47,22 @@ WindowRect defaultWindowSize(int maxWidth, int maxHeight);
 // The window for `scale` whole 640x480 pictures (--scale): 640*scale x 480*scale
 // and the border around it.
 WindowRect scaledWindowSize(int scale);
+
+// A size the player's menu offers the window at: `scale` whole 640x480 pictures, or
+// scale 0 for the window's first size.
+struct OfferedSize {
+    int scale = 0;
+    WindowRect size;
+    friend bool operator==(const OfferedSize&, const OfferedSize&) = default;
+};
+
+// The sizes a larger or smaller window steps through, smallest first: the first size
+// (always, as the window opened at it) and those of 1 to 8 pictures that fit in
+// maxWidth x maxHeight (the desktop's usable area less the window's own frame).
+std::vector<OfferedSize> offeredWindowSizes(const WindowRect& firstSize, int maxWidth, int maxHeight);
+
+// The offered size one step larger (or smaller) than a window `height` rows high; the
+// window's own size (nullptr) where none is.
+const OfferedSize* nextOfferedSize(const std::vector<OfferedSize>& sizes, int height, bool larger);
 
 }  // namespace sc
