@@ -927,6 +927,51 @@ TEST_F(WindowOnXvfb, APasteTypesOneKeyAtEachWait) {
               (std::vector<Key>{Key::character('h'), Key::character('i')}));
 }
 
+// A machine without a sound card: alsa-lib's complaints never reach stderr, the
+// course log says once why the beep is not heard, and the beep flashes the border.
+TEST_F(WindowOnXvfb, WithoutASoundCardTheBeepFlashesTheBorderAndStderrStaysQuiet) {
+    // A card of a name no machine has: alsa-lib says so on stderr as it does for a missing card 0.
+    writeFile(root / "asound.conf", "pcm.!default { type hw card NoSuchCard }\n");
+    const std::string config = (root / "asound.conf").string();
+    ScopedEnvironment noCard{{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", config.c_str()}};
+    machine = std::make_unique<Machine>(true);
+    ASSERT_TRUE(machine->log.open(root / "course.log"));
+    drawTextScreen(machine->display, 80);
+    machine->display.setBorder(1);
+    WindowFrontend& w = open();
+    w.present();
+    const RgbImage before = w.windowPixels();
+    const auto cornerOf = [](const RgbImage& image) {  // a pixel of the border, inside the frame's 4:3 area
+        const std::size_t at = (static_cast<std::size_t>(image.height / 2) * image.width + 2) * 3;
+        return std::uint32_t{image.rgb[at]} << 16 | std::uint32_t{image.rgb[at + 1]} << 8 | image.rgb[at + 2];
+    };
+    ASSERT_EQ(cornerOf(before), 0x0000AAu) << "the blue border";
+
+    // stderr into a file while the sound device is opened at the first beep.
+    fflush(stderr);
+    const int savedStderr = ::dup(2);
+    const int file = ::open((root / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(file, 2);
+    machine->keyboard.beep();
+    w.present();
+    fflush(stderr);
+    ::dup2(savedStderr, 2);
+    ::close(savedStderr);
+    ::close(file);
+    EXPECT_EQ(readFile(root / "stderr.txt"), "") << "alsa-lib's faults stay off the learner's terminal";
+    const std::string log = readFile(root / "course.log");
+    EXPECT_NE(log.find("no sound device"), std::string::npos) << log;
+    EXPECT_EQ(cornerOf(w.windowPixels()), 0xFFFFFFu) << "the visual bell: the border flashes bright white";
+
+    machine->keyboard.beep();
+    w.present();
+    EXPECT_EQ(readFile(root / "course.log"), log) << "said once";
+    // The flash ends by itself; the limit only bounds a failing test.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (cornerOf(w.windowPixels()) != 0x0000AAu && std::chrono::steady_clock::now() < until) w.present();
+    EXPECT_EQ(cornerOf(w.windowPixels()), 0x0000AAu) << "the border's own colour back after the flash";
+}
+
 TEST_F(WindowOnXvfb, ABeepWithoutASoundDeviceIsSilent) {
     ScopedEnvironment noSound{{"SDL_AUDIODRIVER", "no-such-driver"}};
     machine = std::make_unique<Machine>(true);

@@ -1,5 +1,7 @@
 #include "frontends/window/window_beep.hpp"
 
+#include <alsa/asoundlib.h>
+
 namespace sc {
 namespace {
 
@@ -18,6 +20,12 @@ std::vector<std::int16_t> beepTone(int sampleRate, int frequency, int millisecon
     return tone;
 }
 
+// alsa-lib writes every fault it meets to stderr, eight lines for a machine
+// without a sound card, while SDL goes on to its next audio driver. Its handler
+// is the process's (SDL loads the same libasound), so the faults go nowhere; the
+// one that matters reaches the course log through failure().
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 }  // namespace
 
 WindowBeep::~WindowBeep() {
@@ -27,7 +35,11 @@ WindowBeep::~WindowBeep() {
 
 void WindowBeep::open() {
     tried_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    snd_lib_error_set_handler(&quietAlsa);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        failure_ = SDL_GetError();
+        return;
+    }
     ownsSubsystem_ = true;
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
@@ -36,17 +48,21 @@ void WindowBeep::open() {
     want.samples = 1024;
     // No changes allowed: SDL converts to whatever the device takes, so the tone is made once.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (device_ == 0) return;
+    if (device_ == 0) {
+        failure_ = SDL_GetError();
+        return;
+    }
     tone_ = beepTone(kSampleRate, kFrequency, kMilliseconds);
     SDL_PauseAudioDevice(device_, 0);
 }
 
-void WindowBeep::beep() {
+bool WindowBeep::beep() {
     if (!tried_) open();
-    if (device_ == 0) return;
+    if (device_ == 0) return false;
     const auto bytes = static_cast<Uint32>(tone_.size() * sizeof(std::int16_t));
-    if (SDL_GetQueuedAudioSize(device_) > bytes) return;
+    if (SDL_GetQueuedAudioSize(device_) > bytes) return true;
     SDL_QueueAudio(device_, tone_.data(), bytes);
+    return true;
 }
 
 }  // namespace sc

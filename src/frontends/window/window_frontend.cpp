@@ -21,6 +21,7 @@ namespace sc {
 namespace {
 
 constexpr const char* kTitle = "salescourse";
+constexpr std::uint32_t kFlashMilliseconds = 150;  // the visual bell, a flash of the border
 // The longest wait for the window's events before the caller polls the keyboard again: one frame.
 constexpr int kFrameWaitMs = 16;
 // The cursor is lit for 8 of the adapter's 60 frames a second and dark for the next 8.
@@ -335,8 +336,15 @@ void WindowFrontend::refresh(bool drawNow) {
     const std::uint64_t beeps = machine_.keyboard.beepCount();
     if (beeps != beepsSounded_) {
         beepsSounded_ = beeps;
-        beep_->beep();
+        if (!beep_->beep()) {
+            if (!silentLogged_) {
+                machine_.log.warning("no sound device (" + beep_->failure() + "): the beep flashes the border");
+                silentLogged_ = true;
+            }
+            flashUntil_ = std::max<std::uint32_t>(SDL_GetTicks() + kFlashMilliseconds, 1);
+        }
     }
+    if (flashUntil_ != 0 && SDL_TICKS_PASSED(SDL_GetTicks(), flashUntil_)) flashUntil_ = 0;
     if (!notice_.empty() && (titleUntil_ == 0 || !fullScreen())) {
         // The notice goes with the title bar's message, or as the title bar shows again.
         notice_.clear();
@@ -350,11 +358,13 @@ void WindowFrontend::refresh(bool drawNow) {
     }
     const bool lit = cursorLit();
     if (lit != cursorShown_) frameDirty_ = true;
+    if ((flashUntil_ != 0) != flashShown_) frameDirty_ = true;
     // Nothing shown changed: the window keeps the frame it has.
     if (!frameDirty_) return;
     draw(lit);
     SDL_RenderPresent(renderer_);
     cursorShown_ = lit;
+    flashShown_ = flashUntil_ != 0;
     frameDirty_ = false;
     drawnAt_ = std::max<std::uint32_t>(SDL_GetTicks(), 1);
 }
@@ -399,7 +409,9 @@ void WindowFrontend::draw(bool withCursor) {
     SDL_RenderClear(renderer_);
     const SDL_Rect screen = sdlRect(layout.screen);
     const SDL_Rect picture = sdlRect(layout.picture);
-    setDrawColour(renderer_, cgaColour(d.border()));
+    // The visual bell: the border in bright white (black where it is white already).
+    const int border = flashUntil_ == 0 ? d.border() : d.border() == 15 ? 0 : 15;
+    setDrawColour(renderer_, cgaColour(border));
     SDL_RenderFillRect(renderer_, &screen);
     if (!texture_ || !textureCurrent_) return;
     // Whole pixels while the picture is enlarged; a smoothed picture where the window is too small for every pixel.

@@ -147,6 +147,11 @@ private:
     std::uint32_t drawnAt_ = 0;  // the tick count of the last frame put on the screen (0: none yet)
     std::unique_ptr<WindowBeep> beep_;
     std::uint64_t beepsSounded_ = 0;
+    // Without a sound device the beep is a flash of the border, as a visual bell:
+    // the tick count it ends at (0: none shown).
+    std::uint32_t flashUntil_ = 0;
+    bool flashShown_ = false;
+    bool silentLogged_ = false;
     bool interrupted_ = false;
     // The text the desktop may still type for keypad keys already pressed, and until when.
     struct KeypadText {
