@@ -3,7 +3,6 @@
 #include <time.h>
 
 #include <fstream>
-#include <random>
 #include <stdexcept>
 
 #include "app/builtin_programs.hpp"
@@ -38,17 +37,6 @@ std::string demoKeys() {
     }
     if (keys.empty()) throw std::runtime_error("no walkthrough keys in tests/demo/screen");
     return keys;
-}
-
-TempDir::TempDir(const std::string& stem) {
-    static std::mt19937_64 random{std::random_device{}()};
-    path_ = fs::temp_directory_path() / (stem + "-" + std::to_string(random()));
-    fs::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
 }
 
 HeadlessRun::HeadlessRun(const fs::path& courseDir, const fs::path& stateDirectory, const std::string& keyScript)

@@ -14,6 +14,7 @@
 
 #include "app/host.hpp"
 #include "frontends/headless/headless_keys.hpp"
+#include "platform/temporary_folder.hpp"
 #include "platform/display.hpp"
 #include "platform/machine.hpp"
 #include "state/course_settings.hpp"
@@ -31,16 +32,9 @@ std::filesystem::path demoCourseDir();
 
 // A folder under the system's temporary folder, removed with its contents when
 // the object goes.
-class TempDir {
-public:
-    explicit TempDir(const std::string& stem);
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
+// A folder of the benchmark's own under the temporary folder, removed when done.
+struct TempDir : TemporaryFolder {
+    explicit TempDir(const std::string& stem) : TemporaryFolder(stem, "for the benchmark") {}
 };
 
 // A headless run of a course folder as `salescourse play --keys ... --restart`
