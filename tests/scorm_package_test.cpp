@@ -186,6 +186,8 @@ TEST(ScormPackage, RefusesWhatItCannotPackageAndLeavesNoZip) {
         {{(root / "missing").string(), zip, "1.2", player.string()}, "no course folder"},
         {{course, zip, "1.2", (root / "no-player").string()}, "a folder that is no player"},
         {{course, (root / "a-folder.zip").string(), "2004", player.string()}, "a folder where the zip goes"},
+        {{(fs::path(SALESCOURSE_SOURCE_DIR) / "courses" / "demo").string(), zip, "1.2", player.string()},
+         "a folder of sources, not a built course"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(packageCommand(c.options), 1) << c.why;

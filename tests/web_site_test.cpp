@@ -2,6 +2,8 @@
 // must not write into is refused with nothing changed.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 #include "app/web_site.hpp"
@@ -67,6 +69,57 @@ TEST(WebSite, RefusesWhatItCannotMakeASiteOf) {
     EXPECT_FALSE(fs::exists(other / "index.html"));
     EXPECT_FALSE(fs::exists(root / "a"));
     EXPECT_FALSE(fs::exists(root / "b"));
+}
+
+// A site written over a course inside it would empty the course before reading it;
+// a site inside the course would copy itself. Both are refused with nothing touched.
+TEST(WebSite, ACourseInsideTheSiteOrASiteInsideTheCourseIsRefusedUntouched) {
+    const TemporaryFolder rootFolder("web-site-nested", "for the test");
+    const fs::path& root = rootFolder.path();
+    const fs::path player = fakePlayer(root);
+    const fs::path site = root / "site";
+    ASSERT_EQ(webSiteCommand({demoCourseDir().string(), site.string(), player.string(), ""}), 0);
+    const auto courseFiles = [](const fs::path& folder) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            files[entry.path().filename().string()] = readFile(entry.path());
+        }
+        return files;
+    };
+    const auto before = courseFiles(site / "course");
+    ASSERT_GT(before.size(), 10u);
+    fs::copy(demoCourseDir(), root / "course");
+    struct Case {
+        fs::path course, site;
+        const char* why;
+    } cases[] = {
+        {site / "course", site, "the site's own course, written into the same site"},
+        {site / "course", site / "course", "the course folder itself as the site"},
+        {root / "course", root / "course" / "site", "a site inside the course"},
+        {root / "course" / "." , root / "course/", "the same folder written two ways"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(webSiteCommand({c.course.string(), c.site.string(), player.string(), ""}), 1) << c.why;
+    }
+    EXPECT_EQ(courseFiles(site / "course"), before) << "the site's course is as it was";
+    EXPECT_FALSE(fs::exists(root / "course" / "site"));
+    EXPECT_FALSE(fs::exists(root / "course" / "index.html"));
+}
+
+// A folder of sources has no lesson script: it is refused with the build command to run.
+TEST(WebSite, AFolderOfSourcesIsRefusedWithTheBuildCommand) {
+    const TemporaryFolder rootFolder("web-site-sources", "for the test");
+    const fs::path& root = rootFolder.path();
+    const fs::path sources = fs::path(SALESCOURSE_SOURCE_DIR) / "courses" / "demo";
+    EXPECT_EQ(webSiteCommand({sources.string(), (root / "site").string(), fakePlayer(root).string(), ""}), 1);
+    EXPECT_FALSE(fs::exists(root / "site"));
+    EXPECT_THROW(writeWebSite({sources.string(), (root / "site").string(), (root / "player").string(), ""}),
+                 std::runtime_error);
+    try {
+        writeWebSite({sources.string(), (root / "site").string(), (root / "player").string(), ""});
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("salescourse build " + sources.string()), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

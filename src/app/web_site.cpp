@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/printable.hpp"
+#include "authoring/course_builder.hpp"
 #include "platform/cp437.hpp"
 #include "state/course_settings.hpp"
 #include "state/settings_reader.hpp"
@@ -65,6 +66,33 @@ void checkSiteFolder(const fs::path& site) {
     throw SiteError(site.string() + " holds other files; give a new or empty folder for the site");
 }
 
+// Whether `inner` is `outer` or a folder inside it, by their real paths (the site
+// folder need not exist yet).
+bool sameOrInside(const fs::path& inner, const fs::path& outer) {
+    std::error_code ec;
+    const fs::path a = fs::weakly_canonical(fs::absolute(inner, ec), ec);
+    const fs::path b = fs::weakly_canonical(fs::absolute(outer, ec), ec);
+    auto ai = a.begin();
+    for (auto bi = b.begin(); bi != b.end(); ++bi, ++ai) {
+        if (bi->empty()) continue;  // a trailing separator
+        if (ai == a.end() || *ai != *bi) return false;
+    }
+    return true;
+}
+
+// The site is written into its folder, whose course folder is emptied first:
+// a course inside it, or a site inside the course, would be lost or copied into itself.
+void checkFoldersApart(const fs::path& course, const fs::path& site) {
+    if (sameOrInside(course, site)) {
+        throw SiteError("the course folder " + course.string() + " is inside the site folder " + site.string() +
+                        ", which is written anew; write the site to a folder outside the course");
+    }
+    if (sameOrInside(site, course)) {
+        throw SiteError("the site folder " + site.string() + " is inside the course folder " + course.string() +
+                        "; write the site to a folder outside the course");
+    }
+}
+
 }  // namespace
 
 void writeWebSite(const WebSiteOptions& o) {
@@ -72,6 +100,12 @@ void writeWebSite(const WebSiteOptions& o) {
     const fs::path site(o.siteDir);
     std::error_code ec;
     if (!fs::is_directory(course, ec)) throw SiteError("no course folder at " + course.string());
+    // A folder of sources has no lesson script the page could play: it is built first.
+    if (holdsCourseSources(course)) {
+        throw SiteError(course.string() + " is a folder of course sources, not a course: build it first (salescourse "
+                        "build " + course.string() + " -o COURSE_DIR) and give COURSE_DIR");
+    }
+    checkFoldersApart(course, site);
     CourseSettings settings;
     try {
         settings = loadCourseSettings(course);

@@ -14,7 +14,7 @@ struct WebSiteOptions {
     std::string siteDir;
     std::string playerDir;  // empty: the installed player, else the build tree's
     std::string title;      // empty: course.toml's title, else the course folder's name
-    std::string lms;        // the learning-management system the page looks for ("scorm-1.2"); empty: none
+    std::string lms = {};        // the learning-management system the page looks for ("scorm-1.2"); empty: none
 };
 
 // The player's folder: PREFIX/share/salescourse/player beside the program, else
