@@ -156,13 +156,16 @@ TEST_F(StateFolderRuns, LinksFifosAndFoldersInTheStateFolderAreNamedNeverFollowe
     struct Case {
         const char* name;   // planted in the state folder
         const char* kind;   // "link", "fifo" or "folder"
+        bool alsoRestart = true;  // --restart as well (which takes a completion record away unread)
     };
     const std::vector<Case> cases = {
-        {"results.json", "link"}, {"results.json", "fifo"}, {"results.json", "folder"},
-        {"LESSON.SCR", "link"},   {"LESSON.SCR", "fifo"},   {"LESSON.SCR", "folder"},
-        {".lock", "link"},        {".lock", "fifo"},
+        {"results.json", "link"},          {"results.json", "fifo"},          {"results.json", "folder"},
+        {"LESSON.SCR", "link"},            {"LESSON.SCR", "fifo"},            {"LESSON.SCR", "folder"},
+        {".lock", "link"},                 {".lock", "fifo"},
+        {"completed.json", "link", false}, {"completed.json", "fifo", false}, {"completed.json", "folder", false},
     };
     for (const Case& c : cases) for (const bool restart : {false, true}) {
+        if (restart && !c.alsoRestart) continue;
         SCOPED_TRACE(std::string(c.kind) + " as " + c.name + (restart ? ", --restart" : ""));
         fs::remove_all(stateDir);
         fs::create_directories(stateDir);

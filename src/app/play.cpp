@@ -259,8 +259,12 @@ int run(const PlayOptions& o) {
         machine->keyboard.discardTypeahead();
         begin(true);
     };
+    // Read before the course starts, as every file of the state folder is: one that is
+    // not a regular file is the learner's folder at fault (exit 1), not the course.
+    std::optional<std::string> completedOn;
     try {
         begin(o.restart);
+        if (!scriptChanged) completedOn = completionDay(*stateFolder);
         started = true;
     } catch (const CourseError& e) {
         result = {RunEnd::CourseError, e.what()};
@@ -372,8 +376,8 @@ int run(const PlayOptions& o) {
             // completed one asks what the learner wants.
             if (scriptChanged) {
                 tellCourseChanged(*machine, courseTitle);
-            } else if (const auto day = completionDay(*stateFolder)) {
-                switch (askAfterCompletion(*machine, courseTitle, spokenDay(*day), player->resumeLesson())) {
+            } else if (completedOn) {
+                switch (askAfterCompletion(*machine, courseTitle, spokenDay(*completedOn), player->resumeLesson())) {
                     case CompletionChoice::StartAgain: startAgain(); break;
                     case CompletionChoice::GoBack: forgetCompletion(*stateFolder); break;
                     case CompletionChoice::Quit:
