@@ -851,13 +851,25 @@ TEST_F(WindowOnXvfb, AltEnterIsKeptForTheLearnersNextRunAsTheMenusFIs) {
     ASSERT_TRUE(typist.connected());
     const bool found = eventually([&] { return typist.findWindow("demo"); });
     EXPECT_TRUE(found) << "the course's window";
+    // Alt+Enter until window.json says `kept`. While the window goes into or out of full
+    // screen, the X server may move the keyboard's focus and SDL then forgets a held
+    // Alt: a key typed then is a plain Enter for the course, and the learner types
+    // Alt+Enter again, as the test does when nothing changed within a few seconds.
+    const auto altEnterUntil = [&](bool kept) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            typist.type("Return", /*alt=*/true);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < until) {
+                if (fullScreenKept() == kept) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        return false;
+    };
     if (found) {
-        typist.type("Return", /*alt=*/true);
-        EXPECT_TRUE(eventually([&] { return !fullScreenKept(); })) << readFile(stateDir / "window.json");
-        typist.type("Return", /*alt=*/true);
-        EXPECT_TRUE(eventually(fullScreenKept)) << "and back again";
-        typist.type("Return", /*alt=*/true);
-        EXPECT_TRUE(eventually([&] { return !fullScreenKept(); }));
+        EXPECT_TRUE(altEnterUntil(false)) << readFile(stateDir / "window.json");
+        EXPECT_TRUE(altEnterUntil(true)) << "and back again";
+        EXPECT_TRUE(altEnterUntil(false));
         typist.type("c", false, /*ctrl=*/true);
     }
     int status = 0;
