@@ -64,11 +64,30 @@ web-bench: web
 	cd tests/web && SALESCOURSE_BUILD_DIR=$(abspath $(BUILD_DIR)) SALESCOURSE_PLAYER_DIR=$(abspath $(WEB_DIR))/player \
 	  node bench.js
 
+# The Debian package (packaging/): the program built for /usr with Debian's
+# hardening flags, the demo, the web player of `make web`, the manual page, the
+# desktop entry and its icons; $(DEB_DIR)/salescourse_VERSION_ARCH.deb.
+.PHONY: deb deb-test
+DEB_DIR ?= build-deb
+deb: web
+	test -f $(WEB_DIR)/player/index.html
+	cmake -S . -B $(DEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DSALESCOURSE_WEB_PLAYER_DIR=$(abspath $(WEB_DIR))/player \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	cmake --build $(DEB_DIR)
+	rm -f $(DEB_DIR)/salescourse_*.deb
+	cd $(DEB_DIR) && cpack -G DEB
+
+# The package unpacked into a private root and run from there alone (scripts/test-deb.sh).
+deb-test: deb setup-test
+	./scripts/test-deb.sh $(DEB_DIR)/salescourse_*.deb
+
 play: build
 	$(BUILD_DIR)/salescourse play $(COURSE) $(PLAY_ARGS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(WEB_DIR)
+	rm -rf $(BUILD_DIR) $(WEB_DIR) $(DEB_DIR)
 
 # Each fuzz target runs FUZZ_SECONDS seconds under AddressSanitizer and
 # UndefinedBehaviorSanitizer, from a seed corpus of the demo course.

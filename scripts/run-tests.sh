@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# make test: every phase in turn, each timed, each run even when one before it
-# failed (so one red run shows every failure), then one line that counts what ran.
+# make test: every phase in turn (the native build and tests, the web player and its
+# tests, the sanitized tests, the fuzz targets, the Debian package tested as
+# installed), each timed, each run even when one before it failed (so one red run
+# shows every failure), then one line that counts what ran.
 # Each phase's output goes to the terminal and to $BUILD_DIR/test-logs/PHASE.log.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -45,9 +47,10 @@ phase web-build make --no-print-directory web BUILD_DIR="$build_dir"
 phase web make --no-print-directory web-test BUILD_DIR="$build_dir"
 phase sanitize make --no-print-directory sanitize JOBS="$jobs"
 phase fuzz make --no-print-directory fuzz FUZZ_SECONDS="$fuzz_seconds"
+phase package make --no-print-directory deb-test BUILD_DIR="$build_dir"
 
 echo "== times: $(IFS=,; echo "${times[*]}" | sed 's/,/, /g')"
-counts="$(ctest_count native) native, $(node_count web) web, $(ctest_count sanitize) sanitized, $(fuzz_count fuzz) fuzz targets"
+counts="$(ctest_count native) native, $(node_count web) web, $(ctest_count sanitize) sanitized, $(fuzz_count fuzz) fuzz targets, the package tested as installed"
 if [ ${#failed[@]} -eq 0 ]; then
   echo "make test: $counts: all passed"
 else

@@ -6,7 +6,8 @@
 #                   the console fonts (make build, make play)
 #   setup.sh web    that and emscripten, for the browser's player (make web)
 #   setup.sh test   all that and what the tests need: chromium, clang, Xvfb, tmux,
-#                   screen, CUPS, node and the tests' npm packages (make test)
+#                   screen, CUPS, lintian, man-db, desktop-file-utils, node and the
+#                   tests' npm packages (make test)
 set -euo pipefail
 
 mode="${1:-play}"
@@ -29,6 +30,7 @@ if [ "$mode" = test ]; then
     libgtest-dev libgmock-dev googletest libbenchmark-dev libxml2-dev
     tmux screen xvfb clang libclang-rt-14-dev
     poppler-utils cups cups-client printer-driver-cups-pdf unzip
+    lintian man-db desktop-file-utils
     chromium
   )
   # Node for the tests' npm packages: Debian's where the machine has none.

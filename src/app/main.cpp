@@ -6,9 +6,14 @@
 #include "app/scorm_package.hpp"
 #include "app/web_site.hpp"
 
+#ifndef SALESCOURSE_VERSION
+#define SALESCOURSE_VERSION "unknown"
+#endif
+
 int main(int argc, char** argv) {
     CLI::App app{"salescourse: plays an interactive sales-training course from the course's own files"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("salescourse ") + SALESCOURSE_VERSION, "print the version and exit");
 
     sc::PlayOptions play;
     CLI::App* playCommand = app.add_subcommand("play", "play a course (the bundled demo course by default)");

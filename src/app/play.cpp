@@ -12,6 +12,7 @@
 #include "app/builtin_programs.hpp"
 #include "app/frontend_keys.hpp"
 #include "app/host.hpp"
+#include "app/installed_data.hpp"
 #include "app/lesson_map.hpp"
 #include "app/player_session.hpp"
 #include "app/printable.hpp"
@@ -497,13 +498,16 @@ int run(const PlayOptions& o) {
 }  // namespace
 
 // The demo course installed beside the program (PREFIX/share/salescourse/courses/demo
-// for PREFIX/bin/salescourse), else the one the build made.
+// for PREFIX/bin/salescourse), else the one this build made, else the one installed
+// into the prefix the build was configured for.
 std::string bundledCourseDir() {
     std::error_code ec;
-    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const fs::path installed = program.parent_path().parent_path() / "share" / "salescourse" / "courses" / "demo";
-        if (fs::exists(installed / "LESSON.SCR", ec)) return installed.string();
+    const std::vector<fs::path> installed = installedDataDirs();
+    const auto demoIn = [](const fs::path& data) { return data / "courses" / "demo"; };
+    if (fs::exists(demoIn(installed.front()) / "LESSON.SCR", ec)) return demoIn(installed.front()).string();
+    if (fs::exists(fs::path(SALESCOURSE_DEMO_COURSE) / "LESSON.SCR", ec)) return SALESCOURSE_DEMO_COURSE;
+    for (const fs::path& data : installed) {
+        if (fs::exists(demoIn(data) / "LESSON.SCR", ec)) return demoIn(data).string();
     }
     return SALESCOURSE_DEMO_COURSE;
 }

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/installed_data.hpp"
 #include "app/printable.hpp"
 #include "authoring/course_builder.hpp"
 #include "platform/cp437.hpp"
@@ -154,13 +155,13 @@ void writeWebSite(const WebSiteOptions& o) {
 
 fs::path defaultPlayerDir() {
     std::error_code ec;
-    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const fs::path installed = program.parent_path().parent_path() / "share" / "salescourse" / "player";
-        if (fs::is_regular_file(installed / "index.html", ec)) return installed;
-    }
+    const std::vector<fs::path> installed = installedDataDirs();
     const fs::path built = SALESCOURSE_WEB_PLAYER;
+    if (fs::is_regular_file(installed.front() / "player" / "index.html", ec)) return installed.front() / "player";
     if (fs::is_regular_file(built / "index.html", ec)) return built;
+    for (const fs::path& data : installed) {
+        if (fs::is_regular_file(data / "player" / "index.html", ec)) return data / "player";
+    }
     return {};
 }
 
