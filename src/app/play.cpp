@@ -501,15 +501,8 @@ int run(const PlayOptions& o) {
 // for PREFIX/bin/salescourse), else the one this build made, else the one installed
 // into the prefix the build was configured for.
 std::string bundledCourseDir() {
-    std::error_code ec;
-    const std::vector<fs::path> installed = installedDataDirs();
-    const auto demoIn = [](const fs::path& data) { return data / "courses" / "demo"; };
-    if (fs::exists(demoIn(installed.front()) / "LESSON.SCR", ec)) return demoIn(installed.front()).string();
-    if (fs::exists(fs::path(SALESCOURSE_DEMO_COURSE) / "LESSON.SCR", ec)) return SALESCOURSE_DEMO_COURSE;
-    for (const fs::path& data : installed) {
-        if (fs::exists(demoIn(data) / "LESSON.SCR", ec)) return demoIn(data).string();
-    }
-    return SALESCOURSE_DEMO_COURSE;
+    const fs::path found = findInstalled(fs::path("courses") / "demo", SALESCOURSE_DEMO_COURSE, "LESSON.SCR");
+    return found.empty() ? std::string(SALESCOURSE_DEMO_COURSE) : found.string();
 }
 
 int play(const PlayOptions& options) {

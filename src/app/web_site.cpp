@@ -153,17 +153,7 @@ void writeWebSite(const WebSiteOptions& o) {
     if (!out) throw SiteError("cannot write " + (siteCourse / "files.json").string());
 }
 
-fs::path defaultPlayerDir() {
-    std::error_code ec;
-    const std::vector<fs::path> installed = installedDataDirs();
-    const fs::path built = SALESCOURSE_WEB_PLAYER;
-    if (fs::is_regular_file(installed.front() / "player" / "index.html", ec)) return installed.front() / "player";
-    if (fs::is_regular_file(built / "index.html", ec)) return built;
-    for (const fs::path& data : installed) {
-        if (fs::is_regular_file(data / "player" / "index.html", ec)) return data / "player";
-    }
-    return {};
-}
+fs::path defaultPlayerDir() { return findInstalled("player", SALESCOURSE_WEB_PLAYER, "index.html"); }
 
 int webSiteCommand(const WebSiteOptions& options) {
     try {
