@@ -263,6 +263,17 @@ public:
     }
 };
 
+// Waits until `ready` holds, polling; the limit only caps a test that fails.
+template <typename Ready>
+bool eventually(Ready ready, std::chrono::seconds within = std::chrono::seconds(30)) {
+    const auto limit = std::chrono::steady_clock::now() + within;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 class WindowOnXvfb : public CourseFixture {
 protected:
     static void SetUpTestSuite() { display_ = Xvfb::start(pid_); }
@@ -561,8 +572,10 @@ TEST_F(WindowOnXvfb, F12SavesTheScreenAndSaysWhereOnTheTitleBarOrInFullScreenOve
     EXPECT_EQ(w.lastScreenshot(), files[0]);
     // The message goes after two seconds.
     const auto waitForTitle = [&](WindowFrontend& window) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (window.title() != "salescourse" && std::chrono::steady_clock::now() < limit) window.present();
+        eventually([&] {
+            window.present();
+            return window.title() == "salescourse";
+        });
         EXPECT_EQ(window.title(), "salescourse");
     };
     waitForTitle(w);
@@ -571,8 +584,10 @@ TEST_F(WindowOnXvfb, F12SavesTheScreenAndSaysWhereOnTheTitleBarOrInFullScreenOve
     // In full screen, where no title bar shows, the message shows over the picture as
     // long, and the screenshot is of the screen alone.
     w.toggleFullScreen();
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (w.windowPixels().width != 1600 && std::chrono::steady_clock::now() < limit) w.present();
+    eventually([&] {
+        w.present();
+        return w.windowPixels().width == 1600;
+    });
     EXPECT_EQ(typed({keyDown(SDL_SCANCODE_F12)}), std::vector<Key>{});
     ASSERT_NE(w.lastScreenshot(), files[0]);
     const RgbImage shot = test::readPngImage(w.lastScreenshot());
@@ -810,16 +825,6 @@ TEST_F(WindowOnXvfb, TheKeyHelpInTheWindowListsTheWindowsKeys) {
     }
 }
 
-// Waits until `ready` holds, polling; the limit only caps a test that fails.
-template <typename Ready>
-bool eventually(Ready ready) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 // Alt+Enter typed by the learner is kept like the menu's F: after F in one run, Alt+Enter
 // in the next takes the window out of full screen, and window.json says so for the run after.
@@ -858,11 +863,7 @@ TEST_F(WindowOnXvfb, AltEnterIsKeptForTheLearnersNextRunAsTheMenusFIs) {
     const auto altEnterUntil = [&](bool kept) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             typist.type("Return", /*alt=*/true);
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (std::chrono::steady_clock::now() < until) {
-                if (fullScreenKept() == kept) return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+            if (eventually([&] { return fullScreenKept() == kept; }, std::chrono::seconds(10))) return true;
         }
         return false;
     };
@@ -979,8 +980,10 @@ TEST_F(WindowOnXvfb, WithoutASoundCardTheBeepFlashesTheBorderAndStderrStaysQuiet
     w.present();
     EXPECT_EQ(readFile(root / "course.log"), log) << "said once";
     // The flash ends by itself; the limit only bounds a failing test.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (cornerOf(w.windowPixels()) != 0x0000AAu && std::chrono::steady_clock::now() < until) w.present();
+    eventually([&] {
+        w.present();
+        return cornerOf(w.windowPixels()) == 0x0000AAu;
+    });
     EXPECT_EQ(cornerOf(w.windowPixels()), 0x0000AAu) << "the border's own colour back after the flash";
 }
 
