@@ -195,5 +195,56 @@ TEST(ScormPackage, RefusesWhatItCannotPackageAndLeavesNoZip) {
     }
 }
 
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The zip written into the course folder is the output, never an input: packing
+// again does not pack the zip before.
+TEST(ScormPackage, AZipInsideTheCourseFolderIsNeverPacked) {
+    const TemporaryFolder rootFolder("scorm-package-inside", "for the test");
+    const fs::path& root = rootFolder.path();
+    const fs::path player = fakePlayer(root);
+    fs::copy(demoCourseDir(), root / "course");
+    const fs::path zip = root / "course" / "course.zip";
+    ASSERT_EQ(packageCommand({(root / "course").string(), zip.string(), "1.2", player.string()}), 0);
+    const auto first = zipEntries(zip);
+    ASSERT_EQ(packageCommand({(root / "course").string(), zip.string(), "1.2", player.string()}), 0);
+    const auto second = zipEntries(zip);
+    EXPECT_EQ(second, first);
+    EXPECT_FALSE(second.count("course/course.zip"));
+    EXPECT_EQ(second.at("course/files.json").find("course.zip"), std::string::npos);
+}
+
+// The zip is written beside its place and renamed into it: a package that fails
+// leaves the zip before as it was, and a file that is no zip is never written over.
+TEST(ScormPackage, WritesOverAZipAloneAndOnlyWhenTheNewOneIsWhole) {
+    const TemporaryFolder rootFolder("scorm-package-replaced", "for the test");
+    const fs::path& root = rootFolder.path();
+    const fs::path player = fakePlayer(root);
+    const fs::path zip = root / "course.zip";
+    ASSERT_EQ(packageCommand({demoCourseDir().string(), zip.string(), "1.2", player.string()}), 0);
+    fs::permissions(zip, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const std::string before = readFile(zip);
+
+    fs::copy(demoCourseDir(), root / "broken");
+    writeFile(root / "broken" / "bad name.DAT", "a name the page cannot load");
+    EXPECT_EQ(packageCommand({(root / "broken").string(), zip.string(), "2004", player.string()}), 1);
+    EXPECT_EQ(readFile(zip), before);
+
+    writeFile(root / "notes.txt", "an author's notes");
+    EXPECT_EQ(packageCommand({demoCourseDir().string(), (root / "notes.txt").string(), "1.2", player.string()}), 1);
+    EXPECT_EQ(readFile(root / "notes.txt"), "an author's notes");
+    fs::create_symlink("course.zip", root / "link.zip");
+    ASSERT_EQ(packageCommand({demoCourseDir().string(), (root / "link.zip").string(), "2004", player.string()}), 0);
+    EXPECT_TRUE(fs::is_symlink(root / "link.zip"));
+    EXPECT_NE(zipEntries(zip).at("imsmanifest.xml").find("2004 4th Edition"), std::string::npos);
+    EXPECT_EQ(fs::status(zip).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(namesIn(root), (std::vector<std::string>{"broken", "course.zip", "link.zip", "notes.txt", "player"}));
+}
+
 }  // namespace
 }  // namespace sc::test
