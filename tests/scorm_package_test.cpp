@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "app/scorm_package.hpp"
 #include "course_fixture.hpp"
 #include "demo_walkthrough.hpp"
@@ -244,6 +246,52 @@ TEST(ScormPackage, WritesOverAZipAloneAndOnlyWhenTheNewOneIsWhole) {
     EXPECT_NE(zipEntries(zip).at("imsmanifest.xml").find("2004 4th Edition"), std::string::npos);
     EXPECT_EQ(fs::status(zip).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(namesIn(root), (std::vector<std::string>{"broken", "course.zip", "link.zip", "notes.txt", "player"}));
+}
+
+// The manifest is well-formed XML, with an XML name for its identifier, and the
+// title on the page one line of UTF-8, whatever the course folder is called.
+TEST(ScormPackage, TheManifestIsWellFormedWhateverTheFolderIsCalled) {
+    const TemporaryFolder rootFolder("scorm-package-names", "for the test");
+    const fs::path& root = rootFolder.path();
+    const fs::path player = fakePlayer(root);
+    const struct {
+        std::string folder, pageTitle, manifestTitle;
+    } cases[] = {
+        {"a\x01" "b\x1b[31mc", "a?b?[31mc", "a?b?[31mc"},
+        {"caf\xe9 \xff\xfe\xc3(", "caf? ??" "?(", "caf? ??" "?("},
+        {"x\xef\xbf\xbey&<\"", "x\xef\xbf\xbey&<\"", "x?y&<\""},  // U+FFFE: UTF-8, though no XML character
+        {"9 lives", "9 lives", "9 lives"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.folder));
+        const fs::path course = root / c.folder;
+        fs::copy(demoCourseDir(), course);
+        std::string toml = readFile(course / "course.toml");
+        // No title of its own: the folder's name is the title.
+        for (std::size_t at; (at = toml.find("\ntitle")) != std::string::npos;) {
+            toml.erase(at, toml.find('\n', at + 1) - at);
+        }
+        writeFile(course / "course.toml", toml);
+        const fs::path zip = root / "course.zip";
+        ASSERT_EQ(packageCommand({course.string(), zip.string(), "1.2", player.string()}), 0);
+        const auto entries = zipEntries(zip);
+        const std::string& xml = entries.at("imsmanifest.xml");
+        xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "imsmanifest.xml", "UTF-8",
+                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        ASSERT_NE(doc, nullptr) << xml;
+        xmlNode* manifest = xmlDocGetRootElement(doc);
+        const std::string id = attribute(manifest, "identifier");
+        EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(id[0])) || id[0] == '_') << id;
+        EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char ch) {
+            return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == '.';
+        })) << id;
+        const auto pageTitle = nlohmann::json::parse(entries.at("course/files.json"))["title"].get<std::string>();
+        const std::string manifestTitle = text(only(only(only(manifest, "organizations"), "organization"), "title"));
+        EXPECT_EQ(pageTitle, c.pageTitle);
+        EXPECT_EQ(manifestTitle, c.manifestTitle);
+        xmlFreeDoc(doc);
+        fs::remove_all(course);
+    }
 }
 
 }  // namespace
