@@ -240,12 +240,15 @@ TEST(ScormPackage, WritesOverAZipAloneAndOnlyWhenTheNewOneIsWhole) {
     writeFile(root / "notes.txt", "an author's notes");
     EXPECT_EQ(packageCommand({demoCourseDir().string(), (root / "notes.txt").string(), "1.2", player.string()}), 1);
     EXPECT_EQ(readFile(root / "notes.txt"), "an author's notes");
+    writeFile(root / "empty.zip", "");  // nothing to lose (mktemp's, say)
+    EXPECT_EQ(packageCommand({demoCourseDir().string(), (root / "empty.zip").string(), "1.2", player.string()}), 0);
+    EXPECT_TRUE(zipEntries(root / "empty.zip").count("imsmanifest.xml"));
     fs::create_symlink("course.zip", root / "link.zip");
     ASSERT_EQ(packageCommand({demoCourseDir().string(), (root / "link.zip").string(), "2004", player.string()}), 0);
     EXPECT_TRUE(fs::is_symlink(root / "link.zip"));
     EXPECT_NE(zipEntries(zip).at("imsmanifest.xml").find("2004 4th Edition"), std::string::npos);
     EXPECT_EQ(fs::status(zip).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(namesIn(root), (std::vector<std::string>{"broken", "course.zip", "link.zip", "notes.txt", "player"}));
+    EXPECT_EQ(namesIn(root), (std::vector<std::string>{"broken", "course.zip", "empty.zip", "link.zip", "notes.txt", "player"}));
 }
 
 // The manifest is well-formed XML, with an XML name for its identifier, and the

@@ -48,11 +48,12 @@ void writeText(const fs::path& file, const std::string& text) {
 std::string zipError(zip_t* archive) { return zip_error_strerror(zip_get_error(archive)); }
 
 // An existing file at the zip's place is written over only when it is a zip, as
-// a package written before is: anything else there may be an author's work.
+// a package written before is, or empty: anything else there may be an author's work.
 void checkZipPlace(const fs::path& zipFile) {
     std::error_code ec;
     const auto type = fs::status(zipFile, ec).type();
     if (type == fs::file_type::not_found) return;
+    if (type == fs::file_type::regular && fs::file_size(zipFile, ec) == 0 && !ec) return;
     if (type == fs::file_type::directory) {
         throw std::runtime_error(zipFile.string() + " is a folder; name the zip file to write");
     }
