@@ -117,29 +117,35 @@ void FolderBeside::commit() {
             throw failure("cannot put the new folder in place at " + target_.string(), error);
         }
         committed_ = true;
-    } else if (renameWith(path_, target_, RENAME_EXCHANGE, error)) {
-        committed_ = true;
-        fs::remove_all(path_, ec);  // the old folder, now under the new one's name
-    } else if (flagsUnsupported(error)) {
-        // No swap on this file system: the old folder steps aside first, and comes
-        // back if the new one cannot take its place.
-        std::string aside = besideTemplate(target_, "old");
-        if (::mkdtemp(aside.data()) == nullptr) throw failure("cannot make a folder beside " + target_.string());
-        if (!renameWith(target_, aside, 0, error)) {
-            fs::remove(aside, ec);
-            throw failure("cannot move the old folder " + target_.string() + " aside", error);
-        }
-        if (!renameWith(path_, target_, 0, error)) {
-            int ignored = 0;
-            renameWith(aside, target_, 0, ignored);
-            throw failure("cannot put the new folder in place at " + target_.string(), error);
-        }
-        committed_ = true;
-        fs::remove_all(aside, ec);
     } else {
-        throw failure("cannot put the new folder in place at " + target_.string(), error);
+        replaceFolder(path_, target_);
+        committed_ = true;
     }
     syncPath(target_.parent_path(), true);
+}
+
+void replaceFolder(const fs::path& fresh, const fs::path& target, bool swap) {
+    int error = EINVAL;
+    std::error_code ec;
+    if (swap && renameWith(fresh, target, RENAME_EXCHANGE, error)) {
+        fs::remove_all(fresh, ec);  // the old folder, now under the new one's name
+        return;
+    }
+    if (!flagsUnsupported(error)) throw failure("cannot put the new folder in place at " + target.string(), error);
+    // No swap on this file system: the old folder steps aside first, and comes
+    // back if the new one cannot take its place.
+    std::string aside = besideTemplate(target, "old");
+    if (::mkdtemp(aside.data()) == nullptr) throw failure("cannot make a folder beside " + target.string());
+    if (!renameWith(target, aside, 0, error)) {
+        fs::remove(aside, ec);
+        throw failure("cannot move the old folder " + target.string() + " aside", error);
+    }
+    if (!renameWith(fresh, target, 0, error)) {
+        int ignored = 0;
+        renameWith(aside, target, 0, ignored);
+        throw failure("cannot put the new folder in place at " + target.string(), error);
+    }
+    fs::remove_all(aside, ec);
 }
 
 FileBeside::FileBeside(const fs::path& target) : target_(resolvedTarget(target)) {

@@ -38,6 +38,12 @@ private:
     bool committed_ = false;
 };
 
+// Puts the folder `fresh` in the place of the folder `target` (both in one parent
+// folder) and removes the old one: swapped in one rename (`swap`, where the file
+// system can), else the old folder moved aside first, and back when the new one
+// cannot take its place. std::runtime_error with the reason, `target` as it was.
+void replaceFolder(const std::filesystem::path& fresh, const std::filesystem::path& target, bool swap = true);
+
 // A new file beside `target`, written by its user at path(); commit() renames it
 // over the target (whose permissions it takes) or into place.
 class FileBeside {
