@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "app/scorm_package.hpp"
 #include "course_fixture.hpp"
 #include "demo_walkthrough.hpp"
@@ -192,6 +194,106 @@ TEST(ScormPackage, RefusesWhatItCannotPackageAndLeavesNoZip) {
     for (const Case& c : cases) {
         EXPECT_EQ(packageCommand(c.options), 1) << c.why;
         EXPECT_FALSE(fs::exists(zip)) << c.why;
+    }
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The zip written into the course folder is the output, never an input: packing
+// again does not pack the zip before.
+TEST(ScormPackage, AZipInsideTheCourseFolderIsNeverPacked) {
+    const TemporaryFolder rootFolder("scorm-package-inside", "for the test");
+    const fs::path& root = rootFolder.path();
+    const fs::path player = fakePlayer(root);
+    fs::copy(demoCourseDir(), root / "course");
+    const fs::path zip = root / "course" / "course.zip";
+    ASSERT_EQ(packageCommand({(root / "course").string(), zip.string(), "1.2", player.string()}), 0);
+    const auto first = zipEntries(zip);
+    ASSERT_EQ(packageCommand({(root / "course").string(), zip.string(), "1.2", player.string()}), 0);
+    const auto second = zipEntries(zip);
+    EXPECT_EQ(second, first);
+    EXPECT_FALSE(second.count("course/course.zip"));
+    EXPECT_EQ(second.at("course/files.json").find("course.zip"), std::string::npos);
+}
+
+// The zip is written beside its place and renamed into it: a package that fails
+// leaves the zip before as it was, and a file that is no zip is never written over.
+TEST(ScormPackage, WritesOverAZipAloneAndOnlyWhenTheNewOneIsWhole) {
+    const TemporaryFolder rootFolder("scorm-package-replaced", "for the test");
+    const fs::path& root = rootFolder.path();
+    const fs::path player = fakePlayer(root);
+    const fs::path zip = root / "course.zip";
+    ASSERT_EQ(packageCommand({demoCourseDir().string(), zip.string(), "1.2", player.string()}), 0);
+    fs::permissions(zip, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const std::string before = readFile(zip);
+
+    fs::copy(demoCourseDir(), root / "broken");
+    writeFile(root / "broken" / "bad name.DAT", "a name the page cannot load");
+    EXPECT_EQ(packageCommand({(root / "broken").string(), zip.string(), "2004", player.string()}), 1);
+    EXPECT_EQ(readFile(zip), before);
+
+    writeFile(root / "notes.txt", "an author's notes");
+    EXPECT_EQ(packageCommand({demoCourseDir().string(), (root / "notes.txt").string(), "1.2", player.string()}), 1);
+    EXPECT_EQ(readFile(root / "notes.txt"), "an author's notes");
+    writeFile(root / "empty.zip", "");  // nothing to lose (mktemp's, say)
+    EXPECT_EQ(packageCommand({demoCourseDir().string(), (root / "empty.zip").string(), "1.2", player.string()}), 0);
+    EXPECT_TRUE(zipEntries(root / "empty.zip").count("imsmanifest.xml"));
+    fs::create_symlink("course.zip", root / "link.zip");
+    ASSERT_EQ(packageCommand({demoCourseDir().string(), (root / "link.zip").string(), "2004", player.string()}), 0);
+    EXPECT_TRUE(fs::is_symlink(root / "link.zip"));
+    EXPECT_NE(zipEntries(zip).at("imsmanifest.xml").find("2004 4th Edition"), std::string::npos);
+    EXPECT_EQ(fs::status(zip).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(namesIn(root), (std::vector<std::string>{"broken", "course.zip", "empty.zip", "link.zip", "notes.txt", "player"}));
+}
+
+// The manifest is well-formed XML, with an XML name for its identifier, and the
+// title on the page one line of UTF-8, whatever the course folder is called.
+TEST(ScormPackage, TheManifestIsWellFormedWhateverTheFolderIsCalled) {
+    const TemporaryFolder rootFolder("scorm-package-names", "for the test");
+    const fs::path& root = rootFolder.path();
+    const fs::path player = fakePlayer(root);
+    const struct {
+        std::string folder, pageTitle, manifestTitle;
+    } cases[] = {
+        {"a\x01" "b\x1b[31mc", "a?b?[31mc", "a?b?[31mc"},
+        {"caf\xe9 \xff\xfe\xc3(", "caf? ??" "?(", "caf? ??" "?("},
+        {"x\xef\xbf\xbey&<\"", "x\xef\xbf\xbey&<\"", "x?y&<\""},  // U+FFFE: UTF-8, though no XML character
+        {"9 lives", "9 lives", "9 lives"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.folder));
+        const fs::path course = root / c.folder;
+        fs::copy(demoCourseDir(), course);
+        std::string toml = readFile(course / "course.toml");
+        // No title of its own: the folder's name is the title.
+        for (std::size_t at; (at = toml.find("\ntitle")) != std::string::npos;) {
+            toml.erase(at, toml.find('\n', at + 1) - at);
+        }
+        writeFile(course / "course.toml", toml);
+        const fs::path zip = root / "course.zip";
+        ASSERT_EQ(packageCommand({course.string(), zip.string(), "1.2", player.string()}), 0);
+        const auto entries = zipEntries(zip);
+        const std::string& xml = entries.at("imsmanifest.xml");
+        xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "imsmanifest.xml", "UTF-8",
+                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        ASSERT_NE(doc, nullptr) << xml;
+        xmlNode* manifest = xmlDocGetRootElement(doc);
+        const std::string id = attribute(manifest, "identifier");
+        EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(id[0])) || id[0] == '_') << id;
+        EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char ch) {
+            return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == '.';
+        })) << id;
+        const auto pageTitle = nlohmann::json::parse(entries.at("course/files.json"))["title"].get<std::string>();
+        const std::string manifestTitle = text(only(only(only(manifest, "organizations"), "organization"), "title"));
+        EXPECT_EQ(pageTitle, c.pageTitle);
+        EXPECT_EQ(manifestTitle, c.manifestTitle);
+        xmlFreeDoc(doc);
+        fs::remove_all(course);
     }
 }
 

@@ -2,10 +2,19 @@
 
 #include <cctype>
 
+#include "app/printable.hpp"
+
 namespace sc {
 namespace {
 
-std::string xmlText(const std::string& text) {
+// Text and attribute values escaped, and well-formed XML whatever bytes they had:
+// control bytes, bytes that are no UTF-8 and the non-characters U+FFFE and U+FFFF
+// (which XML does not allow either) become '?'.
+std::string xmlText(const std::string& raw) {
+    std::string text = printable(raw);
+    for (std::size_t at = 0; (at = text.find("\xEF\xBF", at)) != std::string::npos; at += 1) {
+        if (at + 2 < text.size() && (text[at + 2] == '\xBE' || text[at + 2] == '\xBF')) text.replace(at, 3, "?");
+    }
     std::string out;
     for (char c : text) {
         switch (c) {

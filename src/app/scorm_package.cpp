@@ -13,6 +13,7 @@
 #include "app/printable.hpp"
 #include "app/scorm_manifest.hpp"
 #include "app/web_site.hpp"
+#include "app/written_beside.hpp"
 #include "platform/cp437.hpp"
 #include "platform/temporary_folder.hpp"
 #include "state/course_settings.hpp"
@@ -46,8 +47,26 @@ void writeText(const fs::path& file, const std::string& text) {
 
 std::string zipError(zip_t* archive) { return zip_error_strerror(zip_get_error(archive)); }
 
-// The files of `root` in a new zip at `zipFile`; libzip writes it under a
-// temporary name and renames it into place only when it is whole.
+// An existing file at the zip's place is written over only when it is a zip, as
+// a package written before is, or empty: anything else there may be an author's work.
+void checkZipPlace(const fs::path& zipFile) {
+    std::error_code ec;
+    const auto type = fs::status(zipFile, ec).type();
+    if (type == fs::file_type::not_found) return;
+    if (type == fs::file_type::regular && fs::file_size(zipFile, ec) == 0 && !ec) return;
+    if (type == fs::file_type::directory) {
+        throw std::runtime_error(zipFile.string() + " is a folder; name the zip file to write");
+    }
+    int error = 0;
+    zip_t* archive = type == fs::file_type::regular ? zip_open(zipFile.c_str(), ZIP_RDONLY, &error) : nullptr;
+    if (archive == nullptr) {
+        throw std::runtime_error(zipFile.string() + " is there and is not a zip file, so it is not written over; "
+                                 "name a new file for the package");
+    }
+    zip_discard(archive);
+}
+
+// The files of `root` in a new zip at `zipFile`.
 void writeZip(const fs::path& root, const std::vector<std::string>& files, const fs::path& zipFile) {
     int error = 0;
     zip_t* archive = zip_open(zipFile.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -75,42 +94,50 @@ void writeZip(const fs::path& root, const std::vector<std::string>& files, const
     }
 }
 
-void writePackage(const PackageOptions& o) {
+std::vector<std::string> writePackage(const PackageOptions& o) {
     ScormEdition edition;
     if (!parseScormEdition(o.edition, edition)) {
         throw std::runtime_error("--scorm " + o.edition + ": the SCORM edition is 1.2 or 2004");
     }
     std::error_code ec;
-    if (fs::is_directory(o.zipFile, ec)) throw std::runtime_error(o.zipFile + " is a folder; name the zip file to write");
+    checkZipPlace(o.zipFile);
     const CourseSettings settings = loadCourseSettings(o.courseDir);
 
-    TemporaryFolder site("salescourse-package", "for the package");
+    TemporaryFolder temporary("salescourse-package", "for the package");
+    const fs::path site = temporary.path() / "site";
     WebSiteOptions web;
     web.courseDir = o.courseDir;
-    web.siteDir = site.path().string();
+    web.siteDir = site.string();
     web.playerDir = o.playerDir;
     web.lms = scormRuntimeName(edition);
-    writeWebSite(web);
+    web.leaveOut = o.zipFile;  // a package written inside the course folder before is never packed
+    std::vector<std::string> warnings = writeWebSite(web);
 
     const std::string folderName = fs::weakly_canonical(o.courseDir, ec).filename().string();
     ManifestFields fields;
     fields.identifier = manifestIdentifier(settings.id.empty() ? folderName : settings.id);
-    fields.title = settings.title.empty() ? folderName : cp437::toUtf8(settings.title);
+    fields.title = webCourseTitle("", settings.title, o.courseDir);
     fields.version = cp437::toUtf8(settings.version);
     fields.launch = kLaunchFile;
-    fields.files = filesUnder(site.path());
-    writeText(site.path() / kManifest, scormManifest(edition, fields));
+    fields.files = filesUnder(site);
+    writeText(site / kManifest, scormManifest(edition, fields));
 
     std::vector<std::string> files = fields.files;
     files.insert(files.begin(), kManifest);
-    writeZip(site.path(), files, o.zipFile);
+    // Written beside the old zip (or where the new one goes) and renamed into place when whole.
+    FileBeside zip(o.zipFile);
+    writeZip(site, files, zip.path());
+    zip.commit();
+    return warnings;
 }
 
 }  // namespace
 
 int packageCommand(const PackageOptions& options) {
     try {
-        writePackage(options);
+        for (const std::string& warning : writePackage(options)) {
+            std::fprintf(stderr, "salescourse: warning: %s\n", printable(warning).c_str());
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "salescourse: %s\n", printable(e.what()).c_str());
         return 1;

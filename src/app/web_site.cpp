@@ -10,6 +10,8 @@
 
 #include "app/installed_data.hpp"
 #include "app/printable.hpp"
+#include "app/web_site_files.hpp"
+#include "app/written_beside.hpp"
 #include "authoring/course_builder.hpp"
 #include "platform/cp437.hpp"
 #include "state/course_settings.hpp"
@@ -30,31 +32,28 @@ struct SiteError : std::runtime_error {
 
 constexpr const char* kPlayerFiles[] = {"index.html", "player.js", "salescourse.js", "salescourse.wasm"};
 
-// The page loads only names it can put in a URL as they are.
-bool siteName(const std::string& name) {
-    if (name.empty() || name.front() == '.') return false;
-    for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                        c == '_' || c == '-';
-        if (!ok) return false;
-    }
-    return true;
-}
-
-// The regular files directly in `folder` (no links, no folders), by name.
-std::vector<fs::path> plainFiles(const fs::path& folder) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.symlink_status().type() == fs::file_type::regular) files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 void copyFile(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
     if (ec) throw SiteError("cannot copy " + from.string() + " to " + to.string() + ": " + ec.message());
+}
+
+// What the site folder held that this command does not write (a learner settings
+// file beside the page, say) goes into the new site as it was.
+void keepOthers(const fs::path& oldSite, const fs::path& newSite) {
+    std::error_code ec;
+    if (!fs::is_directory(oldSite, ec)) return;
+    for (const auto& entry : fs::directory_iterator(oldSite)) {
+        const fs::path name = entry.path().filename();
+        if (name == "course" || fs::exists(fs::symlink_status(newSite / name, ec))) continue;
+        const auto type = entry.symlink_status(ec).type();
+        if (type != fs::file_type::regular && type != fs::file_type::directory && type != fs::file_type::symlink) {
+            throw SiteError(entry.path().string() + " is neither a file nor a folder, so the new site cannot keep "
+                            "it; move it out of the site");
+        }
+        fs::copy(entry.path(), newSite / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+        if (ec) throw SiteError("cannot keep " + entry.path().string() + " in the new site: " + ec.message());
+    }
 }
 
 // A folder the site may be written to: new, empty, or a site written before.
@@ -96,7 +95,7 @@ void checkFoldersApart(const fs::path& course, const fs::path& site) {
 
 }  // namespace
 
-void writeWebSite(const WebSiteOptions& o) {
+std::vector<std::string> writeWebSite(const WebSiteOptions& o) {
     const fs::path course(o.courseDir);
     const fs::path site(o.siteDir);
     std::error_code ec;
@@ -117,47 +116,58 @@ void writeWebSite(const WebSiteOptions& o) {
     if (player.empty()) {
         throw SiteError("no web player is installed or built (run `make web`, or name one with --player DIR)");
     }
+    if (!fs::is_directory(player, ec)) throw SiteError("no web player folder at " + player.string());
+    checkSiteFolder(site);
+
+    const SiteFiles playerFiles = playerFilesOfSite(player);
     for (const char* name : kPlayerFiles) {
-        if (!fs::is_regular_file(player / name, ec)) {
+        const auto& files = playerFiles.files;
+        if (std::none_of(files.begin(), files.end(), [&](const SiteFile& f) { return f.name == name; })) {
             throw SiteError(player.string() + " is not a web player folder: it has no " + name);
         }
     }
-    checkSiteFolder(site);
+    const SiteFiles courseFiles = courseFilesOfSite(course, o.leaveOut);
+    std::vector<std::string> warnings = playerFiles.warnings;
+    warnings.insert(warnings.end(), courseFiles.warnings.begin(), courseFiles.warnings.end());
 
-    fs::create_directories(site, ec);
-    if (ec) throw SiteError("cannot make the site folder " + site.string() + ": " + ec.message());
-    for (const fs::path& file : plainFiles(player)) copyFile(file, site / file.filename());
-
-    const fs::path siteCourse = site / "course";
-    fs::remove_all(siteCourse, ec);
-    fs::create_directories(siteCourse, ec);
+    // The new site is written beside the old one and takes its place only when whole.
+    FolderBeside fresh(site);
+    for (const SiteFile& file : playerFiles.files) copyFile(file.from, fresh.path() / file.name);
+    const fs::path siteCourse = fresh.path() / "course";
+    fs::create_directory(siteCourse, ec);
     if (ec) throw SiteError("cannot make " + siteCourse.string() + ": " + ec.message());
     nlohmann::ordered_json list;
-    list["title"] = !o.title.empty()          ? o.title
-                    : !settings.title.empty() ? cp437::toUtf8(settings.title)
-                                              : fs::weakly_canonical(course, ec).filename().string();
+    list["title"] = webCourseTitle(o.title, settings.title, course);
     if (!o.lms.empty()) list["lms"] = o.lms;
     list["files"] = nlohmann::ordered_json::array();
-    for (const fs::path& file : plainFiles(course)) {
-        const std::string name = file.filename().string();
-        if (!siteName(name)) {
-            throw SiteError(file.string() + ": a course file's name must be letters, digits, '.', '_' and '-' "
-                            "to be served on the web");
-        }
-        copyFile(file, siteCourse / name);
-        list["files"].push_back(name);
+    for (const SiteFile& file : courseFiles.files) {
+        copyFile(file.from, siteCourse / file.name);
+        list["files"].push_back(file.name);
     }
     std::ofstream out(siteCourse / "files.json", std::ios::binary | std::ios::trunc);
     out << list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     out.close();
-    if (!out) throw SiteError("cannot write " + (siteCourse / "files.json").string());
+    if (!out) throw SiteError("cannot write " + (site / "course" / "files.json").string());
+    keepOthers(fresh.target(), fresh.path());
+    fresh.commit();
+    return warnings;
+}
+
+std::string webCourseTitle(const std::string& given, const std::string& settingsTitle, const fs::path& course) {
+    std::error_code ec;
+    const std::string title = printable(!given.empty()         ? given
+                                        : !settingsTitle.empty() ? cp437::toUtf8(settingsTitle)
+                                                                 : fs::weakly_canonical(course, ec).filename().string());
+    return title.empty() ? "course" : title;
 }
 
 fs::path defaultPlayerDir() { return findInstalled("player", SALESCOURSE_WEB_PLAYER, "index.html"); }
 
 int webSiteCommand(const WebSiteOptions& options) {
     try {
-        writeWebSite(options);
+        for (const std::string& warning : writeWebSite(options)) {
+            std::fprintf(stderr, "salescourse: warning: %s\n", printable(warning).c_str());
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "salescourse: %s\n", printable(e.what()).c_str());
         return 1;
