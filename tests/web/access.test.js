@@ -80,6 +80,10 @@ function appended(before, now) {
 
 // Lines of the reading step that are no text of the screen as such.
 const kSpokenOnly = /^(typing: |chosen: |erased |space$|beep$|.$)/u;
+// Words the reading step says for what the screen shows as signs: a field's
+// underscores, a check list's ticks, key names and "Y/N".
+const kSpokenWords = /blank, (\d+ lines of )?\d+ characters|(not )?ticked|Page (Up|Down)|\bY or N\b/gu;
+const shownPart = (line) => line.replace(kSpokenWords, " ");
 
 test("the live region reads the screen's text after each key of the opening and lessons 1 and 2", async () => {
   assert.equal(await page.$eval("#reader", (r) => r.getAttribute("aria-live")), "polite");
@@ -92,13 +96,16 @@ test("the live region reads the screen's text after each key of the opening and 
     await page.evaluate(() => window.salescourse.idle());
     const lines = await logLines(page);
     const added = appended(heard, lines);
+    const heardBefore = new Set(heard.flatMap(wordsOf));
     heard = lines;
     total += added.length;
     const shown = await page.evaluate(() => window.salescourse.snapshot());
     const words = new Set(wordsOf(shown.rows.join("\n")));
     // What is read is on the screen now: no stale text, nothing made up.
     for (const line of added.filter((l) => !kSpokenOnly.test(l))) {
-      for (const word of wordsOf(line)) assert.ok(words.has(word), `after ${JSON.stringify(key)}: "${line}" is on the screen`);
+      for (const word of wordsOf(shownPart(line))) {
+        assert.ok(words.has(word), `after ${JSON.stringify(key)}: "${line}" is on the screen`);
+      }
     }
     // A screen with new words is read, and a new page in full (a word cut short by a
     // box drawn over it is no new text).
@@ -107,7 +114,8 @@ test("the live region reads the screen's text after each key of the opening and 
     if (fresh.length > 0) assert.ok(added.length > 0, `after ${JSON.stringify(key)}: new text ${fresh.join(" ")} is read`);
     if (added.length > 1) {
       const said = new Set(added.flatMap(wordsOf));
-      const missed = fresh.filter((w) => !said.has(w));
+      // A page's heading drawn again after another screen was heard before: it is not read again.
+      const missed = fresh.filter((w) => !said.has(w) && !heardBefore.has(w));
       assert.deepEqual(missed, [], `after ${JSON.stringify(key)}: the new text is read`);
       ++pages;
     }
