@@ -49,7 +49,8 @@ function demoKeys(from, to) {
 // The words of the screen's text as a listener hears them: frames, blocks, shades
 // and the empty fields' underscores are no text.
 function wordsOf(text) {
-  return text.replace(/[\u2500-\u259F_]/g, " ").split(/\s+/).filter((w) => w !== "");
+  // Frames, fields and the course's marks are no words: the reading step says them in words or not at all.
+  return text.replace(/[\u2500-\u259F_\u25BA\u25C4\u221A]/g, " ").split(/\s+/).filter((w) => w !== "");
 }
 
 // The live region's lines, from the accessibility tree: the node of role "log".
@@ -82,8 +83,13 @@ function appended(before, now) {
 const kSpokenOnly = /^(typing: |chosen: |erased |space$|beep$|.$)/u;
 // Words the reading step says for what the screen shows as signs: a field's
 // underscores, a check list's ticks, key names and "Y/N".
-const kSpokenWords = /blank, (\d+ lines of )?\d+ characters|(not )?ticked|Page (Up|Down)|\bY or N\b/gu;
-const shownPart = (line) => line.replace(kSpokenWords, " ");
+const shownPart = (line) =>
+  line
+    .replace(/,? ?blank, (\d+ lines of )?\d+ characters/gu, " ")
+    .replace(/(not )?ticked:?/gu, " ")
+    .replace(/Page Up/gu, "PgUp")
+    .replace(/Page Down/gu, "PgDn")
+    .replace(/\bY or N\b/gu, "Y/N");
 
 test("the live region reads the screen's text after each key of the opening and lessons 1 and 2", async () => {
   assert.equal(await page.$eval("#reader", (r) => r.getAttribute("aria-live")), "polite");
@@ -103,8 +109,11 @@ test("the live region reads the screen's text after each key of the opening and 
     const words = new Set(wordsOf(shown.rows.join("\n")));
     // What is read is on the screen now: no stale text, nothing made up.
     for (const line of added.filter((l) => !kSpokenOnly.test(l))) {
+      // A chart read entry by entry ends each entry with a stop and its heading with a colon.
+      const bare = (w) => w.replace(/[.:]+$/u, "");
+      const shownBare = new Set([...words].map(bare));
       for (const word of wordsOf(shownPart(line))) {
-        assert.ok(words.has(word), `after ${JSON.stringify(key)}: "${line}" is on the screen`);
+        assert.ok(shownBare.has(bare(word)), `after ${JSON.stringify(key)}: "${line}" is on the screen`);
       }
     }
     // A screen with new words is read, and a new page in full (a word cut short by a
@@ -113,7 +122,7 @@ test("the live region reads the screen's text after each key of the opening and 
     const fresh = [...words].filter((w) => !screenWords.has(w) && !before.some((old) => old.includes(w)));
     if (fresh.length > 0) assert.ok(added.length > 0, `after ${JSON.stringify(key)}: new text ${fresh.join(" ")} is read`);
     if (added.length > 1) {
-      const said = new Set(added.flatMap(wordsOf));
+      const said = new Set(added.flatMap((l) => wordsOf(shownPart(l)).flatMap((w) => [w, w.replace(/[.:]+$/u, "")])));
       // A page's heading drawn again after another screen was heard before: it is not read again.
       const missed = fresh.filter((w) => !said.has(w) && !heardBefore.has(w));
       assert.deepEqual(missed, [], `after ${JSON.stringify(key)}: the new text is read`);
