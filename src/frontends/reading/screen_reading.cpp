@@ -139,6 +139,15 @@ std::string wholeEntry(const ScreenText& s, const Piece& first) {
     return text;
 }
 
+// Whether the piece stands in a chart's row: two or more box columns under headings.
+bool inChartRow(const ScreenText& s, const Piece& p) {
+    int columns = 0;
+    for (const Piece& other : piecesOfRow(s, p.row)) {
+        if (!columnHeading(s, other).empty()) ++columns;
+    }
+    return columns >= 2;
+}
+
 // A sentence's end after an entry read in a run of entries.
 std::string sentence(std::string text) {
     if (!text.empty() && std::string(".?!:").find(text.back()) == std::string::npos) text += '.';
@@ -308,6 +317,7 @@ std::vector<std::string> readNew(const ScreenText& before, const ScreenText& aft
     };
     std::vector<Changed> changed;
     std::vector<std::string> chosen;
+    bool chosenEntry = false;  // the chosen piece is an entry of a chart
     for (int r = 1; r <= ScreenText::kRows; ++r) {
         for (const Piece& p : piecesOfRow(after, r)) {
             std::string text = pieceText(after, p);
@@ -321,7 +331,9 @@ std::vector<std::string> readNew(const ScreenText& before, const ScreenText& aft
                 if (trimmedLabel(text).empty()) {
                     chosen.push_back("chosen: an empty entry");
                 } else {
-                    chosen.push_back("chosen: " + (startsWithMark(after, p) ? wholeEntry(after, p) : text));
+                    const bool entry = startsWithMark(after, p);
+                    chosenEntry = entry && inChartRow(after, p);
+                    chosen.push_back("chosen: " + (entry ? wholeEntry(after, p) : text));
                 }
             }
         }
@@ -383,9 +395,14 @@ std::vector<std::string> readNew(const ScreenText& before, const ScreenText& aft
             lineRow = row;
         }
     }
-    // A highlight is read only where it is all that changed: with new text (the next
-    // field of a form, a new page) colours change for other reasons.
-    if (lines.empty() && !waitRowChanged) lines = chosen;
+    // A highlight is read alone where it is all that changed. With new text, colours
+    // change for other reasons (the next field of a form, a new page), but one entry
+    // of a chart that took the highlight is where a change mode starts: it is named.
+    if (lines.empty() && !waitRowChanged) {
+        lines = chosen;
+    } else if (chosen.size() == 1 && chosenEntry && !field) {
+        lines.push_back(chosen.front());
+    }
     // The line waited on ends a reading of anything new; a moved highlight alone is its own answer.
     if (!chosen.empty() && lines == chosen) return lines;
     if (lines.empty() && !waitRowChanged) return lines;
