@@ -147,6 +147,10 @@ const Case kCases[] = {
      [](Display& d) { drawChart(d); drawChartField(d); },
      [](Display& d) { d.print("C"); },
      {"C"}},
+    {"a full line, then ENTER: where typing goes on, though no text changed",
+     [](Display& d) { drawChart(d); drawChartField(d); d.print("Cut late deliveries!"); },
+     [](Display& d) { d.locate(7, 5); },
+     {"typing: CUSTOMER OBJECTIVES, 20 characters"}},
     {"typing a blank",
      [](Display& d) { drawChart(d); drawChartField(d); d.print("Cut"); },
      [](Display& d) { d.print(" "); },
@@ -307,6 +311,18 @@ TEST(ScreenReading, AHeadingDrawnAgainAfterAnotherScreenIsReadOnceALesson) {
     listener.forgetHeading();  // a new lesson
     EXPECT_EQ(page("Lesson 2."),
               (Lines{"SELLING WITH OBJECTIVES", "A demonstration course", "Lesson 2.", "Press SPACE to continue."}));
+}
+
+TEST(ScreenReading, TheListenerHearsACursorThatAloneMovedToTheNextLineOfAField) {
+    Display d;
+    reading::Listener listener;
+    drawChart(d);
+    drawChartField(d);
+    d.print("Cut late deliveries!");
+    listener.readNext(d);
+    d.locate(7, 5);  // ENTER after a full line: no cell changes
+    EXPECT_EQ(listener.readNext(d), (Lines{"typing: CUSTOMER OBJECTIVES, 20 characters"}));
+    EXPECT_EQ(listener.readNext(d), Lines{});
 }
 
 TEST(SpokenText, LinesBrokenAtWordsForABrailleDisplay) {

@@ -405,7 +405,9 @@ std::vector<std::string> readNew(const ScreenText& before, const ScreenText& aft
     }
     // The line waited on ends a reading of anything new; a moved highlight alone is its own answer.
     if (!chosen.empty() && lines == chosen) return lines;
-    if (lines.empty() && !waitRowChanged) return lines;
+    // Typing moved on to another line or field though no text changed (a full line, then ENTER).
+    const bool fieldMoved = field && (!before.cursorVisible() || before.cursorRow() != after.cursorRow());
+    if (lines.empty() && !waitRowChanged && !fieldMoved) return lines;
     if (field) {
         std::string typing = "typing";
         if (!field->label.empty()) typing += ": " + field->label;
@@ -514,7 +516,12 @@ std::vector<std::string> headingOf(const ScreenText& s) {
 }  // namespace
 
 std::vector<std::string> Listener::readNext(const Display& display) {
-    if (heardOnce_ && display.changeCount() == heardChanges_) return {};
+    const bool sameCells = heardOnce_ && display.changeCount() == heardChanges_;
+    // Only the cursor can have moved (to the next line of a full field): cheap to see.
+    if (sameCells && display.cursorRow() == heard_.cursorRow() && display.cursorColumn() == heard_.cursorColumn() &&
+        display.cursorVisible() == heard_.cursorVisible()) {
+        return {};
+    }
     ScreenText now = ScreenText::of(display);
     std::vector<std::string> lines = heardOnce_ ? readChanges(heard_, now) : readWhole(now);
     // A heading read out again: the page is new but its heading is the one heard last.
