@@ -55,6 +55,11 @@ function wordsOf(text) {
 
 // The live region's lines, from the accessibility tree: the node of role "log".
 async function logLines(p) {
+  return (await logParagraphs(p)).flat();
+}
+
+// The live region's paragraphs, each the lines one key added, from the accessibility tree.
+async function logParagraphs(p) {
   const tree = await p.accessibility.snapshot({ interestingOnly: false });
   const find = (node) => node.role === "log" ? node : (node.children || []).map(find).find(Boolean);
   const log = find(tree);
@@ -62,7 +67,8 @@ async function logLines(p) {
   assert.equal(log.name, "What the screen says");
   const lines = [];
   const collect = (node) => {
-    if (node.role === "paragraph") lines.push((node.children || []).map((c) => c.name).join(""));
+    // Each key's lines are one paragraph, apart by line breaks.
+    if (node.role === "paragraph") lines.push((node.children || []).map((c) => c.name).join("").split("\n"));
     else for (const c of node.children || []) collect(c);
   };
   collect(log);
@@ -98,10 +104,23 @@ test("the live region reads the screen's text after each key of the opening and 
   assert.ok(heard.includes("SELLING WITH OBJECTIVES"), "the first screen is read as it appears");
   let pages = 0, total = heard.length;
   for (const key of demoKeys(0, 3)) {
+    const paragraphsBefore = await page.$eval("#reader", (r) => r.childElementCount);
+    const lastBefore = await page.$("#reader > :last-child");
     await page.keyboard.press(key);
     await page.evaluate(() => window.salescourse.idle());
     const lines = await logLines(page);
     const added = appended(heard, lines);
+    // The text of one reading is one announcement, its lines in reading order, not a
+    // paragraph a line (a key can bring two readings: a page, then after a pause its prompt).
+    const newParagraphs = await page.$eval("#reader", (r, last, count) => {
+      if (!last) return r.childElementCount - count;
+      let n = 0;
+      for (let p = r.lastElementChild; p && p !== last; p = p.previousElementSibling) ++n;
+      return n;
+    }, lastBefore, paragraphsBefore);
+    if (added.length > 1) {
+      assert.ok(newParagraphs < added.length, `after ${JSON.stringify(key)}: ${added.length} lines in ${newParagraphs} announcements`);
+    }
     const heardBefore = new Set(heard.flatMap(wordsOf));
     heard = lines;
     total += added.length;
@@ -133,7 +152,7 @@ test("the live region reads the screen's text after each key of the opening and 
   assert.ok(pages > 10, `the stretch shows many pages (${pages})`);
   assert.ok(heard.some((l) => /^typing: /.test(l)), "the chart's fields are read as typing is asked");
   assert.ok(heard.some((l) => /^Press SPACE to continue/.test(l)), "the prompts are read");
-  assert.ok(total > 300 && heard.length === 300, `the region keeps the last 300 of ${total} lines`);
+  assert.ok(total > 300 && heard.length <= 300 && heard.length > 250, `the region keeps the last 300 of ${total} lines`);
   assert.deepEqual(errors, []);
 });
 
