@@ -86,7 +86,7 @@ function appended(before, now) {
 }
 
 // Lines of the reading step that are no text of the screen as such.
-const kSpokenOnly = /^(typing: |chosen: |erased |space$|beep$|.$)/u;
+const kSpokenOnly = /^(typing: |chosen: |erased |space$|beep$|Printed: |.$)/u;
 // Words the reading step says for what the screen shows as signs: a field's
 // underscores, a check list's ticks, key names and "Y/N".
 const shownPart = (line) =>
@@ -201,11 +201,24 @@ test("Tab reaches every control, each with a visible focus, and comes back to th
   assert.ok(reached.includes("contrast"), "the high-contrast control");
   assert.ok(reached.includes("sheets"), "the sheets panel");
   assert.ok(reached.includes("button:Print") && reached.includes("button:Download"), `the sheet's buttons: ${reached}`);
+  // Each sheet's buttons name it, and a new sheet was announced.
+  const labels = await page.$$eval(".sheet button", (bs) => bs.map((b) => b.getAttribute("aria-label")));
+  assert.match(labels[0], /^Print sheet 1, \S/);
+  assert.match(labels[1], /^Download sheet 1, \S/);
+  assert.ok((await logLines(page)).some((l) => /^Printed: .+ sheet 1, /.test(l)), "the new sheet is announced");
   await page.keyboard.down("Shift");
   await page.keyboard.press("Tab");
   await page.keyboard.up("Shift");
   assert.notEqual(await focused(page), "screen", "Shift-Tab goes back");
   await page.focus("#screen");
+});
+
+test("under prefers-reduced-motion the cursor does not blink", async () => {
+  const animation = () => page.$eval("#cursor", (c) => getComputedStyle(c).animationName);
+  assert.equal(await animation(), "blink");
+  await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
+  assert.equal(await animation(), "none");
+  await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "no-preference" }]);
 });
 
 test("axe-core finds no accessibility violation on the page", async () => {

@@ -36,6 +36,11 @@ export function lesson(lessonOf) {
 let keptLines = 0;
 const linesOf = new WeakMap();  // each paragraph's count of lines
 
+// What the page itself has to say (a sheet printed), in the same region as the screen's text.
+export function announce(line) {
+  read(line + "\n");
+}
+
 export function read(text, lessonOf) {
   const lines = text.split("\n").filter((line) => line !== "");
   if (lines.length > 0) {
