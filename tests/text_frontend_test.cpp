@@ -21,6 +21,7 @@
 #include "demo_walkthrough.hpp"
 #include "golden_files.hpp"
 #include "frontends/terminal/terminal_keys.hpp"
+#include "frontends/reading/spoken_text.hpp"
 #include "frontends/text/text_frontend.hpp"
 #include "platform/course_error.hpp"
 #include "terminal_bytes.hpp"
@@ -310,7 +311,11 @@ TEST_F(TextWalkthrough, TheDemoThroughAPipeReadsEveryScreenAsPlainLines) {
         ++screens;
         const auto snap = nlohmann::json::parse(readFile(entry.path()));
         for (const auto& row : snap["rows"]) {
-            for (const std::string& piece : rowPieces(row.get<std::string>())) {
+            for (const std::string& shown : rowPieces(row.get<std::string>())) {
+                // As a listener hears it: fields, marks and spaced-out titles in words.
+                // An empty field is read as one; part of one, under a box, is not.
+                const std::string piece = reading::spokenText(shown);
+                if (piece.empty() || piece.starts_with("blank, ")) continue;
                 EXPECT_NE(transcript.find(piece), std::string::npos)
                     << entry.path().filename() << ": \"" << piece << "\" is never read";
             }
@@ -319,11 +324,11 @@ TEST_F(TextWalkthrough, TheDemoThroughAPipeReadsEveryScreenAsPlainLines) {
     EXPECT_GT(screens, 50);
 
     // A screen is read once: no line of a page follows itself (typed characters and a
-    // field's rows of underscores aside).
+    // field's empty rows aside).
     std::istringstream lines(transcript);
     std::string line, previous;
     while (std::getline(lines, line)) {
-        if (line.size() > 5 && line.find_first_not_of('_') != std::string::npos) {
+        if (line.size() > 5 && !line.starts_with("blank, ")) {
             EXPECT_NE(line, previous) << "read twice";
         }
         previous = line;
