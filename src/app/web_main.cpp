@@ -12,16 +12,11 @@
 #include <optional>
 #include <string>
 
-#include "app/builtin_programs.hpp"
-#include "app/host.hpp"
+#include "app/course_session.hpp"
 #include "app/snapshot.hpp"
 #include "driver/lesson_place.hpp"
 #include "frontends/web/web_frontend.hpp"
 #include "platform/cp437.hpp"
-#include "state/course_settings.hpp"
-#include "state/course_startup.hpp"
-#include "state/results_file.hpp"
-#include "state/settings_reader.hpp"
 #include "state/state_folder.hpp"
 #include "state/suspend_data.hpp"
 
@@ -31,7 +26,7 @@ namespace {
 struct Player {
     sc::Machine machine{/*virtualClock=*/false};
     sc::CourseState state;
-    std::unique_ptr<sc::Host> host;
+    std::unique_ptr<sc::CourseSession> session;
     std::unique_ptr<sc::WebFrontend> frontend;
     // How the run stands: waiting for keys until the course ends or stops.
     sc::RunResult result{sc::RunEnd::WaitingForKey, {}};
@@ -72,21 +67,14 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
         const std::string& savedWorkFile, const std::string& bookmark) {
     player = new Player;  // lives as long as the page
     Player& p = *player;
-    sc::CourseSettings course;
-    sc::LearnerSettings learner;
     try {
-        course = sc::loadCourseSettings(courseDir);
-        learner = course.learner;
-        if (!learnerFile.empty()) learner = sc::loadLearnerSettings(learnerFile, learner);
+        p.session = std::make_unique<sc::CourseSession>(p.machine, p.state, courseDir, learnerFile);
     } catch (const std::exception& e) {
         sc::WebFrontend::showStopped(e.what());
         return 1;
     }
-    p.machine.folder = sc::CourseFolder(courseDir, course.courseDir);
-    // As in `play`: a script that loops without a key wait would hang the page.
-    p.machine.commandLimit = 1'000'000;
-    p.machine.printer = browserPrinter(learner);
-    p.host = std::make_unique<sc::Host>(p.machine, p.state, sc::builtinPrograms(), course.programs);
+    sc::CourseSession& session = *p.session;
+    p.machine.printer = browserPrinter(session.learner());
     p.frontend = std::make_unique<sc::WebFrontend>(p.machine);
     sc::WebFrontend& frontend = *p.frontend;
     frontend.setHighContrast(sc::WebFrontend::pageWantsHighContrast());
@@ -98,60 +86,45 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
     };
     p.machine.clock.setPresenter([&frontend] { frontend.present(); });
 
-    // The state folder is the page's alone (the page holds a lock on it too). The
-    // results are saved at every hand-over, before every bookmark and when the
-    // course ends, as in `play`; the folder then goes to IndexedDB at the
-    // hand-over and at each key wait that follows a change.
-    std::optional<sc::StateFolder> stateFolder;
+    // The state folder is the page's alone (the page holds a lock on it too); it
+    // goes to IndexedDB at each hand-over and at each key wait that follows a change.
     try {
-        stateFolder.emplace(stateDir);
+        session.openStateFolder(stateDir);
     } catch (const std::exception& e) {
         sc::WebFrontend::showStopped(e.what());
         return 1;
     }
     try {
-        p.scriptCopy = p.machine.folder.require(course.scriptFile).filename().string();
+        p.scriptCopy = session.script().filename().string();
         if (!savedWorkFile.empty() || !bookmark.empty()) {
             const sc::SavedWork work =
                 savedWorkFile.empty() ? sc::SavedWork{} : sc::decodeSuspendData(readWholeFile(savedWorkFile));
-            sc::restoreSavedWork(work, p.machine.folder.require(course.scriptFile), *stateFolder, p.scriptCopy,
-                                 bookmark);
+            sc::restoreSavedWork(work, session.script(), session.stateFolder(), p.scriptCopy, bookmark);
         }
     } catch (const std::exception& e) {
         // Nothing is saved from here on, so the learning-management system keeps the work it has.
         sc::WebFrontend::showStopped(std::string("the work saved for you cannot be read: ") + e.what());
         return 1;
     }
-    p.stateFolder = &*stateFolder;
-    sc::ResultsKeeper results(*stateFolder);
-    p.host->onHandOver = [&] {
-        results.save(p.state);
-        frontend.saveOrStop();
-    };
+    p.stateFolder = &session.stateFolder();
     sc::RunResult result;
     try {
-        sc::startCourse(p.machine, p.state, course, learner, *stateFolder, false);
-        results.markSaved(p.state);
-        p.machine.files.setBeforeWrite(sc::kScriptFile, [&] { results.save(p.state); });
-        result = p.host->run("driver");
-        if (result.end != sc::RunEnd::SaveFailed) results.save(p.state);
-    } catch (const sc::SaveFailed& e) {
-        result = {sc::RunEnd::SaveFailed, e.what()};
+        result = session.run(false, {"web", {}, {}, [&frontend] { frontend.saveOrStop(); }});
     } catch (const std::exception& e) {
-        // A course error, or a fault of the player itself: the learner is told either way.
-        result = {sc::RunEnd::CourseError, e.what()};
+        sc::WebFrontend::showStopped(e.what());
+        return 1;
     }
     frontend.present();
     p.result = result;
     if (result.end == sc::RunEnd::CourseEnded) pageCompleted();
     if (result.end == sc::RunEnd::SaveFailed) {
         sc::WebFrontend::showStopped("Your work could not be saved: " + result.error);
-        return 3;
+        return sc::exitStatusOf(result);
     }
     if (!frontend.saveState()) return 3;
     if (result.end == sc::RunEnd::CourseError) {
         sc::WebFrontend::showStopped("course error: " + result.error);
-        return 2;
+        return sc::exitStatusOf(result);
     }
     sc::WebFrontend::showStopped("");
     return 0;
@@ -161,9 +134,9 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
 
 // The test handle's snapshot: the headless snapshot's JSON of this moment.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sc_web_snapshot() {
-    if (player == nullptr || !player->host) return "null";
+    if (player == nullptr || !player->session) return "null";
     const auto json =
-        sc::makeSnapshot(player->machine.display, player->state, player->host->currentProgram(),
+        sc::makeSnapshot(player->machine.display, player->state, player->session->host().currentProgram(),
                          player->result.end, player->result.error);
     player->snapshot = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     return player->snapshot.c_str();
@@ -179,7 +152,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sc_web_set_high_contrast(int on) {
 // The script is read again only when the driver's record moved (a page asks at each
 // screen change, most of them keys typed into an exercise).
 extern "C" EMSCRIPTEN_KEEPALIVE int sc_web_lesson() {
-    if (player == nullptr || !player->host) return -1;
+    if (player == nullptr || !player->session) return -1;
     static long askedAt = -1;
     static int answer = -1;
     const long record = sc::whole(player->state.scriptRecord);
