@@ -64,7 +64,7 @@ set_target_properties(salescourse_player PROPERTIES OUTPUT_NAME salescourse SUFF
 target_link_options(salescourse_player PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576
   -sINVOKE_RUN=1 -sEXIT_RUNTIME=0 -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','UTF8ToString','addRunDependency','removeRunDependency']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','UTF8ToString','stringToUTF8','addRunDependency','removeRunDependency']"
   "-sEXPORTED_FUNCTIONS=['_main','_sc_web_snapshot','_sc_web_unicode_of','_sc_web_byte_of',
     '_sc_web_set_high_contrast','_sc_web_lesson']")
 

@@ -109,7 +109,10 @@ void CourseSession::begin(bool restart) {
     // A course started again, or one whose script changed, is no longer completed.
     if (restart || scriptChanged_) forgetCompletion(*stateFolder_);
     if (!restart) results_->markSaved(state_);
-    machine_.files.setBeforeWrite(kScriptFile, [this] { results_->save(state_); });
+    machine_.files.setBeforeWrite(kScriptFile, [this] {
+        results_->save(state_);
+        if (player_) player_->noteBookmark();
+    });
 }
 
 // Starts again from the beginning, as --restart does: results dropped, a fresh copy of the script.

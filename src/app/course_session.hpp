@@ -58,6 +58,11 @@ public:
     const std::filesystem::path& script() const { return script_; }
     // The course's name as the player shows it: its title, else its folder's name (code page 437).
     const std::string& title() const { return title_; }
+    // The name the course goes by where it is published (the page's title), when the
+    // course gives none itself: the folder it is played from is no name of it there.
+    void useTitle(std::string title) {
+        if (course_.title.empty() && !title.empty()) title_ = title.substr(0, 60);
+    }
 
     // Takes the learner's state folder for the whole run (empty: the course's own
     // under the user's state folders); SessionSetupError when another run holds it.

@@ -182,13 +182,7 @@ int run(const PlayOptions& o) {
     HeadlessKeys source(std::move(keys), [&](const std::string& name) {
         if (o.snapDir.empty()) return;
         auto snap = makeSnapshot(machine->display, *state, session.host().currentProgram(), RunEnd::WaitingForKey, {});
-        // The player's menu, when it is open, beside the course's screen it is drawn over.
-        if (const auto& menu = machine->player.overlay()) {
-            nlohmann::ordered_json lines = nlohmann::ordered_json::array();
-            for (const auto& line : menu->lines) lines.push_back(cp437::toUtf8(line));
-            snap["menu"] = {{"heading", cp437::toUtf8(menu->heading)}, {"lines", lines},
-                            {"highlighted", menu->highlighted}};
-        }
+        addPlayerMenu(snap, machine->player);
         std::string why;
         if (!writeJsonFile(fs::path(o.snapDir) / (name + ".json"), snap, &why)) outputFailed(why);
         try {

@@ -14,7 +14,6 @@
 
 #include "app/course_session.hpp"
 #include "app/snapshot.hpp"
-#include "driver/lesson_place.hpp"
 #include "frontends/web/web_frontend.hpp"
 #include "platform/cp437.hpp"
 #include "state/state_folder.hpp"
@@ -50,6 +49,13 @@ EM_JS(void, pageAnswer, (const char* id, const char* answer), {
     Module.page.answer(UTF8ToString(id), UTF8ToString(answer));
 });
 
+// The learner chose save and quit in the menu: the page says the work is kept and
+// where the next visit resumes ("lesson 2").
+EM_JS(void, pageQuit, (const char* resume), { Module.page.quit(UTF8ToString(resume)); });
+
+// The course's title as the page has it (UTF-8), into `out` of `size` bytes.
+EM_JS(void, pageCourseTitle, (char* out, int size), { stringToUTF8(Module.page.title(), out, size); });
+
 // The course has reached its end (the exit program): the page reports the course completed.
 EM_JS(void, pageCompleted, (), { Module.page.completed(); });
 
@@ -74,6 +80,9 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
         return 1;
     }
     sc::CourseSession& session = *p.session;
+    char title[256] = {};
+    pageCourseTitle(title, sizeof title);
+    session.useTitle(sc::cp437::fromUtf8(title).value_or(""));
     p.machine.printer = browserPrinter(session.learner());
     p.frontend = std::make_unique<sc::WebFrontend>(p.machine);
     sc::WebFrontend& frontend = *p.frontend;
@@ -109,7 +118,15 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
     p.stateFolder = &session.stateFolder();
     sc::RunResult result;
     try {
-        result = session.run(false, {"web", {}, {}, [&frontend] { frontend.saveOrStop(); }});
+        // The line under the screen: where the learner is, as the screen shown says.
+        const auto tellPlace = [&frontend](const sc::PlayerSession* shown) {
+            if (shown) {
+                frontend.setPlaceSource([shown] { return shown->place(); });
+            } else {
+                frontend.setPlaceSource(nullptr);
+            }
+        };
+        result = session.run(false, {"web", {}, tellPlace, [&frontend] { frontend.saveOrStop(); }});
     } catch (const std::exception& e) {
         sc::WebFrontend::showStopped(e.what());
         return 1;
@@ -126,6 +143,10 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
         sc::WebFrontend::showStopped("course error: " + result.error);
         return sc::exitStatusOf(result);
     }
+    if (result.end == sc::RunEnd::Quit) {
+        pageQuit(sc::cp437::toUtf8(session.resumesAt()).c_str());
+        return 0;
+    }
     sc::WebFrontend::showStopped("");
     return 0;
 }
@@ -135,9 +156,10 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
 // The test handle's snapshot: the headless snapshot's JSON of this moment.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sc_web_snapshot() {
     if (player == nullptr || !player->session) return "null";
-    const auto json =
+    auto json =
         sc::makeSnapshot(player->machine.display, player->state, player->session->host().currentProgram(),
                          player->result.end, player->result.error);
+    sc::addPlayerMenu(json, player->machine.player);
     player->snapshot = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     return player->snapshot.c_str();
 }
@@ -147,24 +169,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sc_web_set_high_contrast(int on) {
     if (player != nullptr && player->frontend) player->frontend->setHighContrast(on != 0);
 }
 
-// Where the learner is, for the screen's name on the page: the lesson times 65536
-// and the script's lessons (driver/lesson_place.hpp); -1 before the course runs.
-// The script is read again only when the driver's record moved (a page asks at each
-// screen change, most of them keys typed into an exercise).
+// Where the learner is, for the screen's name on the page: the lesson of the screen
+// shown times 65536 and the script's lessons; -1 while the course does not run.
 extern "C" EMSCRIPTEN_KEEPALIVE int sc_web_lesson() {
     if (player == nullptr || !player->session) return -1;
-    static long askedAt = -1;
-    static int answer = -1;
-    const long record = sc::whole(player->state.scriptRecord);
-    if (record == askedAt) return answer;
-    try {
-        const sc::LessonPlace place = sc::lessonPlace(player->machine, player->state);
-        answer = place.lesson * 65536 + place.lessons;
-    } catch (const std::exception&) {
-        answer = -1;
-    }
-    askedAt = record;
-    return answer;
+    const sc::PlayerSession* shown = player->session->player();
+    if (shown == nullptr) return -1;
+    return shown->shownLesson() * 65536 + shown->lessons().lessons();
 }
 
 // What the state folder holds now, for a learning-management system: the JSON
