@@ -254,6 +254,16 @@ int run(const PlayOptions& o) {
             }
         };
     }
+    if (text) {
+        // Where the learner is, said as each lesson's first screen is read.
+        sessionFrontend.onPlayer = [t = text.get()](const PlayerSession* p) {
+            if (p) {
+                t->setPlaceSource([p] { return p->place(); });
+            } else {
+                t->setPlaceSource(nullptr);
+            }
+        };
+    }
     RunResult result = session.run(o.restart, std::move(sessionFrontend));
     std::string quitMessage;
     if (!session.resumesAt().empty()) {
@@ -272,7 +282,11 @@ int run(const PlayOptions& o) {
     if (terminal || window || text) {
         if (terminal) terminal->present();
         try {
-            if (text) text->present();
+            if (text && result.end == RunEnd::CourseEnded) {
+                text->sayClosing("The course has ended. Thank you for taking " + cp437::toUtf8(session.title()) + ".");
+            } else if (text) {
+                text->present();
+            }
         } catch (const CourseInterrupted&) {
             // Nobody reads the lines any more.
         }

@@ -10,6 +10,7 @@
 
 #include "frontends/reading/screen_reading.hpp"
 #include "platform/course_error.hpp"
+#include "platform/cp437.hpp"
 
 namespace sc {
 namespace {
@@ -56,14 +57,68 @@ void TextFrontend::say(const std::vector<std::string>& lines) {
     if (!out.empty() && !writeAll(outputFd_, out)) throw CourseInterrupted();
 }
 
-void TextFrontend::present() {
+void TextFrontend::present() { readOut(false); }
+
+void TextFrontend::readOut(bool atKeyWait) {
     // The beep of a key the course refuses (a full field, a key it does not take): a
     // listener hears no speaker, so it is said.
     if (machine_.keyboard.beepCount() != beepsSaid_) {
         beepsSaid_ = machine_.keyboard.beepCount();
         say({"beep"});
     }
-    say(listener_.readNext(machine_.display));
+    if (readMenu(atKeyWait)) return;
+    std::vector<std::string> lines = listener_.readNext(machine_.display);
+    // A new lesson is told as its first screen is read.
+    if (placeSource_ && !lines.empty()) {
+        const std::string place = cp437::toUtf8(placeSource_());
+        if (place != placeSaid_) {
+            placeSaid_ = place;
+            lines.insert(lines.begin(), place);
+        }
+    }
+    say(lines);
+}
+
+bool TextFrontend::readMenu(bool atKeyWait) {
+    const auto& menu = machine_.player.overlay();
+    if (machine_.player.changeCount() == menuRead_) return menu.has_value();
+    menuRead_ = machine_.player.changeCount();
+    if (!menu) {
+        // Said only when the course goes on: after save and quit nothing follows.
+        if (menuShown_ && atKeyWait) say({"Back to the course."});
+        menuShown_.reset();
+        return false;
+    }
+    // The items are the lines that begin with a letter or sign and two blanks ("Q  Save and quit").
+    const auto isItem = [](const std::string& line) {
+        return line.size() > 3 && line[0] != ' ' && line[1] == ' ' && line[2] == ' ' && line[3] != ' ';
+    };
+    std::vector<std::string> lines;
+    const bool samePage = menuShown_ && menuShown_->heading == menu->heading && menuShown_->lines == menu->lines;
+    int items = 0;
+    for (const auto& line : menu->lines) items += isItem(line) ? 1 : 0;
+    int item = 0;
+    for (std::size_t i = 0; i < menu->lines.size(); ++i) {
+        const std::string& line = menu->lines[i];
+        if (line.find_first_not_of(' ') == std::string::npos) continue;
+        std::string said = cp437::toUtf8(line);
+        if (isItem(line)) {
+            said = std::to_string(++item) + " of " + std::to_string(items) + ": " + said;
+            if (static_cast<int>(i) == menu->highlighted) said += " (chosen)";
+        }
+        // The same page with another item chosen: only that item is read.
+        if (samePage && static_cast<int>(i) != menu->highlighted) continue;
+        lines.push_back(said);
+    }
+    if (!samePage) lines.insert(lines.begin(), cp437::toUtf8(menu->heading));
+    say(lines);
+    menuShown_ = *menu;
+    return true;
+}
+
+void TextFrontend::sayClosing(const std::string& words) {
+    present();
+    say({words});
 }
 
 bool TextFrontend::readInput(int waitMs) {
@@ -92,17 +147,24 @@ bool TextFrontend::take(const TerminalInput& in, Keyboard& keyboard) {
         case TerminalInput::Kind::Pasted:  // no bracketed paste is asked for here: a paste comes as keys
         case TerminalInput::Kind::Key:
             if (in.key == Key::character(kReadAgainKey)) {
-                say(reading::readWhole(reading::ScreenText::of(machine_.display)));
+                if (machine_.player.overlay()) {
+                    menuShown_.reset();
+                    menuRead_ = machine_.player.changeCount() - 1;
+                    readMenu(true);
+                } else {
+                    say(reading::readWhole(reading::ScreenText::of(machine_.display)));
+                }
                 return false;
             }
-            keyboard.press(in.key);
+            // Esc is the player's menu, as in the window and the terminal.
+            keyboard.press(in.key == Key::character(27) ? Key::menu() : in.key);
             return true;
     }
     return false;
 }
 
 void TextFrontend::awaitKey(Keyboard& keyboard) {
-    present();
+    readOut(true);
     if (terminal_) {
         awaitTerminalKey(keyboard);
     } else {
