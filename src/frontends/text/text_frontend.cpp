@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 
+#include "frontends/reading/menu_reading.hpp"
 #include "frontends/reading/screen_reading.hpp"
 #include "platform/course_error.hpp"
 #include "platform/cp437.hpp"
@@ -89,28 +90,7 @@ bool TextFrontend::readMenu(bool atKeyWait) {
         menuShown_.reset();
         return false;
     }
-    // The items are the lines that begin with a letter or sign and two blanks ("Q  Save and quit").
-    const auto isItem = [](const std::string& line) {
-        return line.size() > 3 && line[0] != ' ' && line[1] == ' ' && line[2] == ' ' && line[3] != ' ';
-    };
-    std::vector<std::string> lines;
-    const bool samePage = menuShown_ && menuShown_->heading == menu->heading && menuShown_->lines == menu->lines;
-    int items = 0;
-    for (const auto& line : menu->lines) items += isItem(line) ? 1 : 0;
-    int item = 0;
-    for (std::size_t i = 0; i < menu->lines.size(); ++i) {
-        const std::string& line = menu->lines[i];
-        if (line.find_first_not_of(' ') == std::string::npos) continue;
-        std::string said = cp437::toUtf8(line);
-        if (isItem(line)) {
-            said = std::to_string(++item) + " of " + std::to_string(items) + ": " + said;
-            if (static_cast<int>(i) == menu->highlighted) said += " (chosen)";
-        }
-        // The same page with another item chosen: only that item is read.
-        if (samePage && static_cast<int>(i) != menu->highlighted) continue;
-        lines.push_back(said);
-    }
-    if (!samePage) lines.insert(lines.begin(), cp437::toUtf8(menu->heading));
+    const std::vector<std::string> lines = reading::readMenu(menuShown_, *menu);
     say(lines);
     menuShown_ = *menu;
     return true;

@@ -7,6 +7,7 @@
 
 #include "frontends/pixels/overlay_image.hpp"
 #include "frontends/pixels/screen_image.hpp"
+#include "frontends/reading/menu_reading.hpp"
 #include "frontends/reading/screen_reading.hpp"
 #include "frontends/web/high_contrast.hpp"
 #include "platform/cga_colours.hpp"
@@ -179,15 +180,14 @@ bool WebFrontend::pageWantsHighContrast() { return pageHighContrast() != 0; }
 void WebFrontend::readChanges() {
     if (machine_.player.changeCount() != readOverlay_) {
         readOverlay_ = machine_.player.changeCount();
-        // The menu is read as its lines; the course's screen is read again once it is gone.
+        // The menu is read as its lines; the course's screen under it never changed.
         if (const auto& overlay = machine_.player.overlay()) {
-            std::vector<std::string> lines{cp437::toUtf8(overlay->heading)};
-            for (const auto& line : overlay->lines) {
-                if (line.find_first_not_of(' ') != std::string::npos) lines.push_back(cp437::toUtf8(line));
-            }
-            say(lines);
+            say(reading::readMenu(menuRead_, *overlay));
+            menuRead_ = *overlay;
             return;
         }
+        if (menuRead_) say({"Back to the course."});
+        menuRead_.reset();
     }
     if (machine_.player.overlay()) return;
     say(listener_.readNext(machine_.display));

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,7 @@ private:
     std::uint64_t shownOverlay_ = 0;
     bool shownOverlayFrame_ = false;  // the canvas shows the menu over the screen  // the player's layer as drawn (its change count)
     std::uint64_t readOverlay_ = 0;   // and as read out
+    std::optional<PlayerOverlay> menuRead_;  // the menu as last read
     std::function<std::string()> placeSource_;
     std::string toldPlace_;
     reading::Listener listener_;  // what of the screen has been read out
