@@ -1,11 +1,12 @@
 // The player around the course in the page, as in the window: the menu on Esc and
 // on the Menu button, drawn over the canvas exactly as the native run draws it;
 // save and quit; start again after a question; the completion screen after a
-// reload; the line under the screen with the course and the lesson shown; and the
+// reload and the notice of a changed course; the line under the screen with the
+// course and the lesson shown; and the
 // keyboard's focus, which a click or a key on the page gives back to the screen.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { launch, playerDir, serve } from "./harness.js";
@@ -111,6 +112,32 @@ test("after the course's end a reload shows the completion screen, as the window
     await assertSameScreen(page, completed.end, "the screen after the reload");
     const { rows } = await page.evaluate(() => window.salescourse.snapshot());
     assert.ok(rows.some((row) => /You completed demo on /.test(row)), rows.join("\n"));
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test("a course whose script changed since the last visit says so before it starts again", async () => {
+  const { page, context, errors } = await openPlayer();
+  try {
+    await typeScript(page, demoKeys("screen", 0, 2), null);
+    // The course's author changed the script's title record (record 1) meanwhile.
+    await page.setRequestInterception(true);
+    page.on("request", async (request) => {
+      if (!request.url().endsWith("/course/LESSON.SCR")) return request.continue();
+      const script = Buffer.from(await (await fetch(request.url())).arrayBuffer());
+      script[5] = script[5] === 0x58 ? 0x59 : 0x58;
+      return request.respond({ status: 200, contentType: "application/octet-stream", body: script });
+    });
+    await page.reload();
+    await waitForCourse(page);
+    const { rows } = await page.evaluate(() => window.salescourse.snapshot());
+    assert.ok(rows.some((row) => /demo has changed since you last played it\./.test(row)), rows.join("\n"));
+    await typeScript(page, " ", null);
+    const after = await page.evaluate(() => window.salescourse.snapshot());
+    const fresh = JSON.parse(readFileSync(nativeRun("").end + ".json", "utf8"));
+    assert.deepEqual(after.rows, fresh.rows, "it starts again from the course's first screen");
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
