@@ -2,8 +2,8 @@
 // on the Menu button, drawn over the canvas exactly as the native run draws it;
 // save and quit; start again after a question; the completion screen after a
 // reload and the notice of a changed course; the line under the screen with the
-// course and the lesson shown; and the
-// keyboard's focus, which a click or a key on the page gives back to the screen.
+// course and the lesson shown; and the keyboard's focus, which a click or a key on
+// the page gives back to the screen.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
