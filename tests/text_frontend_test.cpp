@@ -372,5 +372,24 @@ TEST_F(TextWalkthrough, EscReadsThePlayersMenuAndItsLettersWork) {
         << readFile(root / "err.txt");
 }
 
+// After the course's end the next run reads the completion screen, no lesson before it.
+TEST_F(TextWalkthrough, ACompletedCourseReadsTheCompletionScreen) {
+    ASSERT_EQ(playDemoWalkthrough(root, demoKeys("screen"), "screen"), 0);
+    writeFile(root / "keys.bin", "\x1b");
+    const std::string command = std::string(SALESCOURSE_BINARY) + " play '" + demoCourseDir().string() +
+                                "' --frontend text --state-dir '" + (root / "state").string() + "' <'" +
+                                (root / "keys.bin").string() + "' >'" + (root / "out.txt").string() + "' 2>'" +
+                                (root / "err.txt").string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(root / "err.txt");
+    const std::string said = readFile(root / "out.txt");
+    EXPECT_EQ(said.rfind("You completed ", 0), 0u) << said;
+    EXPECT_NE(said.find("\nSpace: start again from the beginning\nR:   go back to lesson 6\nEsc:   quit\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("Lesson"), std::string::npos) << "Esc quits before the course: " << said;
+}
+
 }  // namespace
 }  // namespace sc

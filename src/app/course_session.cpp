@@ -160,6 +160,7 @@ RunResult CourseSession::run(bool restart, SessionFrontend frontend) {
                 case CompletionChoice::Quit: quitFromCompletion = true; throw PlayerQuit();
             }
         }
+        player_->courseBegins();
         played = {RunEnd::Restart, {}};
         while (played.end == RunEnd::Restart) {
             played = host_->run("driver");

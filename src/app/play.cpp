@@ -255,10 +255,11 @@ int run(const PlayOptions& o) {
         };
     }
     if (text) {
-        // Where the learner is, said as each lesson's first screen is read.
+        // Where the learner is, said as each lesson's first screen is read (the player's
+        // own screens before the course are no lesson's).
         sessionFrontend.onPlayer = [t = text.get()](const PlayerSession* p) {
             if (p) {
-                t->setPlaceSource([p] { return p->place(); });
+                t->setPlaceSource([p] { return p->inCourse() ? p->place() : std::string(); });
             } else {
                 t->setPlaceSource(nullptr);
             }

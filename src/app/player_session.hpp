@@ -39,6 +39,9 @@ public:
     int shownLesson() const;
     // Called as a bookmark is written (before the script's entry record changes).
     void noteBookmark();
+    // Whether the course's own screens are shown (past the player's screens before it).
+    bool inCourse() const { return inCourse_; }
+    void courseBegins() { inCourse_ = true; }
     int resumeLesson() const { return lessons_.resumeLesson(machine_); }
     const LessonMap& lessons() const { return lessons_; }
     // The window's title: "<course title> - lesson 3 of 6" (the title as UTF-8).
@@ -50,6 +53,7 @@ private:
     LessonMap lessons_;
     std::function<void(MenuChoice)> windowAction_;
     FrontendKeys frontendKeys_;
+    bool inCourse_ = false;
     bool bookmarked_ = false;
     std::uint64_t changesAtBookmark_ = 0;  // the screen's change count as the last bookmark ran
     int lessonBeforeBookmark_ = 0;

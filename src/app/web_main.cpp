@@ -121,7 +121,7 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
         // The line under the screen: where the learner is, as the screen shown says.
         const auto tellPlace = [&frontend](const sc::PlayerSession* shown) {
             if (shown) {
-                frontend.setPlaceSource([shown] { return shown->place(); });
+                frontend.setPlaceSource([shown] { return shown->inCourse() ? shown->place() : std::string(); });
             } else {
                 frontend.setPlaceSource(nullptr);
             }

@@ -72,7 +72,7 @@ void TextFrontend::readOut(bool atKeyWait) {
     // A new lesson is told as its first screen is read.
     if (placeSource_ && !lines.empty()) {
         const std::string place = cp437::toUtf8(placeSource_());
-        if (place != placeSaid_) {
+        if (!place.empty() && place != placeSaid_) {
             placeSaid_ = place;
             lines.insert(lines.begin(), place);
         }
