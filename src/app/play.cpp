@@ -10,10 +10,7 @@
 #include <optional>
 
 #include "app/course_session.hpp"
-#include "app/frontend_keys.hpp"
-#include "app/host.hpp"
 #include "app/installed_data.hpp"
-#include "app/lesson_map.hpp"
 #include "app/player_session.hpp"
 #include "app/printable.hpp"
 #include "app/snapshot.hpp"
@@ -26,14 +23,7 @@
 #include "platform/checked_file.hpp"
 #include "platform/course_error.hpp"
 #include "platform/cp437.hpp"
-#include "state/course_settings.hpp"
-#include "state/completion_record.hpp"
-#include "state/course_startup.hpp"
 #include "state/window_choices.hpp"
-#include "state/results_file.hpp"
-#include "state/settings_reader.hpp"
-#include "state/state_folder.hpp"
-#include "state/state_location.hpp"
 
 #ifndef SALESCOURSE_DEMO_COURSE
 #define SALESCOURSE_DEMO_COURSE "courses/demo"

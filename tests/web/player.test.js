@@ -24,6 +24,9 @@ after(async () => {
   if (env.work) rmSync(env.work, { recursive: true, force: true });
 });
 
+// The page has laid itself out for a new viewport (the screen is fitted at the next frames).
+const settled = (page) => page.evaluate(() => new Promise((resolve) =>
+  requestAnimationFrame(() => requestAnimationFrame(resolve))));
 const statusText = (page) => page.$eval("#status", (line) => line.textContent);
 const menuOf = async (page) => (await page.evaluate(() => window.salescourse.snapshot())).menu;
 
@@ -51,7 +54,10 @@ test("the Menu button opens the menu; the key help has a page of the page's own 
     await page.keyboard.press("Escape");
     await page.evaluate(() => window.salescourse.idle());
     assert.equal(await menuOf(page), undefined);
+    // A touch screen (puppeteer loads the page again for it).
     await page.setViewport({ width: 1000, height: 700, hasTouch: true });
+    await waitForCourse(page);
+    await settled(page);
     await page.tap("#menu");
     await page.evaluate(() => window.salescourse.idle());
     const menu = await menuOf(page);
@@ -162,7 +168,7 @@ test("a click beside the screen or a key on the page gives the screen the keys; 
   try {
     await typeScript(page, " ", null);
     await page.focus("#contrast");
-    assert.match(await statusText(page), /the keys do not reach the course now: click the screen, or press a key here/);
+    assert.match(await statusText(page), / - the keys do not reach the course now: click the screen to go on\.$/);
     await page.mouse.click(3, 3);
     assert.equal(await page.evaluate(() => document.activeElement.id), "screen", "a click beside the screen");
     assert.doesNotMatch(await statusText(page), /do not reach/);
@@ -185,7 +191,7 @@ test("the screen's focus ring lies wholly on the page", async () => {
   try {
     for (const [width, height] of [[1200, 700], [800, 600], [500, 900]]) {
       await page.setViewport({ width, height });
-      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      await settled(page);
       const ring = await page.$eval("#frame", (frame) => {
         const box = frame.getBoundingClientRect();
         const style = getComputedStyle(frame);

@@ -23,7 +23,7 @@ export function ready(courseTitle, courseRemark = "") {
 function showPlaying() {
   if (!playingNow || line.classList.contains("alert")) return;
   let text = title + (place ? " - " + place : "") + remark;
-  if (!focused) text += " - the keys do not reach the course now: click the screen, or press a key here, to go on.";
+  if (!focused) text += " - the keys do not reach the course now: click the screen to go on.";
   show(text);
 }
 
