@@ -331,11 +331,11 @@ TEST_F(TextWalkthrough, TheDemoThroughAPipeReadsEveryScreenAsPlainLines) {
 }
 
 // Esc opens the player's menu, read as lines with its items numbered; Down reads the
-// item it moves to, letters choose, the key help reads both pages, and save and quit
-// says where the next run resumes.
+// item it moves to, Ctrl-R the menu again, letters choose, the key help reads both
+// pages, and save and quit says where the next run resumes.
 TEST_F(TextWalkthrough, EscReadsThePlayersMenuAndItsLettersWork) {
-    // The opening's last page, Esc, Down, K, two pages of key help, back to the menu, Q.
-    writeFile(root / "keys.bin", std::string("  \x1b\x1b[Bk  q"));
+    // The opening's last page, Esc, Down, Ctrl-R, K, two pages of key help, back to the menu, Q.
+    writeFile(root / "keys.bin", std::string("  \x1b\x1b[B\x12k  q"));
     const std::string command = std::string(SALESCOURSE_BINARY) + " play '" + demoCourseDir().string() +
                                 "' --frontend text --restart --state-dir '" + (root / "state").string() + "' <'" +
                                 (root / "keys.bin").string() + "' >'" + (root / "out.txt").string() + "' 2>'" +
@@ -357,6 +357,14 @@ TEST_F(TextWalkthrough, EscReadsThePlayersMenuAndItsLettersWork) {
     const std::string after = said.substr(opened + menu.size() + 36);
     const std::string expected =
         "2 of 4: K  How to use the keys (chosen)\n"
+        // Ctrl-R: the menu again, whole.
+        "Menu\n"
+        "The opening, before lesson 1 of 6\n"
+        "1 of 4: R  Return to the course\n"
+        "2 of 4: K  How to use the keys (chosen)\n"
+        "3 of 4: Q  Save and quit: you will resume at lesson 1\n"
+        "4 of 4: S  Start again from the beginning\n"
+        "Up/Down and Enter, or a letter; Esc: back.\n"
         "How to use the keys\n"
         "Space bar   goes on to the next screen.\n";
     EXPECT_EQ(after.substr(0, expected.size()), expected) << after;

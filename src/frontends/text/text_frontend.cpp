@@ -90,8 +90,7 @@ bool TextFrontend::readMenu(bool atKeyWait) {
         menuShown_.reset();
         return false;
     }
-    const std::vector<std::string> lines = reading::readMenu(menuShown_, *menu);
-    say(lines);
+    say(reading::readMenu(menuShown_, *menu));
     menuShown_ = *menu;
     return true;
 }
@@ -127,10 +126,8 @@ bool TextFrontend::take(const TerminalInput& in, Keyboard& keyboard) {
         case TerminalInput::Kind::Pasted:  // no bracketed paste is asked for here: a paste comes as keys
         case TerminalInput::Kind::Key:
             if (in.key == Key::character(kReadAgainKey)) {
-                if (machine_.player.overlay()) {
-                    menuShown_.reset();
-                    menuRead_ = machine_.player.changeCount() - 1;
-                    readMenu(true);
+                if (const auto& menu = machine_.player.overlay()) {
+                    say(reading::readMenu(std::nullopt, *menu));
                 } else {
                     say(reading::readWhole(reading::ScreenText::of(machine_.display)));
                 }

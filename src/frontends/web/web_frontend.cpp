@@ -222,7 +222,12 @@ void WebFrontend::awaitKey(Keyboard& keyboard) {
     saveOrStop();
     int code = pageNextKey();
     while (code == kReadAgainKey) {
-        say(reading::readWhole(reading::ScreenText::of(machine_.display)));
+        // Over the menu, the menu is read again whole.
+        if (const auto& overlay = machine_.player.overlay()) {
+            say(reading::readMenu(std::nullopt, *overlay));
+        } else {
+            say(reading::readWhole(reading::ScreenText::of(machine_.display)));
+        }
         code = pageNextKey();
     }
     if (code == kMenuKey) {
