@@ -28,6 +28,15 @@ FrontendKeys frontendKeys(std::string_view frontend) {
                     {"Ctrl-Z", "suspends it; fg in the shell goes on."},
                 }};
     }
+    if (frontend == "web") {
+        return {"the page",
+                {
+                    {"Menu button", "opens this menu, as Esc does."},
+                    {"Alt+Enter", "full screen on or off."},
+                    {"Ctrl+R", "reads the whole screen again."},
+                    {"Tab", "moves to the page's buttons."},
+                }};
+    }
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include "app/player_session.hpp"
 
+#include <algorithm>
+
 #include "platform/course_error.hpp"
 
 namespace sc {
@@ -45,10 +47,26 @@ PlayerSession::PlayerSession(Machine& machine, const CourseState& state, LessonM
 
 PlayerSession::~PlayerSession() { machine_.keyboard.setMenuHandler(nullptr); }
 
-std::string PlayerSession::place() const { return lessons_.describe(lessons_.lessonAt(whole(state_.scriptRecord))); }
+int PlayerSession::shownLesson() const {
+    if (bookmarked_ && machine_.display.changeCount() == changesAtBookmark_) return lessonBeforeBookmark_;
+    return lessons_.lessonAt(whole(state_.scriptRecord));
+}
+
+void PlayerSession::noteBookmark() {
+    const std::uint64_t changes = machine_.display.changeCount();
+    // The script's record is past this bookmark already: the screen shown is still the
+    // lesson before it, or, with no new screen since the last bookmark, what that one kept.
+    if (!bookmarked_ || changes != changesAtBookmark_) {
+        lessonBeforeBookmark_ = std::max(0, lessons_.lessonAt(whole(state_.scriptRecord)) - 1);
+    }
+    bookmarked_ = true;
+    changesAtBookmark_ = changes;
+}
+
+std::string PlayerSession::place() const { return lessons_.describe(shownLesson()); }
 
 std::string PlayerSession::windowTitle(const std::string& courseTitle) const {
-    return courseTitle + " - " + lessons_.shortPlace(lessons_.lessonAt(whole(state_.scriptRecord)));
+    return courseTitle + " - " + lessons_.shortPlace(shownLesson());
 }
 
 void PlayerSession::openMenu() {

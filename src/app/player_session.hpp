@@ -31,8 +31,17 @@ public:
     // PlayerRestart for those choices.
     void openMenu();
 
-    // Where the learner is now, and where a quit resumes: "Lesson 3 of 6".
+    // Where the learner is, as the screen shown says: "Lesson 3 of 6: <name>".
     std::string place() const;
+    // The lesson of the screen shown. A bookmark runs while the page before it still
+    // waits for its key, so until the screen changes after a bookmark it is still
+    // the lesson before.
+    int shownLesson() const;
+    // Called as a bookmark is written (before the script's entry record changes).
+    void noteBookmark();
+    // Whether the course's own screens are shown (past the player's screens before it).
+    bool inCourse() const { return inCourse_; }
+    void courseBegins() { inCourse_ = true; }
     int resumeLesson() const { return lessons_.resumeLesson(machine_); }
     const LessonMap& lessons() const { return lessons_; }
     // The window's title: "<course title> - lesson 3 of 6" (the title as UTF-8).
@@ -44,6 +53,10 @@ private:
     LessonMap lessons_;
     std::function<void(MenuChoice)> windowAction_;
     FrontendKeys frontendKeys_;
+    bool inCourse_ = false;
+    bool bookmarked_ = false;
+    std::uint64_t changesAtBookmark_ = 0;  // the screen's change count as the last bookmark ran
+    int lessonBeforeBookmark_ = 0;
 };
 
 // The learner's answer on the completion screen.

@@ -14,6 +14,7 @@ import * as lms from "./lms.js";
 const kCourseFolder = "/course";
 const kLearnerFile = "/learner.toml";
 const kSavedWork = "/saved-work.txt";  // the work the learning-management system holds
+let courseTitle = "";  // as files.json names the course
 
 async function fetchBytes(url) {
   const response = await fetch(url);
@@ -81,6 +82,7 @@ const Module = {
       status.ready(course.title, course.lms && !held ?
         " (no learning-management system found: playing on its own, your work kept in this browser)" : "");
       reader.courseTitle(course.title);
+      courseTitle = course.title;
       Module.removeRunDependency("course");
     })().catch((error) => {
       keys.finish();
@@ -97,6 +99,13 @@ const Module = {
       if (text) status.stopped("The course stopped: " + text);
       else status.ended();
     },
+    quit: (resume) => {
+      keys.finish();
+      status.saved(resume, lms.active() ? "when you launch the course again from your learning-management system"
+        : "when you open this page again");
+    },
+    place: status.lesson,
+    title: () => courseTitle,
     sheet: (bytes) => sheets.add(bytes, Module._sc_web_unicode_of),
     nextKey: keys.nextKey,
     read: (text) => reader.read(text, Module._sc_web_lesson),
@@ -134,7 +143,24 @@ window.salescourse = {
 window.addEventListener("pagehide", lms.finish);
 screen.startFitting();
 keys.listen(screen.canvas, (codePoint) => Module._sc_web_byte_of(codePoint), firstInput, toggleFullScreen);
-screen.canvas.addEventListener("click", () => { firstInput(); screen.canvas.focus(); });
+// A click anywhere on the page but on one of its controls gives the screen the keys.
+document.addEventListener("click", (event) => {
+  if (event.target instanceof Element && event.target.closest("button, a, input, select, textarea")) return;
+  firstInput();
+  screen.canvas.focus();
+});
+// The Menu button opens the player's menu as Esc does, for the mouse and for touch;
+// pressed, it leaves the keys with the screen.
+const menuButton = document.getElementById("menu");
+menuButton.addEventListener("mousedown", (event) => event.preventDefault());
+menuButton.addEventListener("click", () => {
+  firstInput();
+  screen.canvas.focus();
+  keys.type(keys.kMenuKey);
+});
+// The line under the screen says so when the keys go elsewhere than the course.
+screen.canvas.addEventListener("focus", () => status.focus(true));
+screen.canvas.addEventListener("blur", () => status.focus(false));
 screen.canvas.focus();
 
 const engine = document.createElement("script");
