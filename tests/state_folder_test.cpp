@@ -99,7 +99,8 @@ TEST_F(StateFolderRuns, ASaveThatFailsStopsTheCourseWithStatusThreeAndTheBookmar
         // With room on the disk again the next run saves and plays on.
         const PlayRun again = play(args({"--keys", c.keys}));
         EXPECT_EQ(again.status, 2) << again.err;  // the script's stop command
-        EXPECT_EQ(fs::exists(stateDir / "results.json"), c.bookmark != nullptr) << "saved once they changed";
+        // Saved once they changed: the bookmark that ends the opening finishes it in the learner's record.
+        EXPECT_TRUE(fs::exists(stateDir / "results.json"));
     }
 }
 

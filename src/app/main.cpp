@@ -20,7 +20,9 @@ int main(int argc, char** argv) {
     playCommand->add_option("COURSE_DIR", play.courseDir, "the course folder");
     playCommand->add_option("--learner", play.learnerFile, "the learner's settings file (TOML)");
     playCommand->add_option("--state-dir", play.stateDir, "where the learner's bookmark is kept");
-    playCommand->add_flag("--restart", play.restart, "start the lesson from the beginning");
+    playCommand->add_flag("--restart", play.restart,
+                          "start again from the course's first screen: drops the bookmark, every result "
+                          "(results.json) and the completion record");
     playCommand->add_option("--frontend", play.frontend, "terminal, text, window or headless")
         ->check(CLI::IsMember({"terminal", "text", "window", "headless"}));
     playCommand

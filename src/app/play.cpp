@@ -17,6 +17,7 @@
 #include "app/player_session.hpp"
 #include "app/printable.hpp"
 #include "app/snapshot.hpp"
+#include "driver/lesson_place.hpp"
 #include "frontends/headless/headless_keys.hpp"
 #include "frontends/pixels/overlay_image.hpp"
 #include "frontends/pixels/png_writer.hpp"
@@ -251,6 +252,7 @@ int run(const PlayOptions& o) {
         // A course started again, or one whose script changed, is no longer completed.
         if (restart || scriptChanged) forgetCompletion(*stateFolder);
         if (!restart) results.markSaved(*state);
+        results.followLessons(*machine, scriptBookmarks(*machine, *state), *state);
         machine->files.setBeforeWrite(kScriptFile, [&] { results.save(*state); });
     };
     // Start again from the beginning, as --restart does: results dropped, a fresh copy of the script.
@@ -378,7 +380,8 @@ int run(const PlayOptions& o) {
             if (scriptChanged) {
                 tellCourseChanged(*machine, courseTitle);
             } else if (completedOn) {
-                switch (askAfterCompletion(*machine, courseTitle, spokenDay(*completedOn), player->resumeLesson())) {
+                switch (askAfterCompletion(*machine, courseTitle, spokenDay(*completedOn), player->resumeLesson(),
+                                           state->learnerRecord)) {
                     case CompletionChoice::StartAgain: startAgain(); break;
                     case CompletionChoice::GoBack: forgetCompletion(*stateFolder); break;
                     case CompletionChoice::Quit:
@@ -414,7 +417,7 @@ int run(const PlayOptions& o) {
         player.reset();
         if (result.end != RunEnd::SaveFailed) {
             try {
-                results.save(*state);
+                results.saveAtEnd(*state);
             } catch (const SaveFailed& e) {
                 result = {RunEnd::SaveFailed, e.what()};
             }

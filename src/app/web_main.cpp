@@ -132,9 +132,10 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
     try {
         sc::startCourse(p.machine, p.state, course, learner, *stateFolder, false);
         results.markSaved(p.state);
+        results.followLessons(p.machine, sc::scriptBookmarks(p.machine, p.state), p.state);
         p.machine.files.setBeforeWrite(sc::kScriptFile, [&] { results.save(p.state); });
         result = p.host->run("driver");
-        if (result.end != sc::RunEnd::SaveFailed) results.save(p.state);
+        if (result.end != sc::RunEnd::SaveFailed) results.saveAtEnd(p.state);
     } catch (const sc::SaveFailed& e) {
         result = {sc::RunEnd::SaveFailed, e.what()};
     } catch (const std::exception& e) {

@@ -39,16 +39,25 @@ public:
         // text file never leaves half a sheet in the printer.
         const std::string title = read(titleRecord_);
         const std::vector<RecordLine> sheet = sheetLines(kFirstSheetRecord, kLastSheetRecord);
+        bool printed = true;
         try {
             print(title, sheet);
         } catch (const PrinterFault& fault) {
             machine_.log.warning(std::string("the call planning sheet was not printed: ") + fault.what());
+            printed = false;
             showOnScreen(title);
         }
+        state_.learnerRecord.callSheet = CallSheetEntry{trimmed(title), trimmed(state_.learnerFirstName + " " + state_.learnerLastName), printed};
         frame_.handBack(std::nullopt, 0);
     }
 
 private:
+    static std::string trimmed(std::string text) {
+        text.erase(0, text.find_first_not_of(' '));
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    }
+
     // "First Last's Call on ___", with the blank as long as the sheet has room for.
     std::string callOn(std::size_t underscores) const {
         return state_.learnerFirstName + " " + state_.learnerLastName + "'s Call on " +
