@@ -85,7 +85,7 @@ void Driver::askMenuQuestions() {
             continue;
         }
         lines_.push_back(record.substr(1));
-        std::string question;  // for the learner's record, a line a question line
+        std::string question;  // the question's lines, for the learner's record
         for (std::size_t i = 1; i < lines_.size(); ++i) question += (i > 1 ? "\n" : "") + lines_[i];
         lineCount_ = static_cast<long>(lines_.size()) - 1;
         lines_.emplace_back();

@@ -305,20 +305,12 @@ void FormEngine::showStoredPage(std::span<const FormField> fields, std::span<con
     normalColour();
 }
 
-namespace {
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-}  // namespace
-
 FormEntry recordedEntry(std::string_view label, const FieldEntry& entry) {
-    std::string name = trimmed(label);
+    std::string name = withoutOuterBlanks(label);
     name.erase(0, name.find_first_not_of("> "));
     while (!name.empty() && (name.back() == ':' || name.back() == ' ')) name.pop_back();
-    std::string text = trimmed(entry.line1);
-    const std::string second = trimmed(entry.line2);
+    std::string text = withoutOuterBlanks(entry.line1);
+    const std::string second = withoutOuterBlanks(entry.line2);
     if (!second.empty()) text += (text.empty() ? "" : " ") + second;
     return {name, text};
 }

@@ -47,17 +47,12 @@ public:
             printed = false;
             showOnScreen(title);
         }
-        state_.learnerRecord.callSheet = CallSheetEntry{trimmed(title), trimmed(state_.learnerFirstName + " " + state_.learnerLastName), printed};
+        state_.learnerRecord.callSheet = CallSheetEntry{
+            withoutOuterBlanks(title), withoutOuterBlanks(state_.learnerFirstName + " " + state_.learnerLastName), printed};
         frame_.handBack(std::nullopt, 0);
     }
 
 private:
-    static std::string trimmed(std::string text) {
-        text.erase(0, text.find_first_not_of(' '));
-        text.erase(text.find_last_not_of(' ') + 1);
-        return text;
-    }
-
     // "First Last's Call on ___", with the blank as long as the sheet has room for.
     std::string callOn(std::size_t underscores) const {
         return state_.learnerFirstName + " " + state_.learnerLastName + "'s Call on " +

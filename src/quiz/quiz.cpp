@@ -193,9 +193,7 @@ private:
     static std::string joined(const std::vector<RecordLine>& lines) {
         std::string text;
         for (const RecordLine& line : lines) {
-            std::string part = line.text;
-            part.erase(0, part.find_first_not_of(' '));
-            part.erase(part.find_last_not_of(' ') + 1);
+            const std::string part = withoutOuterBlanks(line.text);
             if (part.empty()) continue;
             if (!text.empty()) text += ' ';
             text += part;

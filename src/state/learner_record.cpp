@@ -94,6 +94,12 @@ const Rating* LearnerRecord::highestRating() const {
     return best;
 }
 
+std::string withoutOuterBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
 std::string utcStamp(std::time_t when) {
     std::tm utc{};
     gmtime_r(&when, &utc);
@@ -107,10 +113,8 @@ std::string shortQuestion(const std::string& question) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = question.find('\n', start);
-        std::string line = question.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        line.erase(0, line.find_first_not_of(' '));
-        line.erase(line.find_last_not_of(' ') + 1);
-        lines.push_back(line);
+        lines.push_back(withoutOuterBlanks(
+            std::string_view(question).substr(start, end == std::string::npos ? std::string::npos : end - start)));
         if (end == std::string::npos) break;
         start = end + 1;
     }

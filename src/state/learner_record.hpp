@@ -10,6 +10,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sc {
@@ -102,6 +103,9 @@ struct LearnerRecord {
     const Rating* lowestRating() const;
     const Rating* highestRating() const;
 };
+
+// The text without the blanks at its ends: a record's padding is no part of an entry.
+std::string withoutOuterBlanks(std::string_view text);
 
 // "2027-01-03T21:30:00Z" for `when`.
 std::string utcStamp(std::time_t when);
