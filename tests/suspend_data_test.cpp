@@ -3,6 +3,8 @@
 // 1.2's 4,096 characters, and a text of another player is read or refused.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "course_fixture.hpp"
 #include "demo_walkthrough.hpp"
 #include "state/results_file.hpp"
@@ -89,9 +91,15 @@ TEST(SuspendData, TheDemoWalkthroughsStateFolderComesBackWholeAndFits) {
         StateFolder restored(root / "restored");
         restoreSavedWork(decodeSuspendData(text), demoCourseDir() / "LESSON.SCR", restored, "LESSON.SCR");
     }
-    for (const char* name : {"LESSON.SCR", "results.json"}) {
-        EXPECT_EQ(readFile(root / "restored" / name), readFile(root / "state" / name)) << name;
-    }
+    EXPECT_EQ(readFile(root / "restored" / "LESSON.SCR"), readFile(root / "state" / "LESSON.SCR"));
+    // The block's results come back whole; the learner's record (entries, quiz, times) is
+    // no part of the suspend data.
+    auto blockResults = [](const fs::path& file) {
+        auto j = nlohmann::json::parse(readFile(file));
+        for (const char* key : {"learner", "profile", "situation", "quiz", "ratings", "callSheet", "lessons"}) j.erase(key);
+        return j;
+    };
+    EXPECT_EQ(blockResults(root / "restored" / "results.json"), blockResults(root / "state" / "results.json"));
     EXPECT_NE(readFile(root / "state" / "LESSON.SCR"), readFile(demoCourseDir() / "LESSON.SCR")) << "a bookmark was set";
 }
 

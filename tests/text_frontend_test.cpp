@@ -398,7 +398,7 @@ TEST_F(TextWalkthrough, ACompletedCourseReadsTheCompletionScreen) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(root / "err.txt");
     const std::string said = readFile(root / "out.txt");
     EXPECT_EQ(said.rfind("You completed ", 0), 0u) << said;
-    EXPECT_NE(said.find("\nSpace: start again from the beginning\nR:   go back to lesson 6\nEsc:   quit\n"),
+    EXPECT_NE(said.find("\nSpace: your results\nR:   go back to lesson 6\nS:   start again from the beginning\nEsc:   quit\n"),
               std::string::npos)
         << said;
     EXPECT_EQ(said.find("Lesson"), std::string::npos) << "Esc quits before the course: " << said;

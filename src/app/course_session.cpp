@@ -6,6 +6,7 @@
 #include "app/frontend_keys.hpp"
 #include "app/lesson_map.hpp"
 #include "app/printable.hpp"
+#include "driver/lesson_place.hpp"
 #include "platform/course_error.hpp"
 #include "state/completion_record.hpp"
 #include "state/course_startup.hpp"
@@ -109,6 +110,7 @@ void CourseSession::begin(bool restart) {
     // A course started again, or one whose script changed, is no longer completed.
     if (restart || scriptChanged_) forgetCompletion(*stateFolder_);
     if (!restart) results_->markSaved(state_);
+    results_->followLessons(machine_, scriptBookmarks(machine_, state_), state_);
     machine_.files.setBeforeWrite(kScriptFile, [this] {
         results_->save(state_);
         if (player_) player_->noteBookmark();
@@ -154,7 +156,8 @@ RunResult CourseSession::run(bool restart, SessionFrontend frontend) {
         if (scriptChanged_) {
             tellCourseChanged(machine_, title_);
         } else if (completedOn) {
-            switch (askAfterCompletion(machine_, title_, spokenDay(*completedOn), player_->resumeLesson())) {
+            switch (askAfterCompletion(machine_, title_, spokenDay(*completedOn), player_->resumeLesson(),
+                                       state_.learnerRecord)) {
                 case CompletionChoice::StartAgain: startAgain(); break;
                 case CompletionChoice::GoBack: forgetCompletion(*stateFolder_); break;
                 case CompletionChoice::Quit: quitFromCompletion = true; throw PlayerQuit();
@@ -178,7 +181,7 @@ RunResult CourseSession::run(bool restart, SessionFrontend frontend) {
     player_.reset();
     if (result.end != RunEnd::SaveFailed) {
         try {
-            results_->save(state_);
+            results_->saveAtEnd(state_);
         } catch (const SaveFailed& e) {
             result = {RunEnd::SaveFailed, e.what()};
         }

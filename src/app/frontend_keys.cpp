@@ -9,14 +9,14 @@ FrontendKeys frontendKeys(std::string_view frontend) {
                     {"Alt+Enter", "full screen on or off."},
                     {"F12", "saves the screen as a picture."},
                     {"Ctrl+V, Shift+Ins", "type the clipboard's text."},
-                    {"Ctrl+C", "stops the course until next time."},
+                    {"Ctrl+C", "stops here; resumes at this lesson."},
                 }};
     }
     if (frontend == "terminal") {
         return {"the terminal",
                 {
                     {"Paste", "the terminal's paste types its text."},
-                    {"Ctrl-C", "stops the course until next time."},
+                    {"Ctrl-C", "stops here; resumes at this lesson."},
                     {"Ctrl-Z", "suspends it; fg in the shell goes on."},
                 }};
     }
@@ -24,7 +24,7 @@ FrontendKeys frontendKeys(std::string_view frontend) {
         return {"the text frontend",
                 {
                     {"Ctrl-R", "reads the whole screen again."},
-                    {"Ctrl-C", "stops the course until next time."},
+                    {"Ctrl-C", "stops here; resumes at this lesson."},
                     {"Ctrl-Z", "suspends it; fg in the shell goes on."},
                 }};
     }

@@ -63,9 +63,15 @@ private:
 enum class CompletionChoice { StartAgain, GoBack, Quit };
 
 // "You completed <title> on <date>." on the course's screen, and the learner's
-// key: the space bar, R, or Esc (the menu key).
+// key: the space bar shows the learner's results (`record`) and comes back, R goes
+// back to `lesson`, S starts again once the learner says Y to dropping the results,
+// Esc (the menu key) quits.
 CompletionChoice askAfterCompletion(Machine& machine, const std::string& title, const std::string& date,
-                                    int lesson);
+                                    int lesson, const LearnerRecord& record);
+
+// The learner's own results on the course's screen: lessons done, the quiz's
+// score, the lowest and highest self-rating. The lines as the screen shows them.
+std::vector<std::string> summaryLines(const std::string& title, const LearnerRecord& record);
 
 // Tells the learner that the course changed since they last played it and starts
 // over; waits for the space bar (Esc quits: PlayerQuit).
