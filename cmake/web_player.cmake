@@ -54,7 +54,8 @@ salescourse_layer(sc_web frontends/web sc_headless sc_pixels sc_reading)
 
 set(player_dir ${CMAKE_BINARY_DIR}/player)
 add_executable(salescourse_player
-  src/app/web_main.cpp src/app/host.cpp src/app/builtin_programs.cpp src/app/snapshot.cpp)
+  src/app/web_main.cpp src/app/host.cpp src/app/builtin_programs.cpp src/app/snapshot.cpp
+  src/app/player_session.cpp src/app/player_menu.cpp src/app/lesson_map.cpp src/app/frontend_keys.cpp)
 target_include_directories(salescourse_player PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(salescourse_player PRIVATE sc_driver sc_obf sc_forms sc_quiz sc_display sc_web)
 set_target_properties(salescourse_player PROPERTIES OUTPUT_NAME salescourse SUFFIX .js

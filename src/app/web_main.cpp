@@ -14,12 +14,14 @@
 
 #include "app/builtin_programs.hpp"
 #include "app/host.hpp"
+#include "app/player_session.hpp"
 #include "app/snapshot.hpp"
 #include "driver/lesson_place.hpp"
 #include "frontends/web/web_frontend.hpp"
 #include "platform/cp437.hpp"
 #include "state/course_settings.hpp"
 #include "state/course_startup.hpp"
+#include "state/lms_learner_name.hpp"
 #include "state/results_file.hpp"
 #include "state/settings_reader.hpp"
 #include "state/state_folder.hpp"
@@ -69,7 +71,7 @@ std::string readWholeFile(const std::string& path) {
 }
 
 int run(const std::string& courseDir, const std::string& stateDir, const std::string& learnerFile,
-        const std::string& savedWorkFile, const std::string& bookmark) {
+        const std::string& savedWorkFile, const std::string& bookmark, const std::string& lmsLearnerName) {
     player = new Player;  // lives as long as the page
     Player& p = *player;
     sc::CourseSettings course;
@@ -78,6 +80,7 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
         course = sc::loadCourseSettings(courseDir);
         learner = course.learner;
         if (!learnerFile.empty()) learner = sc::loadLearnerSettings(learnerFile, learner);
+        sc::takeLmsLearnerName(learner, lmsLearnerName);
     } catch (const std::exception& e) {
         sc::WebFrontend::showStopped(e.what());
         return 1;
@@ -117,6 +120,14 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
             sc::restoreSavedWork(work, p.machine.folder.require(course.scriptFile), *stateFolder, p.scriptCopy,
                                  bookmark);
         }
+    } catch (const sc::SuspendDataError& e) {
+        // Nothing is saved unless the learner chooses to start again, so the
+        // learning-management system keeps the work it has.
+        if (!sc::askAboutUnusableWork(p.machine, e.what())) {
+            sc::WebFrontend::showStopped(std::string("the work saved for you cannot be used by this course (") + e.what() +
+                                         "). It is kept as it is.");
+            return 1;
+        }
     } catch (const std::exception& e) {
         // Nothing is saved from here on, so the learning-management system keeps the work it has.
         sc::WebFrontend::showStopped(std::string("the work saved for you cannot be read: ") + e.what());
@@ -130,13 +141,20 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
     };
     sc::RunResult result;
     try {
-        sc::startCourse(p.machine, p.state, course, learner, *stateFolder, false);
+        bool scriptChanged = false;
+        sc::startCourse(p.machine, p.state, course, learner, *stateFolder, false, &scriptChanged);
         results.markSaved(p.state);
+        // As on the desktop: a changed course says so and starts over, the answers kept.
+        if (scriptChanged) sc::tellCourseChanged(p.machine, course.title.empty() ? "This course" : course.title);
         p.machine.files.setBeforeWrite(sc::kScriptFile, [&] { results.save(p.state); });
         result = p.host->run("driver");
         if (result.end != sc::RunEnd::SaveFailed) results.save(p.state);
     } catch (const sc::SaveFailed& e) {
         result = {sc::RunEnd::SaveFailed, e.what()};
+    } catch (const sc::PlayerQuit&) {
+        // Esc at the changed course's notice: nothing saved, so the next start says it again.
+        sc::WebFrontend::showStopped("You left the course before it started again; your work is kept.");
+        return 0;
     } catch (const std::exception& e) {
         // A course error, or a fault of the player itself: the learner is told either way.
         result = {sc::RunEnd::CourseError, e.what()};
@@ -225,5 +243,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "salescourse player: expected the course and state folders\n");
         return 1;
     }
-    return run(argv[1], argv[2], argc > 3 ? argv[3] : "", argc > 4 ? argv[4] : "", argc > 5 ? argv[5] : "");
+    return run(argv[1], argv[2], argc > 3 ? argv[3] : "", argc > 4 ? argv[4] : "", argc > 5 ? argv[5] : "",
+               argc > 6 ? argv[6] : "");
 }

@@ -76,7 +76,8 @@ const Module = {
       if (held) {
         // The LMS's work and bookmark (either may be empty), which the engine puts in the state folder.
         if (held.suspendData) Module.FS.writeFile(kSavedWork, held.suspendData);
-        Module.arguments.push(held.suspendData ? kSavedWork : "", held.location);
+        // The learner's name as the LMS knows it, over the settings' for the fill-ins.
+        Module.arguments.push(held.suspendData ? kSavedWork : "", held.location, held.learnerName);
       }
       status.ready(course.title, course.lms && !held ?
         " (no learning-management system found: playing on its own, your work kept in this browser)" : "");
