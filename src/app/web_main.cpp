@@ -152,8 +152,9 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
     } catch (const sc::SaveFailed& e) {
         result = {sc::RunEnd::SaveFailed, e.what()};
     } catch (const sc::PlayerQuit&) {
-        // Esc at the changed course's notice: nothing saved, so the next start says it again.
-        sc::WebFrontend::showStopped("You left the course before it started again; your work is kept.");
+        // Esc at the changed course's notice. As on the desktop, the course is already
+        // taken as changed (its fresh start and the answers sent at the notice's key wait).
+        sc::WebFrontend::showStopped("You left the course; your answers are kept for the next time.");
         return 0;
     } catch (const std::exception& e) {
         // A course error, or a fault of the player itself: the learner is told either way.
@@ -213,7 +214,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sc_web_lesson() {
 }
 
 // What the state folder holds now, for a learning-management system: the JSON
-// {"location": bookmark, "suspendData": text}, or null when it cannot be read.
+// {"location": bookmark, "suspendData": text}, {"error": why} when it cannot be
+// read, or null before the course has started (nothing to send yet).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sc_web_saved_work() {
     if (player == nullptr || player->stateFolder == nullptr) return "null";
     try {
@@ -224,7 +226,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sc_web_saved_work() {
         player->savedWork = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "salescourse player: %s\n", e.what());
-        return "null";
+        nlohmann::ordered_json json;
+        json["error"] = sc::cp437::toUtf8(e.what());
+        player->savedWork = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     }
     return player->savedWork.c_str();
 }

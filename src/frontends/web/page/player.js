@@ -107,9 +107,11 @@ const Module = {
     },
     saveState: async () => {
       if (lms.active()) {
-        if (lms.save(JSON.parse(Module.UTF8ToString(Module._sc_web_saved_work())))) return 1;
+        // null: the course has not started (the player's own screen asks first), so nothing is sent.
+        const work = JSON.parse(Module.UTF8ToString(Module._sc_web_saved_work()));
+        if (!work || (!work.error && lms.save(work))) return 1;
         keys.finish();
-        status.stopped("Your work could not be saved (" + lms.failureReason() +
+        status.stopped("Your work could not be saved (" + (work.error || lms.failureReason()) +
           "). The course has stopped; open it again to go on from your last saved place.");
         return 0;
       }
