@@ -121,8 +121,10 @@ TEST(SuspendData, ACourseWhoseEveryResultFieldIsFullFitsScorm12) {
     // The course's numbers are choices and counts: whole numbers of at most five digits.
     for (std::size_t i = 0; i < work.results.answers.size(); ++i) work.results.answers[static_cast<long>(i)] = -32768;
     work.results.chartRowCount = 16;
+    work.scriptDigest = "0123ABCD";
     const std::string text = encodeSuspendData(work);
     EXPECT_LT(characters(text), 4096u) << characters(text);
+    EXPECT_EQ(characters(text), 4053u) << "the figure docs/lms.md gives";
     expectSameWork(decodeSuspendData(text), work);
 }
 
