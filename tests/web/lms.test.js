@@ -126,8 +126,8 @@ before(async () => {
       "/scorm2004.js": readFileSync(path.join(kRuntime, "scorm2004.js")),
     });
   }
-  // A later version of the demo with the same id: one more page in the opening, so
-  // that every record after it moved.
+  // A later version of the demo, in a folder of the same name (so the same manifest
+  // identifier): one more page in the opening, so that every record after it moved.
   const sources = path.join(work, "demo-v2-sources");
   execFileSync("cp", ["-r", path.join(sourceDir, "courses", "demo"), sources]);
   const script = path.join(sources, "LESSON.script");
@@ -135,7 +135,7 @@ before(async () => {
   const howto = lines.findIndex((line) => line.startsWith("page text=howto"));
   lines.splice(howto, 0, lines[howto]);
   writeFileSync(script, lines.join("\n"));
-  const v2 = path.join(work, "demo-v2");
+  const v2 = path.join(work, "v2", "demo");
   execFileSync(path.join(buildDir, "salescourse"), ["build", sources, "-o", v2], { stdio: "ignore", env: ownEnvironment(work) });
   const zip = path.join(work, "demo-v2.zip");
   execFileSync(path.join(buildDir, "salescourse"), ["package", v2, "-o", zip, "--scorm", "1.2", "--player", playerDir],
