@@ -125,15 +125,20 @@ void tellCourseChanged(Machine& machine, const std::string& title) {
 
 namespace sc {
 
-bool askAboutUnusableWork(Machine& machine, const std::string& reason) {
+bool askAboutUnusableWork(Machine& machine, const std::string& utf8Reason) {
     std::vector<std::string> lines = {"The work saved for you cannot be used by this course:"};
-    // The reason in lines of the screen's width, broken at blanks.
+    // The reason comes partly from the LMS: shown in plain ASCII, anything else as '?'.
+    std::string reason;
+    for (const char c : utf8Reason) reason += c >= 0x20 && c < 0x7F ? c : '?';
+    // The reason in at most six lines of the screen's width, broken at blanks.
+    constexpr std::size_t kReasonLines = 6;
     std::string line;
     for (std::size_t at = 0; at < reason.size();) {
         std::size_t end = reason.find(' ', at);
         if (end == std::string::npos) end = reason.size();
         const std::string word = reason.substr(at, end - at);
         if (!line.empty() && line.size() + 1 + word.size() > 70) {
+            if (lines.size() == kReasonLines) break;
             lines.push_back(line);
             line.clear();
         }

@@ -59,9 +59,9 @@ CompletionChoice askAfterCompletion(Machine& machine, const std::string& title, 
 void tellCourseChanged(Machine& machine, const std::string& title);
 
 // The learner's work that the learning-management system holds cannot be used by
-// this course (`reason`, code page 437): says so, and that it stays as it is unless
+// this course (`utf8Reason`, shown in ASCII): says so, and that it stays as it is unless
 // the learner starts again. True for the space bar (start again from the
 // beginning), false for Esc (stop, nothing saved).
-bool askAboutUnusableWork(Machine& machine, const std::string& reason);
+bool askAboutUnusableWork(Machine& machine, const std::string& utf8Reason);
 
 }  // namespace sc
