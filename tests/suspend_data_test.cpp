@@ -239,6 +239,22 @@ TEST(SuspendData, WorkSavedFromAnotherVersionOfTheScriptMakesTheCourseAChangedOn
     }
     EXPECT_FALSE(sameScriptOutsideEntryRecord(root / "changed" / "LESSON.SCR", courseScript));
     EXPECT_EQ(readFile(root / "changed" / "results.json"), readFile(root / "same" / "results.json"));
+
+    // An older player's work names no digest: its bookmark tells, just after a bookmark
+    // command (as 91 is in the demo) or the script's own entry, or anywhere else.
+    struct Older {
+        const char* bookmark;
+        bool changed;
+    } older[] = {{"91  ", false}, {"4   ", false}, {"92  ", true}, {"5   ", true}};
+    for (const Older& o : older) {
+        work.scriptDigest = "";
+        work.entryRecord.replace(14, 4, o.bookmark);
+        {
+            StateFolder folder(root / "older");
+            restoreSavedWork(work, courseScript, folder, "LESSON.SCR");
+        }
+        EXPECT_EQ(sameScriptOutsideEntryRecord(root / "older" / "LESSON.SCR", courseScript), !o.changed) << o.bookmark;
+    }
 }
 
 TEST(SuspendData, TheBookmarkIsTheEntryRecordsRecordNumber) {

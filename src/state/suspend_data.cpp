@@ -210,6 +210,9 @@ std::vector<std::string> splitSections(const std::string& text) {
     return sections;
 }
 
+// The bookmark command's code, in the first two columns of its record.
+constexpr const char* kBookmarkCode = "16";
+
 constexpr std::string_view kLengthKey = "n=";
 constexpr std::string_view kEndKey = "z=";
 constexpr std::string_view kEndMark = ";z=";
@@ -360,18 +363,11 @@ void restoreSavedWork(const SavedWork& w, const std::filesystem::path& courseScr
         digits.resize(4, ' ');
         entry.replace(14, 4, digits);
     }
-    const bool changedCourse = !w.scriptDigest.empty() && w.scriptDigest != scriptDigest(script);
-    if (changedCourse) {
-        // The older script's own copy is gone. Its head with the saved entry record,
-        // a record longer where the course's script is only its head, is never the
-        // course's script: the start-up makes a fresh copy and says the course changed.
-        const std::size_t courseSize = script.size();
-        script = script.substr(0, kEntryOffset) + entry;
-        if (script.size() == courseSize) script.append(kScriptRecordLength, ' ');
-    } else {
+    const std::string saved = bookmarkOf(entry);
+    const std::size_t records = script.size() / kScriptRecordLength;
+    const bool digestDiffers = !w.scriptDigest.empty() && w.scriptDigest != scriptDigest(script);
+    if (!digestDiffers) {
         // The driver goes on from the bookmark: one past the script's end would stop the course.
-        const std::string saved = bookmarkOf(entry);
-        const std::size_t records = script.size() / kScriptRecordLength;
         if (saved.find_first_not_of("0123456789") != std::string::npos) {
             throw SuspendDataError("the bookmark \"" + cp437::toUtf8(saved) + "\" is no record number");
         }
@@ -379,6 +375,25 @@ void restoreSavedWork(const SavedWork& w, const std::filesystem::path& courseScr
             throw SuspendDataError("the bookmark " + saved + " lies past the end of this course's lesson script (" +
                                    std::to_string(records) + " records)");
         }
+    }
+    // Work of an older player names no digest. Its bookmark is then trusted only
+    // where this script could have written it (just after a bookmark command) or
+    // where the script's own entry record points; anywhere else it was saved with
+    // another script, and would land inside some other command.
+    const auto bookmarkFits = [&] {
+        if (saved.empty() || saved == bookmarkOf(script.substr(kEntryOffset, kScriptRecordLength))) return true;
+        const std::size_t at = std::stoul(saved);
+        return at >= 2 && script.compare((at - 2) * kScriptRecordLength, 2, kBookmarkCode) == 0;
+    };
+    const bool olderWork = w.scriptDigest.empty() && !w.entryRecord.empty();
+    if (digestDiffers || (olderWork && !bookmarkFits())) {
+        // The older script's own copy is gone. Its head with the saved entry record,
+        // a record longer where the course's script is only its head, is never the
+        // course's script: the start-up makes a fresh copy and says the course changed.
+        const std::size_t courseSize = script.size();
+        script = script.substr(0, kEntryOffset) + entry;
+        if (script.size() == courseSize) script.append(kScriptRecordLength, ' ');
+    } else {
         script.replace(kEntryOffset, kScriptRecordLength, entry);
     }
     folder.replaceWith(scriptName, script);

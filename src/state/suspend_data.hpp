@@ -76,7 +76,9 @@ SavedWork savedWorkOf(const StateFolder& folder, const std::string& scriptName);
 // from another version of the course's script (its digest differs), the copy is
 // that script's entry record alone: the start-up then takes the course as
 // changed, as on the desktop (the notice, the answers kept, the lesson from the
-// start). Nothing is written before everything is checked: SuspendDataError when
+// start). Work of an older player, which names no digest, is taken so too when
+// its bookmark is neither just after one of the script's bookmark commands nor
+// where the script's own entry record points. Nothing is written before everything is checked: SuspendDataError when
 // the course's script has no entry record, or the bookmark is no record number
 // of 1 to 4 digits or lies past the script's end; SaveFailed when it cannot be written.
 void restoreSavedWork(const SavedWork& work, const std::filesystem::path& courseScript, StateFolder& folder,

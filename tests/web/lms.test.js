@@ -357,6 +357,12 @@ test("data from the LMS that the course cannot use is never written over, unless
 
 test("an updated course in the LMS says it changed, keeps the answers and starts the lesson from the beginning", async () => {
   const v1 = await workAfterLesson2();
+  // The work as an older player wrote it (no length, no digest, no end mark): its
+  // bookmark, inside a command of the new script, tells the change.
+  const older = { ...v1, suspend: v1.suspend.replace(/;n=[0-9]+/, "").replace(/;d=.*$/, "") };
+  await session(servers.v2, kHeld["1.2"](older), async (page, frame) => {
+    assert.match(await screenText(frame), /has changed since you last played it/, older.suspend);
+  });
   const held = kHeld["1.2"](v1);
   await session(servers.v2, held, async (page, frame) => {
     assert.match(await screenText(frame), /has changed since you last played it/);
