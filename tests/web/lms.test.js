@@ -369,6 +369,11 @@ test("an updated course in the LMS says it changed, keeps the answers and starts
     assert.match(await screenText(frame), /Your answers are kept/);
     const answers = await frame.evaluate(() => window.salescourse.snapshot().state);
     assert.ok(answers.chartObjectives.some((line) => line.trim() !== ""), "the charts of version 1 are kept");
+    // The fresh start is the LMS's from the notice on, so the notice comes once.
+    const heldNow = await page.evaluate(() => window.lms.cmi.suspend_data);
+    const section = (text, key) => text.split(";").find((part) => part.startsWith(key + "="));
+    assert.notEqual(section(heldNow, "e"), section(v1.suspend, "e"), "the bookmark is the new start's");
+    assert.equal(section(heldNow, "o"), section(v1.suspend, "o"), "with the charts");
     await page.keyboard.press(" ");
     await frame.evaluate(() => window.salescourse.idle());
     const shown = await frame.evaluate(() => window.salescourse.snapshot());
