@@ -1,6 +1,7 @@
 #include "state/suspend_data.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -178,13 +179,21 @@ void decodeNumbers(const std::string& list, Array& numbers) {
     }
 }
 
-// CRC-32 (the one of zip and PNG), bit by bit: the texts are short and a digest is taken once a save.
+// CRC-32 (the one of zip and PNG) by a table of the bytes: the page takes the
+// script's digest at every key wait, and a script may have 190,000 bytes.
+constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int bit = 0; bit < 8; ++bit) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        table[n] = c;
+    }
+    return table;
+}();
+
 std::uint32_t crc32(std::string_view bytes, std::uint32_t crc = 0) {
     crc = ~crc;
-    for (const char c : bytes) {
-        crc ^= static_cast<std::uint8_t>(c);
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
+    for (const char c : bytes) crc = kCrcTable[(crc ^ static_cast<std::uint8_t>(c)) & 0xFFu] ^ (crc >> 8);
     return ~crc;
 }
 
