@@ -20,6 +20,7 @@
 #include "state/course_settings.hpp"
 #include "state/course_state.hpp"
 #include "state/learner_settings.hpp"
+#include "state/lms_learner_name.hpp"
 #include "state/results_file.hpp"
 #include "state/state_folder.hpp"
 
@@ -55,6 +56,9 @@ public:
 
     const CourseSettings& course() const { return course_; }
     const LearnerSettings& learner() const { return learner_; }
+    // The learner's name as a learning-management system gives it ("Last, First"),
+    // over the learner settings; an empty one changes nothing.
+    void useLmsLearnerName(const std::string& utf8Name) { takeLmsLearnerName(learner_, utf8Name); }
     const std::filesystem::path& script() const { return script_; }
     // The course's name as the player shows it: its title, else its folder's name (code page 437).
     const std::string& title() const { return title_; }

@@ -231,3 +231,43 @@ void tellCourseChanged(Machine& machine, const std::string& title) {
 }
 
 }  // namespace sc
+
+namespace sc {
+
+bool askAboutUnusableWork(Machine& machine, const std::string& utf8Reason) {
+    std::vector<std::string> lines = {"The work saved for you cannot be used by this course:"};
+    // The reason comes partly from the LMS: shown in plain ASCII, anything else as '?'.
+    std::string reason;
+    for (const char c : utf8Reason) reason += c >= 0x20 && c < 0x7F ? c : '?';
+    // The reason in at most six lines of the screen's width, broken at blanks.
+    constexpr std::size_t kReasonLines = 6;
+    std::string line;
+    for (std::size_t at = 0; at < reason.size();) {
+        std::size_t end = reason.find(' ', at);
+        if (end == std::string::npos) end = reason.size();
+        const std::string word = reason.substr(at, end - at);
+        if (!line.empty() && line.size() + 1 + word.size() > 70) {
+            if (lines.size() == kReasonLines) break;
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = end + 1;
+    }
+    if (!line.empty()) lines.push_back(line);
+    for (const char* text : {"", "It stays as it is in the learning-management system.", "",
+                             "Space: start the course again from the beginning",
+                             "       (your saved work is then replaced)", "Esc:   stop here, the saved work kept"}) {
+        lines.emplace_back(text);
+    }
+    showPlayerScreen(machine.display, lines);
+    machine.keyboard.discardTypeahead();
+    for (;;) {
+        const Key key = nextKey(machine.keyboard);
+        if (key == Key::character(' ')) return true;
+        if (isEscape(key)) return false;
+        machine.keyboard.beep();
+    }
+}
+
+}  // namespace sc

@@ -77,4 +77,10 @@ std::vector<std::string> summaryLines(const std::string& title, const LearnerRec
 // over; waits for the space bar (Esc quits: PlayerQuit).
 void tellCourseChanged(Machine& machine, const std::string& title);
 
+// The learner's work that the learning-management system holds cannot be used by
+// this course (`utf8Reason`, shown in ASCII): says so, and that it stays as it is unless
+// the learner starts again. True for the space bar (start again from the
+// beginning), false for Esc (stop, nothing saved).
+bool askAboutUnusableWork(Machine& machine, const std::string& utf8Reason);
+
 }  // namespace sc

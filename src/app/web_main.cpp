@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/course_session.hpp"
+#include "app/player_session.hpp"
 #include "app/snapshot.hpp"
 #include "frontends/web/web_frontend.hpp"
 #include "platform/cp437.hpp"
@@ -70,7 +71,7 @@ std::string readWholeFile(const std::string& path) {
 }
 
 int run(const std::string& courseDir, const std::string& stateDir, const std::string& learnerFile,
-        const std::string& savedWorkFile, const std::string& bookmark) {
+        const std::string& savedWorkFile, const std::string& bookmark, const std::string& lmsLearnerName) {
     player = new Player;  // lives as long as the page
     Player& p = *player;
     try {
@@ -80,6 +81,8 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
         return 1;
     }
     sc::CourseSession& session = *p.session;
+    // The learner's name as the learning-management system gives it, over the learner settings.
+    session.useLmsLearnerName(lmsLearnerName);
     char title[256] = {};
     pageCourseTitle(title, sizeof title);
     session.useTitle(sc::cp437::fromUtf8(title).value_or(""));
@@ -109,6 +112,14 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
             const sc::SavedWork work =
                 savedWorkFile.empty() ? sc::SavedWork{} : sc::decodeSuspendData(readWholeFile(savedWorkFile));
             sc::restoreSavedWork(work, session.script(), session.stateFolder(), p.scriptCopy, bookmark);
+        }
+    } catch (const sc::SuspendDataError& e) {
+        // Nothing is saved unless the learner chooses to start again, so the
+        // learning-management system keeps the work it has.
+        if (!sc::askAboutUnusableWork(p.machine, e.what())) {
+            sc::WebFrontend::showStopped(std::string("the work saved for you cannot be used by this course (") +
+                                         e.what() + "). It is kept as it is.");
+            return 1;
         }
     } catch (const std::exception& e) {
         // Nothing is saved from here on, so the learning-management system keeps the work it has.
@@ -179,7 +190,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sc_web_lesson() {
 }
 
 // What the state folder holds now, for a learning-management system: the JSON
-// {"location": bookmark, "suspendData": text}, or null when it cannot be read.
+// {"location": bookmark, "suspendData": text}, {"error": why} when it cannot be
+// read, or null before the course has started (nothing to send yet).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sc_web_saved_work() {
     if (player == nullptr || player->stateFolder == nullptr) return "null";
     try {
@@ -190,7 +202,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sc_web_saved_work() {
         player->savedWork = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "salescourse player: %s\n", e.what());
-        return "null";
+        nlohmann::ordered_json json;
+        json["error"] = sc::cp437::toUtf8(e.what());
+        player->savedWork = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     }
     return player->savedWork.c_str();
 }
@@ -209,5 +223,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "salescourse player: expected the course and state folders\n");
         return 1;
     }
-    return run(argv[1], argv[2], argc > 3 ? argv[3] : "", argc > 4 ? argv[4] : "", argc > 5 ? argv[5] : "");
+    return run(argv[1], argv[2], argc > 3 ? argv[3] : "", argc > 4 ? argv[4] : "", argc > 5 ? argv[5] : "",
+               argc > 6 ? argv[6] : "");
 }

@@ -64,7 +64,9 @@ test("the Menu button opens the menu; the key help has a page of the page's own 
     assert.equal(menu?.heading, "Menu", "a tap on the button opens the menu");
     assert.ok(menu.lines.includes("Q  Save and quit: you will resume at the beginning"), menu.lines.join("\n"));
     assert.equal(await page.evaluate(() => document.activeElement.id), "screen", "the keys go on to the screen");
-    const heard = await page.$$eval("#reader p", (lines) => lines.map((p) => p.textContent));
+    const heard = await page.$$eval("#reader p", (readings) =>
+      // Each reading is one paragraph, its lines apart by line breaks.
+      readings.flatMap((p) => [...p.childNodes].filter((n) => n.nodeType === Node.TEXT_NODE).map((n) => n.textContent)));
     assert.ok(heard.includes("1 of 4: R  Return to the course (chosen)") && heard.includes("Menu"),
       `the live region reads the menu: ${heard.slice(-8)}`);
     for (const key of ["k", " "]) {

@@ -77,7 +77,8 @@ const Module = {
       if (held) {
         // The LMS's work and bookmark (either may be empty), which the engine puts in the state folder.
         if (held.suspendData) Module.FS.writeFile(kSavedWork, held.suspendData);
-        Module.arguments.push(held.suspendData ? kSavedWork : "", held.location);
+        // The learner's name as the LMS knows it, over the settings' for the fill-ins.
+        Module.arguments.push(held.suspendData ? kSavedWork : "", held.location, held.learnerName);
       }
       status.ready(course.title, course.lms && !held ?
         " (no learning-management system found: playing on its own, your work kept in this browser)" : "");
@@ -115,9 +116,11 @@ const Module = {
     },
     saveState: async () => {
       if (lms.active()) {
-        if (lms.save(JSON.parse(Module.UTF8ToString(Module._sc_web_saved_work())))) return 1;
+        // null: the course has not started (the player's own screen asks first), so nothing is sent.
+        const work = JSON.parse(Module.UTF8ToString(Module._sc_web_saved_work()));
+        if (!work || (!work.error && lms.save(work))) return 1;
         keys.finish();
-        status.stopped("Your work could not be saved (" + lms.failureReason() +
+        status.stopped("Your work could not be saved (" + (work.error || lms.failureReason()) +
           "). The course has stopped; open it again to go on from your last saved place.");
         return 0;
       }
