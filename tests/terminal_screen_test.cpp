@@ -694,9 +694,9 @@ struct RenderedImage : Rendered {
         display.locate(13, 5);
         display.print("TEXT ON THE PICTURE");
     }
-    // The last image sent shows the graphics screen as it is now.
-    // A sixel image is the cells' size, a whole number of bands of six pixel rows.
-    void expectLastImageShowsTheScreen(int width = 800, int height = 498) {
+    // The last image sent shows the graphics screen as it is now, pixel for pixel:
+    // kitty's at the screen's own size, a sixel image each pixel `scale` device pixels.
+    void expectLastImageShowsTheScreen(int scale = 2) {
         ASSERT_FALSE(terminal.images.empty());
         const VirtualTerminal::Image& image = terminal.images.back();
         const RgbImage want = renderGraphics(display.graphics());
@@ -705,27 +705,16 @@ struct RenderedImage : Rendered {
             EXPECT_EQ(image.kitty.front().keys.at("r"), "25");
             EXPECT_EQ(image.kitty.front().keys.at("C"), "1") << "the cursor stays";
             EXPECT_EQ(image.kitty.front().keys.at("i"), "437");
-            EXPECT_EQ(image.kitty.front().keys.at("s"), "320") << "the screen's own pixels: the terminal scales them";
-            EXPECT_EQ(image.kitty.front().keys.at("v"), "200");
-            const std::vector<std::uint8_t> got = test::kittyData(image.kitty);
-            ASSERT_EQ(got.size(), want.rgb.size());
-            int wrong = 0;
-            for (std::size_t i = 0; i < got.size(); i += 3) {
-                for (std::size_t k = 0; k < 3; ++k) {
-                    if (std::abs(got[i + k] - want.rgb[i + k]) > 20) {
-                        ++wrong;
-                        break;
-                    }
-                }
-            }
-            EXPECT_LT(wrong, 320 * 200 / 20) << "chafa's pixels are the screen's but at the edges";
+            const test::DecodedPng png = test::decodePng(test::kittyPayload(image.kitty));
+            EXPECT_EQ(png.width, 320) << "the screen's own pixels: the terminal scales them";
+            EXPECT_EQ(png.height, 200);
+            EXPECT_TRUE(png.rgb == want.rgb);
             return;
         }
         const test::SixelImage sixel = test::decodeSixel(image.sixel);
-        ASSERT_EQ(sixel.width, width);
-        ASSERT_EQ(sixel.height, height);
-        // chafa scales smoothly: the edges between colours blend; the rest is the screen's colours.
-        EXPECT_LT(test::sixelMismatches(sixel, want.width, want.height, want.rgb, 8), width * height / 20);
+        ASSERT_EQ(sixel.width, 320 * scale);
+        ASSERT_EQ(sixel.height, 200 * scale);
+        EXPECT_EQ(test::sixelMismatches(sixel, want.width, want.height, want.rgb, scale, scale), 0);
     }
 };
 
@@ -753,8 +742,13 @@ TEST(TerminalScreen, AGraphicsScreenIsOneImageSentOnlyWhenItsPixelsChange) {
         EXPECT_EQ(r.terminal.at(0, 0).background, 2);
 
         g.setPixel(300, 190, 3);
-        r.frame();
+        const std::string changed = r.frame();
         ASSERT_EQ(r.terminal.images.size(), 2u);
+        if (output == GraphicsOutput::Kitty) {
+            // The new picture replaces the one shown: no cell under it is cleared again.
+            const std::size_t at = changed.find("\x1b_G");
+            EXPECT_LE(at, 8u) << "only the move to the picture's corner before the image";
+        }
         EXPECT_EQ(r.terminal.images[1].row, 2);
         EXPECT_EQ(r.terminal.images[1].column, 10);
         r.expectLastImageShowsTheScreen();
@@ -807,13 +801,12 @@ TEST(TerminalScreen, TheImageIsSentAgainAfterAResizeAndGoesForTheRequestToEnlarg
     EXPECT_TRUE(r.terminal.kittyShown);
 }
 
-TEST(TerminalScreen, ASixelImageEndsOnAWholeBandOfSixInsideItsCells) {
-    // 80x25 cells of 8x16: 400 rows, the last band of six would pass the cells; 396 rows fit.
+TEST(TerminalScreen, ASixelImageDrawsEveryRowOfTheScreenInsideItsCells) {
+    // 80x25 cells of 8x16: 640x400, each pixel two by two, the cells' whole area.
     for (const TerminalSize size : {TerminalSize{80, 25}, TerminalSize{80, 26}}) {
         RenderedImage r(GraphicsOutput::Sixel, size, {8, 16});
         r.frame();
-        r.expectLastImageShowsTheScreen(640, 396);
-        // The picture's cells were cleared before it, so its last pixel rows show the background.
+        r.expectLastImageShowsTheScreen(2);
         for (int column = 0; column < 80; ++column) {
             ASSERT_EQ(r.terminal.at(24, column).ch, U'\uFFFD') << "the image covers the last row's cells";
         }
@@ -830,7 +823,7 @@ TEST(TerminalScreen, ChangedCellSizesSendTheSixelImageAgain) {
     r.terminal.cellHeight = 18;
     r.frame();
     ASSERT_EQ(r.terminal.images.size(), 2u);
-    r.expectLastImageShowsTheScreen(720, 450);
+    r.expectLastImageShowsTheScreen(2);  // 9x18 cells: 720x450 hold 640x400
 }
 
 }  // namespace

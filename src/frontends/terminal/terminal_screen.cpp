@@ -10,6 +10,7 @@
 
 #include "frontends/pixels/screen_image.hpp"
 #include "frontends/terminal/terminal_image.hpp"
+#include "frontends/terminal/terminal_symbols.hpp"
 #include "platform/cga_colours.hpp"
 #include "platform/cp437.hpp"
 #include "platform/font.hpp"
@@ -132,48 +133,17 @@ int colourNumber(const GraphicsScreen& g, int value) {
     return kPalettes[palette][value - 1];
 }
 
-// Of the graphics screen's four colours, the one nearest an RGB colour chafa chose.
-int nearestColour(const std::array<int, 4>& colours, std::uint32_t rgb) {
-    int best = colours[0];
-    long bestDistance = -1;
-    for (const int colour : colours) {
-        const std::uint32_t c = cgaColour(colour);
-        long distance = 0;
-        for (const int shift : {16, 8, 0}) {
-            const long d = static_cast<long>((rgb >> shift) & 0xFF) - static_cast<long>((c >> shift) & 0xFF);
-            distance += d * d;
-        }
-        if (bestDistance < 0 || distance < bestDistance) best = colour, bestDistance = distance;
-    }
-    return best;
-}
-
-// The half blocks and their inverses: a symbol whose background would be bright
-// on a terminal that has only dark backgrounds swaps its colours.
-char32_t invertedHalf(char32_t symbol) {
-    switch (symbol) {
-        case U'\u2580': return U'\u2584';
-        case U'\u2584': return U'\u2580';
-        case U'\u258C': return U'\u2590';
-        case U'\u2590': return U'\u258C';
-        default: return 0;
-    }
-}
-
 }  // namespace
 
 // The graphics screen in 80x25 cells: a character cell that shows a character of
 // the font in one colour is that character (and a blank), so text stays sharp;
-// a blank cell is blank; a picture is drawn in block symbols by chafa, an area
-// of one colour as blanks in it.
+// a blank cell is blank; a picture is drawn in block symbols, each cell in its
+// two commonest colours, an area of one colour as blanks in it.
 void TerminalScreen::graphicsPicture(const GraphicsScreen& g, Page& picture) {
     const GlyphTable& glyph = glyphs();
     const Font& font = Font::font8x8();
     const std::array<int, 4> colours = {colourNumber(g, 0), colourNumber(g, 1), colourNumber(g, 2), colourNumber(g, 3)};
-    if (!symbolConverter_ || symbolConverter_->symbols() != symbols_) {
-        symbolConverter_ = std::make_unique<SymbolConverter>(symbols_);
-    }
-    const std::vector<SymbolCell>& symbols = symbolConverter_->convert(renderGraphics(g));
+    const SymbolCells symbols = symbolCells(g, symbols_);
     // A cell of one colour is a blank in it; where backgrounds cannot be bright, a full block.
     auto solid = [&](int colour) {
         if (colour >= 8 && !brightBackgrounds_) return TerminalCell{U'\u2588', static_cast<std::uint8_t>(colour), 0, 0, 0};
@@ -181,14 +151,14 @@ void TerminalScreen::graphicsPicture(const GraphicsScreen& g, Page& picture) {
     };
     auto symbolAt = [&](std::size_t at) {
         const SymbolCell& s = symbols[at];
-        int foreground = nearestColour(colours, s.foreground);
-        int background = nearestColour(colours, s.background);
+        int foreground = colours[s.foreground];
+        int background = colours[s.background];
         char32_t symbol = s.symbol;
         if (symbol == U' ' || foreground == background) return solid(background);
-        if (symbol == U'\u2588') return solid(foreground);
+        // A bright background where the terminal has none: the symbol's inverse in the swapped colours.
         if (background >= 8 && !brightBackgrounds_) {
-            if (const char32_t inverse = invertedHalf(symbol); inverse != 0 && foreground < 8) {
-                symbol = inverse;
+            if (foreground < 8) {
+                symbol = s.inverse;
                 std::swap(foreground, background);
             } else {
                 background &= 7;
@@ -838,15 +808,10 @@ void TerminalScreen::setPictureSymbols(PictureSymbols symbols) {
     pictureCurrent_ = false;
 }
 
-// The graphics screen as one image over the picture's cells, sent only when its
-// pixels changed; the cells under it are cleared first, in the screen's
-// background, so nothing of the screen before shows where the image leaves a gap.
-void TerminalScreen::drawImage(std::string& out, const GraphicsScreen& screen) {
-    if (imageCurrent_ && screen.changeCount() == imageChanges_) return;
-    RgbImage picture = renderGraphics(screen);
-    imageChanges_ = screen.changeCount();
-    if (imageCurrent_ && picture.rgb == imagePixels_) return;
-    setColours(out, shown_.colours.foreground, colourNumber(screen, 0), shown_.colours.blink == 1);
+// The cells under the image, cleared in the screen's background, so nothing of
+// the screen before shows where the image leaves a gap.
+void TerminalScreen::clearImageCells(std::string& out, int background) {
+    setColours(out, shown_.colours.foreground, background, shown_.colours.blink == 1);
     for (int row = 0; row < kPictureRows; ++row) {
         moveTo(out, top_ + row, left_);
         if (backColourErase_) {
@@ -859,6 +824,18 @@ void TerminalScreen::drawImage(std::string& out, const GraphicsScreen& screen) {
             if (shown_.cursorColumn >= size_.columns) shown_.cursorRow = shown_.cursorColumn = -1;
         }
     }
+}
+
+// The graphics screen as one image over the picture's cells, sent only when its
+// pixels changed, over cells cleared first.
+void TerminalScreen::drawImage(std::string& out, const GraphicsScreen& screen) {
+    if (imageCurrent_ && screen.changeCount() == imageChanges_) return;
+    RgbImage picture = renderGraphics(screen);
+    imageChanges_ = screen.changeCount();
+    if (imageCurrent_ && picture.rgb == imagePixels_) return;
+    // Kitty's new picture replaces the one over the cells, which stay cleared under it.
+    const bool replacing = imageCurrent_ && graphicsOutput_ == GraphicsOutput::Kitty;
+    if (!replacing) clearImageCells(out, colourNumber(screen, 0));
     moveTo(out, top_, left_);
     out += imageConverter_->convert(picture);
     // Where a sixel image leaves the cursor differs from terminal to terminal.

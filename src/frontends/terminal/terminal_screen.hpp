@@ -65,7 +65,6 @@ struct TerminalCell {
     std::uint8_t unused = 0;
 };
 
-class SymbolConverter;
 class ImageConverter;
 
 class TerminalScreen {
@@ -110,7 +109,7 @@ public:
     std::string frame(const Display& display, TerminalSize size, bool beep);
 
     // The picture's cells as the last frame of a text or graphics screen in
-    // characters left them in the terminal (pictures in the symbols and colours chafa chose).
+    // characters left them in the terminal (pictures in the symbols and colours chosen for them).
     const Page& shownCells() const { return shown_.cells; }
 
 private:
@@ -159,6 +158,7 @@ private:
 
     void drawRequest(std::string& out, TerminalSize size);
     void drawImage(std::string& out, const GraphicsScreen& screen);
+    void clearImageCells(std::string& out, int background);
     void removeImage(std::string& out);
     void updateBorder(std::string& out, int colour);
     void drawBorder(std::string& out, int colour);
@@ -191,9 +191,7 @@ private:
     bool imageCurrent_ = false;
     std::uint64_t imageChanges_ = 0;
     std::vector<std::uint8_t> imagePixels_;
-    // chafa's canvases: the one of the symbols, made at the first graphics screen, and the image's.
     PictureSymbols symbols_ = PictureSymbols::Quadrants;
-    std::unique_ptr<SymbolConverter> symbolConverter_;
     std::unique_ptr<ImageConverter> imageConverter_;
     // The graphics screen's cells as of its change count `pictureChanges_`.
     bool pictureCurrent_ = false;
