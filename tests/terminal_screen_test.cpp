@@ -553,7 +553,7 @@ TEST(TerminalScreen, ABeepIsOneBell) {
 }
 
 // The graphics screen: its text as characters two columns wide, a picture in
-// block symbols (chafa's choice) in the palette's colours, an area of one colour
+// block symbols in the palette's colours, an area of one colour
 // as blanks in it, no cursor.
 struct GraphicsPicture : Rendered {
     explicit GraphicsPicture(PictureSymbols symbols, int background = 1, bool bright = true) {

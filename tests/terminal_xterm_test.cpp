@@ -3,7 +3,7 @@
 // scripts/setup.sh). At every key wait its cells, characters and colours, are
 // the course's screen: on text screens the screen's own cells, on graphics
 // screens its text as the characters of the font it shows, the pictures as the
-// renderer drew them (in the symbols and colours chafa chose). In 16 and in 24-bit colour, with and
+// renderer drew them (in the symbols and colours chosen for them). In 16, 256 and 24-bit colour, with and
 // without back-colour erase. The walkthrough's keys are read from tests/demo.
 #include <gtest/gtest.h>
 
@@ -31,10 +31,11 @@ using namespace sc::test;
 
 const fs::path kXtermDir = fs::path(SALESCOURSE_SOURCE_DIR) / "tests" / "terminal";
 
-// The colour a terminal is told for a CGA colour: its ANSI number, or 0x1000000 | RGB.
+// The colour a terminal is told for a CGA colour: its ANSI number, its entry of 256, or 0x1000000 | RGB.
 int terminalColour(ColourDepth depth, int cga) {
     static constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     if (depth == ColourDepth::TrueColour) return 0x1000000 | static_cast<int>(cgaColour(cga));
+    if (depth == ColourDepth::Ansi256) return kCgaIn256[cga & 15];
     return cga < 8 ? kAnsiOrder[cga] : 8 + kAnsiOrder[cga - 8];
 }
 
@@ -199,6 +200,7 @@ TEST_F(TerminalInXterm, EveryKeyWaitOfTheWalkthroughShowsTheCoursesScreen) {
     } cases[] = {
         {"16 colours", ColourDepth::Ansi16, true},
         {"24-bit colour", ColourDepth::TrueColour, true},
+        {"256 colours", ColourDepth::Ansi256, true},
         {"16 colours without back-colour erase", ColourDepth::Ansi16, false},
     };
     for (const auto& c : cases) {

@@ -64,6 +64,11 @@ void appendForeground(std::string& out, ColourDepth depth, int colour) {
         appendRgb(out, colour);
         return;
     }
+    if (depth == ColourDepth::Ansi256) {
+        out += "38;5;";
+        appendNumber(out, kCgaIn256[colour & 15]);
+        return;
+    }
     appendNumber(out, colour < 8 ? 30 + kAnsiOrder[colour] : 90 + kAnsiOrder[colour - 8]);
 }
 
@@ -71,6 +76,11 @@ void appendBackground(std::string& out, ColourDepth depth, int colour) {
     if (depth == ColourDepth::TrueColour) {
         out += "48;2;";
         appendRgb(out, colour);
+        return;
+    }
+    if (depth == ColourDepth::Ansi256) {
+        out += "48;5;";
+        appendNumber(out, kCgaIn256[colour & 15]);
         return;
     }
     appendNumber(out, colour < 8 ? 40 + kAnsiOrder[colour] : 100 + kAnsiOrder[colour - 8]);

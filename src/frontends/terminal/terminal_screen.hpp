@@ -52,8 +52,13 @@ std::pair<std::uint8_t, std::uint8_t> doubleWidthHalves(std::uint8_t ch);
 
 enum class ColourDepth {
     Ansi16,      // the terminal's sixteen colours (SGR 30-37, 90-97, 40-47, 100-107)
+    Ansi256,     // the 256-colour palette's fixed entries nearest the CGA's (SGR 38;5 and 48;5)
     TrueColour,  // the CGA's own RGB values (SGR 38;2 and 48;2)
 };
+
+// The entry of the 256-colour palette (its colour cube and grey ramp, which no
+// theme changes) nearest each CGA colour.
+inline constexpr std::uint8_t kCgaIn256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
 
 // A cell as the terminal shows it: a character (Unicode), its colours (CGA
 // numbers 0-15) and whether it blinks.
