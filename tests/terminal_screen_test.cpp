@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/pixels/overlay_image.hpp"
 #include "frontends/pixels/screen_image.hpp"
 #include "frontends/terminal/terminal_image.hpp"
 #include "frontends/terminal/terminal_screen.hpp"
@@ -824,6 +825,53 @@ TEST(TerminalScreen, ChangedCellSizesSendTheSixelImageAgain) {
     r.frame();
     ASSERT_EQ(r.terminal.images.size(), 2u);
     r.expectLastImageShowsTheScreen(2);  // 9x18 cells: 720x450 hold 640x400
+}
+
+// The player's menu stands over the course's screen in every mode, as in the
+// window: around its box the 40-column cells and the graphics picture stay; an
+// image makes way for the picture in characters while the menu is open, and is
+// sent again when it closes.
+TEST(TerminalScreen, ThePlayersMenuStandsOverFortyColumnAndGraphicsScreens) {
+    PlayerOverlay menu;
+    menu.heading = "Course";
+    menu.lines = {"Return to the course", "Save and quit"};
+    menu.highlighted = 0;
+    const int top = kOverlayTop, left = kOverlayLeft, bottom = top + PlayerOverlay::kRows;
+    for (const auto output : {GraphicsOutput::Blocks, GraphicsOutput::Kitty}) {
+        SCOPED_TRACE(output == GraphicsOutput::Kitty ? "kitty" : "blocks");
+        Rendered r({80, 25}, ColourDepth::Ansi16, 40);
+        r.screen.setGraphicsOutput(output);
+        r.display.setColours(14, 1);
+        r.display.clear();
+        r.display.locate(1, 1);
+        r.display.print("FORTY");
+        r.frame();
+        r.terminal.apply(r.screen.frame(r.display, r.size, false, &menu));
+        EXPECT_EQ(r.terminal.text(0, 0, 10), U"F O R T Y ") << "the 40-column screen around the box";
+        EXPECT_EQ(r.terminal.at(bottom, 0).background, 4) << "its blue";
+        EXPECT_EQ(r.terminal.at(top, left).ch, U'\u2554') << "the box's corner";
+        EXPECT_NE(r.terminal.text(top, left, PlayerOverlay::kColumns).find(U"Course"), std::u32string::npos)
+            << "its heading";
+        EXPECT_FALSE(r.terminal.cursorVisible);
+
+        r.display.setGraphicsMode();
+        GraphicsScreen& g = r.display.graphics();
+        g.setBackground(1);
+        g.fillBox(0, 0, 319, 7, 2);       // the top row magenta, outside the box
+        g.line(0, 190, 319, 190, 3);      // a line across the bottom rows, outside it
+        r.terminal.apply(r.screen.frame(r.display, r.size, false, &menu));
+        EXPECT_EQ(r.terminal.kittyShown, false) << "no image over the box";
+        EXPECT_EQ(r.terminal.at(0, 0).background, 5) << "the picture around the box";
+        EXPECT_EQ(r.terminal.at(23, 0).foreground, 7) << "the line, a symbol in its grey";
+        EXPECT_EQ(r.terminal.at(top, left).ch, U'\u2554');
+
+        r.screen.invalidate();  // as the frontend does when the menu closes
+        r.frame();
+        EXPECT_EQ(r.terminal.kittyShown, output == GraphicsOutput::Kitty) << "the image back over the cells";
+        if (output == GraphicsOutput::Blocks) {
+            EXPECT_NE(r.terminal.at(top, left).ch, U'\u2554') << "the box gone";
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/pixels/overlay_image.hpp"
 #include "frontends/pixels/screen_image.hpp"
 #include "frontends/terminal/terminal_image.hpp"
 #include "frontends/terminal/terminal_symbols.hpp"
@@ -464,7 +465,7 @@ struct TerminalScreen::Target {
 // lines that scrolled moved first with the terminal's scroll region. Each way is
 // drawn row by row, and where colours change often also paint by paint, from the
 // same starting point, and the shortest is kept.
-std::string TerminalScreen::frame(const Display& display, TerminalSize size, bool beep) {
+std::string TerminalScreen::frame(const Display& display, TerminalSize size, bool beep, const PlayerOverlay* overlay) {
     std::string out;
     if (beep) out += '\a';
     if (size.columns < kPictureColumns || size.rows < kPictureRows) {
@@ -476,7 +477,8 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
     }
 
     std::string body;
-    const bool asImage = display.mode() == ScreenMode::Graphics && graphicsOutput_ != GraphicsOutput::Blocks;
+    const bool asImage =
+        display.mode() == ScreenMode::Graphics && graphicsOutput_ != GraphicsOutput::Blocks && overlay == nullptr;
     // Off the graphics screen the image goes, and every cell is drawn again where it was.
     if (imageShown_ && !asImage) {
         removeImage(body);
@@ -489,7 +491,8 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
         showCursor(out, false);
         return out + body;
     }
-    const Target target{terminalPicture(display), display.border() & 15, display.mode() == ScreenMode::Text40};
+    Target target{terminalPicture(display), display.border() & 15, display.mode() == ScreenMode::Text40};
+    if (overlay) putOverlay(target.cells, *overlay);
     const int changed = changedCells(shown_.cells, target.cells);
     if (changed < kManyChanges) {
         drawChanges(body, target, false);
@@ -501,8 +504,24 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
     // The cursor is off while many cells are drawn, so it is not seen running across the screen.
     if (body.size() > kQuietChange) showCursor(out, false);
     out += body;
-    placeCursor(out, display);
+    if (overlay) {
+        showCursor(out, false);
+    } else {
+        placeCursor(out, display);
+    }
     return out;
+}
+
+// The player's box written over the middle of the picture's cells.
+void TerminalScreen::putOverlay(Page& cells, const PlayerOverlay& overlay) {
+    const GlyphTable& glyph = glyphs();
+    const std::vector<Cell> box = overlayCells(overlay);
+    for (int row = 0; row < PlayerOverlay::kRows; ++row) {
+        for (int column = 0; column < PlayerOverlay::kColumns; ++column) {
+            cells[static_cast<std::size_t>((kOverlayTop + row) * kColumns + kOverlayLeft + column)] =
+                shownForm(glyph, box[static_cast<std::size_t>(row * PlayerOverlay::kColumns + column)]);
+        }
+    }
 }
 
 // Nothing of the terminal's state is taken on trust: colours, cursor place,

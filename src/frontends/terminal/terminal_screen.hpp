@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/display.hpp"
+#include "platform/player_overlay.hpp"
 
 namespace sc {
 
@@ -111,7 +112,10 @@ public:
 
     // The bytes that bring the terminal from what it shows to what the display
     // shows, for a terminal of `size`; `beep` adds the bell. Empty when nothing changed.
-    std::string frame(const Display& display, TerminalSize size, bool beep);
+    // With the player's `overlay` its box stands in the middle of the screen's cells,
+    // whatever their mode; a graphics screen shown as an image is drawn in
+    // characters meanwhile, for the box's cells to stand over it.
+    std::string frame(const Display& display, TerminalSize size, bool beep, const PlayerOverlay* overlay = nullptr);
 
     // The picture's cells as the last frame of a text or graphics screen in
     // characters left them in the terminal (pictures in the symbols and colours chosen for them).
@@ -159,6 +163,7 @@ private:
     static LineShift findLineShift(const Page& shown, const Page& want);
     static void moveLines(Page& page, const LineShift& shift);
     void placeCursor(std::string& out, const Display& display);
+    static void putOverlay(Page& cells, const PlayerOverlay& overlay);
     void showCursor(std::string& out, bool shown);
 
     void drawRequest(std::string& out, TerminalSize size);
