@@ -535,14 +535,66 @@ TEST(TerminalScreen, ATerminalTooSmallShowsARequestUntilItIsLargeEnough) {
     r.terminal = VirtualTerminal(79, 25, U'#');
     r.frame();
     const std::u32string request = r.terminal.text(0, 0, 40);
-    EXPECT_EQ(request, U"Please make this terminal at least 80x25");
+    EXPECT_EQ(request, U"Please make this terminal at least 80x24");
     EXPECT_EQ(r.terminal.text(1, 0, 18), U"(it is 79x25 now).");
     EXPECT_FALSE(r.terminal.cursorVisible);
     EXPECT_EQ(r.frame(), "") << "the request is not sent again";
+    r.size = {80, 23};
+    r.terminal = VirtualTerminal(80, 23, U'#');
+    r.frame();
+    EXPECT_EQ(r.terminal.text(1, 0, 18), U"(it is 80x23 now).");
     r.size = {80, 25};
     r.terminal = VirtualTerminal(80, 25, U'#');
     r.frame();
     EXPECT_EQ(r.terminal.differences(freshPicture(r.display, r.size)), "");
+}
+
+// A terminal of 24 rows shows rows 2-25 of the screen while row 25 holds
+// anything (a prompt, a key hint) or the cursor, and rows 1-24 otherwise or while
+// the cursor is on row 1.
+TEST(TerminalScreen, TwentyFourRowsShowTheRowTheCursorOrAPromptIsOn) {
+    Rendered r({80, 24});
+    for (int row = 1; row <= 25; ++row) {
+        r.display.locate(row, 1);
+        r.display.print("ROW " + std::to_string(row));
+    }
+    for (int column = 1; column <= 80; ++column) r.display.putCell(25, column, {' ', 0x07});
+    r.display.locate(10, 7);
+    r.display.setCursorVisible(true);
+    r.frame();
+    EXPECT_EQ(r.screen.viewTop(), 0) << "row 25 blank";
+    EXPECT_EQ(r.terminal.text(0, 0, 5), U"ROW 1");
+    EXPECT_EQ(r.terminal.text(23, 0, 6), U"ROW 24");
+    EXPECT_TRUE(r.terminal.cursorVisible);
+    EXPECT_EQ(r.terminal.row, 9);
+
+    r.display.locate(25, 40);
+    r.display.print("Press the SPACE BAR to continue.");
+    r.frame();
+    EXPECT_EQ(r.screen.viewTop(), 1) << "the cursor's row in sight";
+    EXPECT_EQ(r.terminal.text(0, 0, 5), U"ROW 2");
+    EXPECT_EQ(r.terminal.text(23, 39, 9), U"Press the");
+    EXPECT_EQ(r.terminal.row, 23);
+
+    // A key hint on row 25 stays in sight with the cursor in a field above, not with it on row 1.
+    r.display.locate(12, 30);
+    r.frame();
+    EXPECT_EQ(r.screen.viewTop(), 1);
+    EXPECT_EQ(r.terminal.row, 10);
+    r.display.locate(1, 30);
+    r.frame();
+    EXPECT_EQ(r.screen.viewTop(), 0);
+    EXPECT_EQ(r.terminal.row, 0);
+    // Without a cursor: the prompt on row 25 keeps it in sight; once it is gone, row 1 comes back.
+    r.display.setCursorVisible(false);
+    r.frame();
+    EXPECT_EQ(r.screen.viewTop(), 1);
+    for (int column = 1; column <= 80; ++column) r.display.putCell(25, column, {' ', 0x07});
+    r.frame();
+    EXPECT_EQ(r.screen.viewTop(), 0);
+    EXPECT_EQ(r.terminal.text(0, 0, 5), U"ROW 1");
+    for (int column = 0; column < 80; ++column) EXPECT_NE(r.terminal.at(23, column).ch, U'\uFFFD');
+    EXPECT_EQ(r.terminal.text(23, 0, 6), U"ROW 24");
 }
 
 TEST(TerminalScreen, ABeepIsOneBell) {

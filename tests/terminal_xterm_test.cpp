@@ -106,16 +106,19 @@ protected:
     }
 
     // Plays the walkthrough into bytes.bin and waits.jsonl; the number of key waits.
-    int record(ColourDepth depth, bool backColourErase) {
+    // On a terminal of 24 rows, the rows of the screen in its view; `cursorOutOfView`
+    // counts the waits whose cursor was not among them.
+    int record(ColourDepth depth, bool backColourErase, TerminalSize size = {80, 25}) {
         TerminalScreen screen(depth);
         screen.setBackColourErase(backColourErase);
         std::ofstream bytes(root / "bytes.bin", std::ios::binary);
         std::ofstream waits(root / "waits.jsonl", std::ios::binary);
+        if (size.rows != 25) waits << nlohmann::json{{"columns", size.columns}, {"rows", size.rows}}.dump() << '\n';
         std::size_t sent = 0;
         std::vector<ExpectedRow> last;
         int count = 0;
         auto draw = [&] {
-            const std::string frame = screen.frame(machine->display, {80, 25}, false);
+            const std::string frame = screen.frame(machine->display, size, false);
             bytes << frame;
             sent += frame.size();
         };
@@ -129,7 +132,18 @@ protected:
         } watched;
         watched.onWait = [&] {
             draw();
-            const std::vector<ExpectedRow> now = expectedScreen(machine->display, screen, depth);
+            std::vector<ExpectedRow> now = expectedScreen(machine->display, screen, depth);
+            if (size.rows < 25) {
+                const Display& d = machine->display;
+                const int view = screen.viewTop();
+                viewsScrolled += view;
+                now.erase(now.begin(), now.begin() + view);
+                now.resize(static_cast<std::size_t>(size.rows));
+                if (d.mode() != ScreenMode::Graphics && d.cursorVisible() &&
+                    (d.cursorRow() - 1 < view || d.cursorRow() - 1 >= view + size.rows)) {
+                    ++cursorOutOfView;
+                }
+            }
             nlohmann::json changed = nlohmann::json::object();
             for (std::size_t r = 0; r < now.size(); ++r) {
                 if (last.empty() || !(now[r] == last[r])) {
@@ -190,6 +204,8 @@ protected:
         banners.push_back(banner);
     }
     std::vector<Banner> banners;
+    int cursorOutOfView = 0;
+    int viewsScrolled = 0;  // waits with rows 2-25 in view
 };
 
 TEST_F(TerminalInXterm, EveryKeyWaitOfTheWalkthroughShowsTheCoursesScreen) {
@@ -211,6 +227,19 @@ TEST_F(TerminalInXterm, EveryKeyWaitOfTheWalkthroughShowsTheCoursesScreen) {
         EXPECT_TRUE(ok) << report;
         EXPECT_NE(report.find(std::to_string(waits) + " passed, 0 failed"), std::string::npos) << report;
     }
+}
+
+// A terminal of 24 rows plays the walkthrough: xterm.js shows the screen's rows
+// in the view at every key wait, and the cursor is always among them.
+TEST_F(TerminalInXterm, TwentyFourRowsShowTheWalkthroughWithTheCursorAlwaysInSight) {
+    const int waits = record(ColourDepth::Ansi16, true, {80, 24});
+    EXPECT_GT(waits, 500);
+    EXPECT_EQ(cursorOutOfView, 0);
+    EXPECT_GT(viewsScrolled, 100) << "the prompts on row 25 are in sight";
+    EXPECT_LT(viewsScrolled, waits) << "and row 1 where they are not";
+    const auto [report, ok] = replay();
+    EXPECT_TRUE(ok) << report;
+    EXPECT_NE(report.find(std::to_string(waits) + " passed, 0 failed"), std::string::npos) << report;
 }
 
 // Random changes to text screens of both widths on a terminal larger than the

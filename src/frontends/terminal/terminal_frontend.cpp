@@ -171,7 +171,7 @@ void TerminalFrontend::awaitKey(Keyboard& keyboard) {
             case TerminalInput::Kind::Key:
                 // While the terminal is too small to show the screen, the learner cannot see what
                 // a key would answer: only Ctrl-C and Ctrl-Z count.
-                if (size_.columns >= TerminalScreen::kPictureColumns && size_.rows >= TerminalScreen::kPictureRows) {
+                if (size_.columns >= TerminalScreen::kPictureColumns && size_.rows >= TerminalScreen::kLeastRows) {
                     // Esc (told from the start of a sequence by the decoder) opens the player's menu:
                     // no program of the course reads it.
                     keyboard.press(in.key == Key::character(27) ? Key::menu() : in.key);

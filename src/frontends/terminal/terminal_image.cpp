@@ -161,10 +161,10 @@ ImageConverter::ImageConverter(GraphicsOutput output, PixelSize cell) : output_(
     if (output == GraphicsOutput::Blocks) throw std::invalid_argument("an image converter makes sixel or kitty images");
 }
 
-std::string ImageConverter::convert(const RgbImage& picture) const {
-    constexpr int kColumns = TerminalScreen::kPictureColumns, kRows = TerminalScreen::kPictureRows;
-    if (output_ == GraphicsOutput::Kitty) return kittyImage(picture, kColumns, kRows);
-    return sixelImage(picture, sixelScale(cell_, kColumns, kRows, picture.width, picture.height));
+std::string ImageConverter::convert(const RgbImage& picture, int rows) const {
+    constexpr int kColumns = TerminalScreen::kPictureColumns;
+    if (output_ == GraphicsOutput::Kitty) return kittyImage(picture, kColumns, rows);
+    return sixelImage(picture, sixelScale(cell_, kColumns, rows, picture.width, picture.height));
 }
 
 }  // namespace sc

@@ -47,11 +47,11 @@ std::string sixelImage(const RgbImage& picture, PixelScale scale);
 class ImageConverter {
 public:
     // Kitty's image, which the terminal scales to the cells, or a sixel image
-    // scaled to 80x25 cells of `cell` pixels.
+    // scaled to the cells, of `cell` pixels.
     explicit ImageConverter(GraphicsOutput output, PixelSize cell = {});
 
-    // The bytes that show the picture at the cursor.
-    std::string convert(const RgbImage& picture) const;
+    // The bytes that show the picture at the cursor over 80 x `rows` cells.
+    std::string convert(const RgbImage& picture, int rows = TerminalScreen::kPictureRows) const;
     // Another cell size (a sixel image is drawn to it; kitty's needs none).
     void setCellPixels(PixelSize cell) { cell_ = cell; }
 

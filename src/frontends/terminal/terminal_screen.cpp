@@ -468,7 +468,7 @@ struct TerminalScreen::Target {
 std::string TerminalScreen::frame(const Display& display, TerminalSize size, bool beep, const PlayerOverlay* overlay) {
     std::string out;
     if (beep) out += '\a';
-    if (size.columns < kPictureColumns || size.rows < kPictureRows) {
+    if (size.columns < kPictureColumns || size.rows < kLeastRows) {
         if (!showingRequest_ || !(size == size_)) {
             removeImage(out);
             drawRequest(out, size);
@@ -484,8 +484,12 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
         removeImage(body);
         valid_ = false;
     }
-    if (!valid_ || showingRequest_ || !(size == size_)) startAnew(body, size);
     if (asImage) {
+        // The image is the whole screen, on a terminal one row short too (kitty's a little squeezed).
+        if (!valid_ || showingRequest_ || !(size == size_) || view_ != 0) {
+            view_ = 0;
+            startAnew(body, size);
+        }
         drawAsImage(body, display);
         valid_ = true;
         showCursor(out, false);
@@ -493,6 +497,13 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
     }
     Target target{terminalPicture(display), display.border() & 15, display.mode() == ScreenMode::Text40};
     if (overlay) putOverlay(target.cells, *overlay);
+    // One row short, the view follows the row the learner must see; while the menu is open it stays.
+    const int view = size.rows >= kPictureRows ? 0 : overlay ? view_ : viewFor(display, target.cells);
+    if (!valid_ || showingRequest_ || !(size == size_) || view != view_) {
+        view_ = view;
+        startAnew(body, size);
+    }
+    hideRow(target);
     const int changed = changedCells(shown_.cells, target.cells);
     if (changed < kManyChanges) {
         drawChanges(body, target, false);
@@ -512,6 +523,27 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
     return out;
 }
 
+// On a terminal of 24 rows, the first row of the picture it shows: the second
+// (so the 25th shows) where the last row holds anything (the course's prompts
+// and key hints stand there) or has the cursor; the first where the cursor is
+// on it, or the last row is blank.
+int TerminalScreen::viewFor(const Display& display, const Page& cells) {
+    if (display.mode() != ScreenMode::Graphics && display.cursorVisible()) {
+        if (display.cursorRow() >= kPictureRows) return 1;
+        if (display.cursorRow() <= 1) return 0;
+    }
+    const auto last = cells.begin() + (kPictureRows - 1) * kColumns;
+    return std::any_of(last, last + kColumns, [](const TerminalCell& c) { return c.ch != U' '; }) ? 1 : 0;
+}
+
+// The row of the picture out of view, on a terminal one row short, counts as
+// shown as it is: nothing is drawn of it.
+void TerminalScreen::hideRow(const Target& target) {
+    if (size_.rows >= kPictureRows) return;
+    const int hidden = view_ == 0 ? kPictureRows - 1 : 0;
+    std::copy_n(target.cells.begin() + hidden * kColumns, kColumns, shown_.cells.begin() + hidden * kColumns);
+}
+
 // The player's box written over the middle of the picture's cells.
 void TerminalScreen::putOverlay(Page& cells, const PlayerOverlay& overlay) {
     const GlyphTable& glyph = glyphs();
@@ -529,7 +561,8 @@ void TerminalScreen::putOverlay(Page& cells, const PlayerOverlay& overlay) {
 void TerminalScreen::startAnew(std::string& out, TerminalSize size) {
     size_ = size;
     showingRequest_ = false;
-    top_ = (size.rows - kPictureRows) / 2;
+    // On a terminal one row short the picture's row `view_` is the terminal's first.
+    top_ = size.rows >= kPictureRows ? (size.rows - kPictureRows) / 2 : -view_;
     left_ = (size.columns - kPictureColumns) / 2;
     out += "\x1b[0m";
     shown_.colours = {-1, -1, 0};  // after the reset nothing blinks; the colours are the terminal's own
@@ -552,7 +585,8 @@ void TerminalScreen::drawShortest(std::string& out, const Target& target, int ch
     const auto [background, blanks] = commonestBlank(target.cells);
     // Only a terminal that erases in the current background can be cleared in the picture's.
     const int afterClear = backColourErase_ ? static_cast<int>(target.cells.size()) - blanks : 1 << 20;
-    const LineShift shift = findLineShift(shown_.cells, target.cells);
+    // One row short, the scroll region would move the row out of view in: no line shift.
+    const LineShift shift = size_.rows >= kPictureRows ? findLineShift(shown_.cells, target.cells) : LineShift{};
     int afterShift = 1 << 20;
     if (shift.gain > 0) {
         Page moved = shown_.cells;
@@ -594,6 +628,7 @@ void TerminalScreen::drawShortest(std::string& out, const Target& target, int ch
 // a blank goes with the first paint of its background): each paint's cells
 // then go out together, with one change of colours, at the price of more moves.
 void TerminalScreen::drawChanges(std::string& out, const Target& target, bool byPaint) {
+    hideRow(target);  // a clear before left it blank
     updateBorder(out, target.border);
     if (byPaint) {
         drawByPaint(out, target);
@@ -802,6 +837,10 @@ void TerminalScreen::placeCursor(std::string& out, const Display& display) {
     const int width = display.mode() == ScreenMode::Text40 ? 2 : 1;
     const int row = std::clamp(display.cursorRow(), 1, kPictureRows) - 1;
     const int column = std::clamp(display.cursorColumn(), 1, display.columns()) - 1;
+    if (top_ + row < 0 || top_ + row >= size_.rows) {
+        showCursor(out, false);
+        return;
+    }
     moveTo(out, top_ + row, left_ + column * width);
     showCursor(out, true);
 }
@@ -841,7 +880,7 @@ void TerminalScreen::setPictureSymbols(PictureSymbols symbols) {
 // the screen before shows where the image leaves a gap.
 void TerminalScreen::clearImageCells(std::string& out, int background) {
     setColours(out, shown_.colours.foreground, background, shown_.colours.blink == 1);
-    for (int row = 0; row < kPictureRows; ++row) {
+    for (int row = 0; row < imageRows(); ++row) {
         moveTo(out, top_ + row, left_);
         if (backColourErase_) {
             out += "\x1b[";
@@ -866,7 +905,7 @@ void TerminalScreen::drawImage(std::string& out, const GraphicsScreen& screen) {
     const bool replacing = imageCurrent_ && graphicsOutput_ == GraphicsOutput::Kitty;
     if (!replacing) clearImageCells(out, colourNumber(screen, 0));
     moveTo(out, top_, left_);
-    out += imageConverter_->convert(picture);
+    out += imageConverter_->convert(picture, imageRows());
     // Where a sixel image leaves the cursor differs from terminal to terminal.
     if (graphicsOutput_ == GraphicsOutput::Sixel) shown_.cursorRow = shown_.cursorColumn = -1;
     imagePixels_ = std::move(picture.rgb);
@@ -884,7 +923,7 @@ void TerminalScreen::removeImage(std::string& out) {
 void TerminalScreen::drawRequest(std::string& out, TerminalSize size) {
     out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
     const std::string lines[] = {
-        "Please make this terminal at least 80x25",
+        "Please make this terminal at least 80x24",
         "(it is " + std::to_string(size.columns) + "x" + std::to_string(size.rows) + " now).",
     };
     for (int i = 0; i < 2 && i < size.rows; ++i) {
@@ -906,6 +945,8 @@ void TerminalScreen::updateBorder(std::string& out, int colour) {
     if (borderShows()) drawBorder(out, colour);
     shown_.border = colour;
 }
+
+int TerminalScreen::imageRows() const { return std::min<int>(kPictureRows, size_.rows); }
 
 bool TerminalScreen::borderShows() const {
     return size_.columns > kPictureColumns || size_.rows > kPictureRows;

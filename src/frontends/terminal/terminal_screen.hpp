@@ -79,6 +79,9 @@ public:
     // takes two (its glyph and a blank in its colours).
     static constexpr int kPictureColumns = 80;
     static constexpr int kPictureRows = Display::kRows;
+    // A terminal of one row fewer still plays: its view scrolls by that row as
+    // the course needs (viewTop()).
+    static constexpr int kLeastRows = kPictureRows - 1;
 
     using Page = std::array<TerminalCell, kPictureColumns * kPictureRows>;
 
@@ -120,6 +123,9 @@ public:
     // The picture's cells as the last frame of a text or graphics screen in
     // characters left them in the terminal (pictures in the symbols and colours chosen for them).
     const Page& shownCells() const { return shown_.cells; }
+    // The picture's row (0-based) the terminal's first row of the picture shows: 0,
+    // or 1 on a terminal of 24 rows while the 25th is the one to see.
+    int viewTop() const { return view_; }
 
 private:
     struct Colours {
@@ -164,6 +170,9 @@ private:
     static void moveLines(Page& page, const LineShift& shift);
     void placeCursor(std::string& out, const Display& display);
     static void putOverlay(Page& cells, const PlayerOverlay& overlay);
+    static int viewFor(const Display& display, const Page& cells);
+    void hideRow(const Target& target);
+    int imageRows() const;
     void showCursor(std::string& out, bool shown);
 
     void drawRequest(std::string& out, TerminalSize size);
@@ -188,8 +197,9 @@ private:
     Shown shown_;
     // Whether the terminal's cursor is shown (-1: not known).
     int cursorShown_ = -1;
-    // Where the picture's top left corner is in the terminal (0-based).
+    // Where the picture's top left corner is in the terminal (0-based; -1 with the view scrolled by a row).
     int top_ = 0;
+    int view_ = 0;
     int left_ = 0;
 
     GraphicsOutput graphicsOutput_ = GraphicsOutput::Blocks;
