@@ -1,7 +1,8 @@
 #pragma once
 // Turns the Display into the bytes that show it on an ANSI terminal: the 80x25
-// picture centred in the terminal with the border colour around it, code page
-// 437 as the Unicode of its glyphs, the sixteen CGA colours, and only the cells
+// picture centred in the terminal with the border colour around it (on a
+// terminal of 24 rows, 24 of its rows, as the course needs), code page 437 as the
+// Unicode of its glyphs, the sixteen CGA colours (or their nearest of 256, or their RGB), and only the cells
 // that changed since the last frame; graphics screens as characters or, where
 // the terminal shows images, as one image over the picture's cells. A pure
 // class: it keeps a copy of what the terminal shows and writes nothing itself,
