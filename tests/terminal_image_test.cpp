@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "frontends/pixels/png_writer.hpp"
 #include "frontends/pixels/screen_image.hpp"
 #include "frontends/terminal/terminal_image.hpp"
 #include "frontends/terminal/terminal_symbols.hpp"
@@ -111,7 +112,10 @@ TEST(TerminalImage, KittysImageIsTheScreensOwnPixelsAsAPngOfItsFourColours) {
 }
 
 TEST(TerminalImage, ASixelImageIsTheScreenInWholePixelBlocksOfItsFourColours) {
+    // The headless PNG of the screen, read back: what each sixel image must show scaled.
+    const test::DecodedPng headless = test::decodePng(pngBytes(renderGraphics(busyScreen())));
     const RgbImage picture = renderGraphics(busyScreen());
+    ASSERT_TRUE(headless.rgb == picture.rgb);
     const struct {
         PixelSize cell;
         int scaleX, scaleY;
@@ -131,7 +135,7 @@ TEST(TerminalImage, ASixelImageIsTheScreenInWholePixelBlocksOfItsFourColours) {
         EXPECT_EQ(image.width, 320 * c.scaleX);
         EXPECT_EQ(image.height, 200 * c.scaleY) << "every row of the screen";
         EXPECT_EQ(image.registers.size(), 4u) << "the screen's colours only";
-        EXPECT_EQ(test::sixelMismatches(image, 320, 200, picture.rgb, c.scaleX, c.scaleY), 0);
+        EXPECT_EQ(test::sixelMismatches(image, 320, 200, headless.rgb, c.scaleX, c.scaleY), 0);
     }
 }
 
