@@ -131,7 +131,11 @@ TEST(TerminalImage, ASixelImageIsTheScreenInWholePixelBlocksOfItsFourColours) {
         SCOPED_TRACE(std::to_string(c.cell.width) + "x" + std::to_string(c.cell.height));
         const PixelScale scale = sixelScale(c.cell, 80, 25, 320, 200);
         EXPECT_EQ(scale, (PixelScale{c.scaleX, c.scaleY}));
-        const test::SixelImage image = test::decodeSixel(ImageConverter(GraphicsOutput::Sixel, c.cell).convert(picture));
+        const std::string bytes = ImageConverter(GraphicsOutput::Sixel, c.cell).convert(picture);
+        // Around the image, sixel scrolling that leaves the cursor beside it: an image down to the last row scrolls nothing.
+        ASSERT_EQ(bytes.substr(0, 8), "\x1b[?8452h");
+        ASSERT_EQ(bytes.substr(bytes.size() - 8), "\x1b[?8452l");
+        const test::SixelImage image = test::decodeSixel(bytes.substr(8, bytes.size() - 16));
         EXPECT_EQ(image.width, 320 * c.scaleX);
         EXPECT_EQ(image.height, 200 * c.scaleY) << "every row of the screen";
         EXPECT_EQ(image.registers.size(), 4u) << "the screen's colours only";

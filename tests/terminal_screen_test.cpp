@@ -139,7 +139,8 @@ private:
         const char final = s[j];
         const auto p = [&](std::size_t k, int dflt) { return k < params.size() && params[k] ? params[k] : dflt; };
         if (privateMode) {
-            EXPECT_TRUE((final == 'h' || final == 'l') && (params[0] == 25 || params[0] == 1049)) << "CSI ?" << final;
+            EXPECT_TRUE((final == 'h' || final == 'l') && (params[0] == 25 || params[0] == 1049 || params[0] == 8452))
+                << "CSI ?" << final;
             if (params[0] == 25) cursorVisible = final == 'h';
         } else if (final == 'H') {
             row = std::min(p(0, 1), rows_) - 1;

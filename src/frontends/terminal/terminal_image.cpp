@@ -164,7 +164,10 @@ ImageConverter::ImageConverter(GraphicsOutput output, PixelSize cell) : output_(
 std::string ImageConverter::convert(const RgbImage& picture, int rows) const {
     constexpr int kColumns = TerminalScreen::kPictureColumns;
     if (output_ == GraphicsOutput::Kitty) return kittyImage(picture, kColumns, rows);
-    return sixelImage(picture, sixelScale(cell_, kColumns, rows, picture.width, picture.height));
+    // Sixel scrolling that leaves the cursor beside the image's last row (xterm's mode 8452),
+    // for the image's time only: one down to the terminal's last row then scrolls nothing.
+    return "\x1b[?8452h" + sixelImage(picture, sixelScale(cell_, kColumns, rows, picture.width, picture.height)) +
+           "\x1b[?8452l";
 }
 
 }  // namespace sc
