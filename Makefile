@@ -58,6 +58,17 @@ web-test: web setup-test
 	cd tests/web && SALESCOURSE_BUILD_DIR=$(abspath $(BUILD_DIR)) SALESCOURSE_PLAYER_DIR=$(abspath $(WEB_DIR))/player \
 	  node --test
 
+# The web player under a real screen reader: Orca over the page in Chromium on a
+# private Xvfb, D-Bus session and speech-dispatcher, typed with real X key events
+# (tests/access/run.sh, docs/accessibility.md). Not part of `make test`: it needs a
+# desktop's accessibility stack and takes the X keyboard's focus.
+.PHONY: access-test setup-access
+setup-access:
+	./scripts/setup.sh access
+
+access-test: web setup-access
+	./tests/access/run.sh $(BUILD_DIR) $(WEB_DIR)/player
+
 # The web player's figures beside the native headless run (docs/performance.md).
 .PHONY: web-bench
 web-bench: web
