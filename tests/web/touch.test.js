@@ -87,6 +87,7 @@ test("the screen walkthrough typed with touch taps and a phone's keyboard reache
     // A tap on the screen gives the text field the focus (and a phone its keyboard).
     await page.tap("#typing");
     assert.equal(await page.evaluate(() => document.activeElement.id), "typing");
+    assert.doesNotMatch(await page.$eval("#status", (line) => line.textContent), /to start/, "the tap started the course");
     const items = parseKeyScript(keys);
     let compared = 0, tappedLetters = 0, typedCharacters = 0, composed = 0;
     const answers = [];  // a letter alone: an answer, which the bar should offer

@@ -169,6 +169,8 @@ menuButton.addEventListener("click", () => {
   field.focus();
   keys.type(keys.kMenuKey);
 });
+// A click or a tap on the screen (the field over it) starts the course's sound as a key does.
+field.addEventListener("click", firstInput);
 // The line under the screen says so when the keys go elsewhere than the course.
 field.addEventListener("focus", () => status.focus(true));
 field.addEventListener("blur", () => status.focus(false));
