@@ -82,6 +82,23 @@ async function until(what, check, timeout = kWait) {
 
 const xdotool = (...args) => execFileSync("xdotool", args, { encoding: "utf8" }).trim();
 
+// Ctrl-R reads the whole screen again, under Orca too (and the browser does not
+// reload). Orca drops a live region's text that is the same as the last one it
+// got, so this is asked where the last reading was not the whole screen.
+async function readAgain(page) {
+  const said = spoken().length;
+  const screenBefore = await page.evaluate(() => window.salescourse.snapshot().rows.join("\n"));
+  const paragraphs = await page.$eval("#reader", (r) => r.childElementCount);
+  xdotool("key", "--clearmodifiers", "ctrl+r");
+  const again = await until("the screen read again", () => page.evaluate((count) => {
+    const region = document.getElementById("reader");
+    return region.childElementCount > count && region.lastElementChild.innerText.split("\n").filter((l) => l.trim());
+  }, paragraphs));
+  await until(`Orca to say the screen again: ${JSON.stringify(again)}`, () => saidInOrder(spoken().slice(said), again).ok);
+  assert.equal(await page.evaluate(() => window.salescourse.snapshot().rows.join("\n")), screenBefore,
+    "Ctrl-R is no key for the course");
+}
+
 const server = await serve(process.env.SALESCOURSE_PLAYER_DIR);
 const profile = path.join(work, "chromium");
 mkdirSync(profile, { recursive: true });
@@ -126,7 +143,7 @@ try {
 
   const keys = [0, 1].map((n) => readFileSync(path.join(sourceDir, "tests", "demo", "screen", `${n}.keys`), "utf8"));
   let said = spoken().length;
-  let typed = 0, moved = 0, heardInOrder = 0, readings = 0;
+  let typed = 0, moved = 0, heardInOrder = 0, readings = 0, readAgainAsked = false;
   for (const item of parseKeyScript(keys.join(""))) {
     if (item.snap) continue;
     const name = xKey(item.key);
@@ -162,7 +179,14 @@ try {
       }
     }
     said = spoken().length;
+    // After the first answer only its comment was read: the whole screen again is new text.
+    if (item.key === "c" && !readAgainAsked) {
+      readAgainAsked = true;
+      await readAgain(page);
+      said = spoken().length;
+    }
   }
+  assert.ok(readAgainAsked, "Ctrl-R was tried");
   // Esc, which Orca in its focus mode leaves to the page: the player's menu opens, is read, and closes again.
   said = spoken().length;
   xdotool("key", "--clearmodifiers", "Escape");
