@@ -189,7 +189,7 @@ TEST_F(PlayerMenuRun, QuitSavesAndTheNextRunResumesAtTheLesson) {
     EXPECT_NE(output().find("you will resume at lesson 3 next time"), std::string::npos) << output();
     const auto menu = snap("menu");
     ASSERT_TRUE(menu.contains("menu"));
-    EXPECT_EQ(menu["menu"]["lines"][0], "Lesson 3 of 6");
+    EXPECT_EQ(menu["menu"]["lines"][0], "Lesson 3 of 6: Know your customer") << "named by the demo's lessons";
     EXPECT_EQ(menu["rows"], snap("before")["rows"]) << "the menu is drawn over the screen, never into it";
     EXPECT_FALSE(snap("before").contains("menu"));
     const auto answers = end()["state"]["fillIns"];

@@ -225,7 +225,7 @@ TEST_F(TextFrontendInTmux, LinesInTheShellsScreenKeysAsTypedAndTheTerminalGivenB
          demoCourseDir().string() + "' --frontend text --restart --state-dir state; echo status=\\$?; " +
          "stty -a > after.txt; echo fin''ished\"");
     tmux("send-keys -t course Enter");
-    ASSERT_TRUE(waitFor("Press SPACE to continue, Q to quit.")) << pane();
+    ASSERT_TRUE(waitFor("SPACE to go on, Q to start lesson again")) << pane();
     EXPECT_EQ(tmux("display-message -p -t course '#{alternate_on}'"), "0\n") << "the shell's own screen";
     tmux("send-keys -t course Space");
     ASSERT_TRUE(waitFor("Welcome to the course.")) << pane();

@@ -44,7 +44,7 @@ TEST(WebSite, HoldsThePlayerAndEveryCourseFileWithTheirList) {
     }
     // Written again over itself: a site made before is renewed.
     EXPECT_EQ(webSiteCommand({demoCourseDir().string(), site.string(), (root / "player").string(), ""}), 0);
-    EXPECT_EQ(nlohmann::json::parse(readFile(site / "course" / "files.json"))["title"], "demo");
+    EXPECT_EQ(nlohmann::json::parse(readFile(site / "course" / "files.json"))["title"], "Selling with Objectives");
 }
 
 TEST(WebSite, RefusesWhatItCannotMakeASiteOf) {
