@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "authoring/course_checker.hpp"
+#include "authoring/program_colours.hpp"
 #include "authoring/script_compiler.hpp"
 #include "authoring/source_lines.hpp"
 #include "authoring/text_source.hpp"
@@ -83,6 +84,8 @@ struct Course {
         "promptTexts = [\"Press the SPACE BAR to continue.\", \"Press the SPACE BAR to continue.\", "
         "\"Press SPACE to continue, Q to quit.\", \"Press SPACE to continue, Q to quit.\", \"Any key.\", "
         "\"Any key.\", \"Any key.\", \"Any key.\", \"Any key.\"]\n"
+        // The demo's colours, so that the programs a case launches show their texts readably.
+        "palette = { 0 = 1, 2 = 3, 3 = 6, 4 = 7, 5 = 6, 6 = 15, 8 = 1, 10 = 11, 11 = 14, 14 = 14 }\n"
         "[learner]\ncontactFirstName = \"Dana\"\ncontactLastName = \"Reyes\"\n";
 };
 
@@ -143,6 +146,83 @@ TEST_F(CourseCheck, TheDemoAndTheBaseCourseAreClean) {
     EXPECT_EQ(all(checkCourse(courseDir)), "");
     const int status = std::system((std::string(SALESCOURSE_BINARY) + " check '" + kBuiltDemo.string() + "'").c_str());
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(CourseCheck, TextsUnderTheLeastContrastAreFindingsWithTheirColours) {
+    struct Case {
+        std::string fault;
+        std::string from, to;  // in the script
+        std::string message;   // the finding at the page labelled `yes`
+    };
+    const std::vector<Case> cases = {
+        {"grey text on a cyan page", "yes: page text=yes kind=B palette=F colours=14,3,15 background=1",
+         "yes: page text=yes kind=B palette=F colours=14,3,7 background=3",
+         "the page shows its text, its heading and its prompt in light grey (7, colour table entry 3) on cyan (3, "
+         "the background): 1.23:1, under 4.5:1"},
+        {"a prompt in the colour of the ground", "yes: page text=yes " + kPage,
+         "yes: page text=yes " + std::regex_replace(std::regex_replace(kPage, std::regex("colours=14"), "colours=1"),
+                                                  std::regex("prompt-colour=3"), "prompt-colour=1"),
+         "the page shows its prompt in blue (1, colour table entry 1) on blue (1, the background): 1.00:1, under "
+         "4.5:1"},
+        {"a graphics page's text in palette 0's brown on brown", "yes: page text=yes kind=B palette=F colours=14,3,15 background=1",
+         "yes: page text=yes kind=A palette=G colours=14,3,15 background=6",
+         "the page shows its text, its heading and its prompt in graphics colour 3 of palette G on brown (6, colour "
+         "0): 1.00:1, under 3.0:1"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.fault);
+        Course c;
+        replace(c.script, k.from, k.to);
+        const auto labels = make(c);
+        const auto findings = checkCourse(courseDir);
+        ASSERT_EQ(findings.size(), 1u) << all(findings);
+        EXPECT_EQ(findings[0].record, labels.at("yes"));
+        EXPECT_EQ(findings[0].message, k.message);
+    }
+    // A coloured word is named by its first word.
+    Course words;
+    replace(words.text, "@block yes\nYes.", "@block yes\nYes, {c1}objectives.");
+    replace(words.script, "yes: page text=yes kind=B palette=F colours=14,3,15", "yes: page text=yes kind=B palette=F colours=4,3,15");
+    make(words);
+    const auto found = checkCourse(courseDir);
+    ASSERT_EQ(found.size(), 1u) << all(found);
+    EXPECT_EQ(found[0].message, "the page shows the coloured words (\"objectives.\") in red (4, colour table entry 1) on "
+                                "blue (1, the background): 1.71:1, under 4.5:1");
+}
+
+TEST_F(CourseCheck, APaletteThatMakesAProgramsTextFaintIsAFindingAtThePalettesLine) {
+    const fs::path src = root / "demo-src";
+    fs::copy(fs::path(SALESCOURSE_SOURCE_DIR) / "courses" / "demo", src);
+    std::string settings = test::readFile(src / "course.toml");
+    replace(settings, " 6 = 15,", " 6 = 8,");  // the programs' plain text in dark grey
+    test::writeFile(src / "course.toml", settings);
+    const auto lines = sourceLines(settings);
+    const auto palette = std::find_if(lines.begin(), lines.end(), [](std::string_view l) { return l.rfind("palette = ", 0) == 0; });
+    const std::string at = (src / "course.toml").string() + ":" + std::to_string(palette - lines.begin() + 1) + ": palette: ";
+    const auto findings = checkCourse(src);
+    ASSERT_FALSE(findings.empty());
+    for (const auto& f : findings) {
+        EXPECT_EQ(f.text().rfind(at, 0), 0u) << f.text();
+        EXPECT_NE(f.message.find("dark grey (8, slot 6)"), std::string::npos) << f.text();
+    }
+    EXPECT_EQ(findings.front().message, "palette: obfprod, obfcust, obfview show the chart's plain text and its questions in "
+                                        "dark grey (8, slot 6) on black (0, fixed): 2.82:1, under 4.5:1");
+}
+
+TEST(ProgramColours, ThePaletteOfTheLaunchedProgramsIsMeasured) {
+    std::array<long, 15> palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<long>(i);
+    palette[3] = 7;  // the quiz's ground light grey
+    palette[6] = 15;  // its text white: 2.32:1
+    EXPECT_EQ(programContrastProblems(palette, {"quiz"}),
+              std::vector<std::string>{"palette: quiz shows the quiz's text in white (15, slot 6) on light grey (7, "
+                                       "slot 3): 2.32:1, under 4.5:1"});
+    EXPECT_TRUE(programContrastProblems(palette, {"namecopy", "titles"}).empty()) << "no program paints it";
+    palette[6] = 0;  // black on light grey reads well; the chart's plain text on black does not
+    const auto charts = programContrastProblems(palette, {"quiz", "obfprod", "obfview"});
+    ASSERT_FALSE(charts.empty());
+    EXPECT_EQ(charts.front(), "palette: obfprod, obfview show the chart's plain text and its questions in black (0, "
+                              "slot 6) on black (0, fixed): 1.00:1, under 4.5:1");
 }
 
 TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
@@ -235,7 +315,6 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
         {"obfprod without the typical objective list",
          [](Course& c) {
              replace(c.script, "launch program=NAME", "launch program=OBFP");
-             c.settings = "palette = { 2 = 3, 5 = 6 }\n" + c.settings;
          },
          "LESSON.SCR", "rate+5",
          "obfprod reads the typical objective list from records 367-493 of LESN.DAT, which has 19 records",
@@ -245,7 +324,6 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
         {"obfprod without its help boxes",
          [&](Course& c) {
              replace(c.script, "launch program=NAME", "launch program=OBFP");
-             c.settings = "palette = { 2 = 3, 5 = 6 }\n" + c.settings;
              typicalList(c);
          },
          "LESSON.SCR", "rate+5", "obfprod shows the help box FEAT.HLP, which the course folder does not have",
@@ -255,12 +333,14 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
         {"palette slot 5 not 9 - slot 2 with a chart program",
          [&](Course& c) {
              replace(c.script, "launch program=NAME", "launch program=OBFC");
+             replace(c.settings, "5 = 6,", "5 = 5,");
              typicalList(c);
          },
-         "course.toml", "0", "palette slot 5 is 5, not 9 - slot 2 (7)",
+         "course.toml", "0", "palette slot 5 is 5, not 9 - slot 2 (6)",
          [&] {
              for (const char* h : {"OBJE.hlp", "BENE.hlp", "FEAT.hlp"}) helpBox(h, 3, 10);
-         }},
+         },
+         2},  // and the typed entries, black on the magenta block, under 4.5:1
         {"a quiz without its ten blocks",
          [](Course& c) { replace(c.script, "launch program=NAME", "launch text=end program=QUIZ"); }, "LESSON.SCR",
          "rate+5", "quiz finds no record with > after statement 1 (from record 19 of LESN.DAT)"},
@@ -462,6 +542,14 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
                         line.erase(0, colon + 2);
                     EXPECT_EQ(line.substr(0, line.find(' ')), keyword) << f.text();
                 }
+            } else if (f.file == "course.toml") {
+                // At the line of the key the finding is about.
+                EXPECT_EQ(f.source, (src / f.file).string());
+                const auto lines = sourceLines(course.settings);
+                ASSERT_GE(f.line, 1) << f.text();
+                const std::string_view line = lines[static_cast<std::size_t>(f.line - 1)];
+                EXPECT_EQ(f.message.substr(0, f.message.find_first_of(" :")), line.substr(0, line.find_first_of(" =")))
+                    << f.text();
             } else {
                 EXPECT_EQ(f.source, (src / f.file).string());
                 EXPECT_EQ(f.line, 0);

@@ -1,7 +1,8 @@
 // Every screen of the demo course is readable: on every snapshot of both
 // walkthroughs, each cell that shows a character has a WCAG 2 contrast ratio of
 // its foreground and background colours (relative luminance of the CGA colours)
-// of at least 4.5:1 on text screens and 3:1 on graphics screens. Lines, blocks and
+// of at least 4.5:1 on text screens and 3:1 on graphics screens, the rule of
+// platform/colour_contrast.hpp that `salescourse check` applies too. Lines, blocks and
 // shades are shapes, not text: they are held to the 3:1 of graphical objects. A
 // full block shows no background, so it has no contrast of its own.
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "demo_walkthrough.hpp"
 #include "display_images.hpp"
 #include "platform/cga_colours.hpp"
+#include "platform/colour_contrast.hpp"
 #include "platform/cp437.hpp"
 #include "platform/font.hpp"
 
@@ -47,19 +49,7 @@ const Exception kExceptions[] = {
     {"worksheet", 5, 7, "lines of the worksheet picture that the font reads as underscores"},
 };
 
-double channel(std::uint32_t value) {
-    const double c = static_cast<double>(value & 255) / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(std::uint32_t rgb) {
-    return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
-}
-
-double contrast(std::uint32_t a, std::uint32_t b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+double contrast(std::uint32_t a, std::uint32_t b) { return contrastRatio(a, b); }
 
 bool isShape(std::uint8_t ch) { return ch >= 176 && ch <= 223; }
 bool isBlank(std::uint8_t ch) { return ch == 0 || ch == ' ' || ch == 255 || ch == 219; }
@@ -168,7 +158,7 @@ TEST_P(DemoContrast, EveryCharacterOnEveryScreenStandsOutFromItsGround) {
         std::map<std::tuple<int, std::uint32_t, std::uint32_t>, std::string> failures;
         for (const auto& cell : cells) {
             if (isBlank(cell.ch) || excepted(name, cell, used)) continue;
-            const double least = isShape(cell.ch) || graphics ? 3.0 : 4.5;
+            const double least = isShape(cell.ch) || graphics ? kLeastGraphicsContrast : kLeastTextContrast;
             const double ratio = contrast(cell.fg, cell.bg);
             if (ratio >= least) continue;
             std::string& text = failures[{cell.row, cell.fg, cell.bg}];

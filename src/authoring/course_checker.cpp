@@ -17,11 +17,15 @@
 #include "authoring/helpbox_converter.hpp"
 #include "authoring/name_set.hpp"
 #include "authoring/page_wrap.hpp"
+#include "authoring/program_colours.hpp"
 #include "authoring/program_needs.hpp"
 #include "authoring/script_format.hpp"
 #include "display/display_programs.hpp"
 #include "driver/driver_programs.hpp"
 #include "quiz/quiz_programs.hpp"
+#include "platform/cga_colours.hpp"
+#include "platform/colour_contrast.hpp"
+#include "platform/graphics_screen.hpp"
 #include "platform/temporary_folder.hpp"
 #include "state/prompt_place.hpp"
 #include "state/record_text.hpp"
@@ -129,6 +133,9 @@ public:
         checkEntry();
         for (const Command& c : commands_) checkCommand(c);
         flow();
+        // The programs paint their texts in the palette's slots and a few fixed colours.
+        for (const std::string& problem : programContrastProblems(course_.settings().palette, launched_))
+            report(kSettingsFile, 0, problem);
         if (chartProgramLaunched_) {
             const auto& p = course_.settings().palette;
             if (p[5] != 9 - p[2]) {
@@ -343,6 +350,7 @@ private:
                                   ", which is not in the course's program table");
                 } else {
                     if (usesChartColours(program)) chartProgramLaunched_ = true;
+                    launched_.insert(program);
                     checkHandBackPrompt(c, program);
                 }
                 break;
@@ -760,6 +768,67 @@ private:
             problem = pageFit(lines, p, p[1] == "C");
         }
         if (!problem.empty()) report(c, what + problem);
+        checkPageColours(c, p, lines);
+    }
+
+    // The colours a page shows its words in against its background: the colour
+    // table's text colour (entry 3), the entries its colour codes pick and its
+    // prompt's, or on the graphics screen the palette's colours 1-3 over colour 0.
+    // A page on the current screen (kind D) takes colours this check cannot see.
+    void checkPageColours(const Command& c, const Operands& p, const std::vector<std::string>& lines) {
+        const std::string_view kind = p[1];
+        if (kind != "A" && kind != "B" && kind != "C") return;
+        const bool graphics = kind == "A";
+        const int background = static_cast<int>(readNumber(p[4])) & 15;
+        std::map<int, std::vector<std::string>> uses;  // colour table entry (graphics: colour) to what shows in it
+        uses[3] = {"its text"};
+        if (p[9] == "I") uses[3].push_back("its heading");
+        const bool plain = (c.code == 2 ? p[14] : p[16]) == "X";
+        for (const std::string& line : lines) {
+            for (std::size_t i = 0; !plain && i < line.size(); ++i) {
+                const int code = static_cast<unsigned char>(line[i]);
+                if (code < 228 || code >= 231) continue;  // {c3} is the text's own colour
+                std::size_t end = line.find_first_of(" \"", i + 1);
+                std::string word = line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+                auto& use = uses[code - 228];
+                if (use.empty()) use.push_back("the coloured words (\"" + word + "\")");
+            }
+        }
+        const bool prompted = c.code == 2 || readNumber(p[11]) > 0;
+        const long promptColour = readNumber(p[13]);
+        if (prompted && promptColour >= 0 && promptColour <= 3) {
+            uses[static_cast<int>(promptColour)].push_back("its prompt");
+        }
+        GraphicsScreen screen;
+        screen.setPalette(p[2] == "F" ? GraphicsPalette::Palette1 : p[2] == "E" ? GraphicsPalette::BurstOff
+                                                                               : GraphicsPalette::Palette0);
+        screen.setBackground(background);
+        for (const auto& [entry, parts] : uses) {
+            std::string what;
+            for (std::size_t i = 0; i < parts.size(); ++i)
+                what += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+            std::uint32_t fg = 0, bg = 0;
+            std::string pair;
+            if (graphics) {
+                fg = screen.rgb(entry);
+                bg = screen.rgb(0);
+                pair = "graphics colour " + std::to_string(entry) + " of palette " + std::string(p[2]) + " on " +
+                       colourName(background, "colour 0");
+            } else {
+                const int colour = entry == 0 ? 0 : static_cast<int>(numberAt(p[3], 2 * entry - 1, 2)) & 15;
+                fg = cgaColour(colour);
+                bg = cgaColour(background & 7);
+                pair = colourName(colour, "colour table entry " + std::to_string(entry)) + " on " +
+                       colourName(background & 7, "the background");
+            }
+            const double least = graphics ? kLeastGraphicsContrast : kLeastTextContrast;
+            const double ratio = contrastRatio(fg, bg);
+            if (ratio >= least) continue;
+            char figures[64];
+            std::snprintf(figures, sizeof figures, "%.2f:1, under %.1f:1", ratio, least);
+            report(c, (c.code == 2 ? "the question shows " : "the page shows ") + what + " in " + pair + ": " +
+                          figures);
+        }
     }
 
     void checkMenuItems(const Command& c, const CourseText& text, long first, long last) {
@@ -825,6 +894,7 @@ private:
     std::map<long, std::size_t> index_;  // first record to command
     std::vector<long> entryPoints_;
     bool chartProgramLaunched_ = false;
+    std::set<std::string> launched_;  // the programs the script launches
 };
 
 }  // namespace
@@ -872,6 +942,25 @@ std::vector<std::string> textLinesOf(const std::string& message, const SourceMap
     return out;
 }
 
+// The line of course.toml that sets what a finding of the settings is about:
+// the key its message begins with ("palette: ...", "[programs] ...",
+// "endPromptKey is ..."); 0 when the file does not set it (a default).
+long settingsLineOf(const std::string& message, const fs::path& settingsFile) {
+    const std::size_t end = message.find_first_of(" :");
+    const std::string key = message.substr(0, end);
+    if (key.empty()) return 0;
+    std::ifstream in(settingsFile);
+    std::string line;
+    for (long n = 1; std::getline(in, line); ++n) {
+        const std::size_t at = line.find_first_not_of(" \t");
+        if (at == std::string::npos || line.compare(at, key.size(), key) != 0) continue;
+        if (key.front() == '[') return n;
+        const std::size_t after = line.find_first_not_of(" \t", at + key.size());
+        if (after != std::string::npos && line[after] == '=') return n;
+    }
+    return 0;
+}
+
 std::vector<Finding> checkSources(const fs::path& sourceDir) {
     AuthoringReport report;
     SourceMap sources;
@@ -889,6 +978,7 @@ std::vector<Finding> checkSources(const fs::path& sourceDir) {
         auto it = sources.find(f.file);
         if (it == sources.end()) {
             f.source = (sourceDir / f.file).string();  // course.toml, which is its own source
+            if (f.file == kSettingsFile) f.line = settingsLineOf(f.message, sourceDir / kSettingsFile);
             continue;
         }
         f.source = it->second.source;
@@ -896,6 +986,7 @@ std::vector<Finding> checkSources(const fs::path& sourceDir) {
         if (f.record >= 1 && static_cast<std::size_t>(f.record) <= lines.size())
             f.line = lines[static_cast<std::size_t>(f.record - 1)];
         f.textLines = textLinesOf(f.message, sources);
+        if (f.file == kSettingsFile) f.line = settingsLineOf(f.message, sourceDir / kSettingsFile);
     }
     return findings;
 }
