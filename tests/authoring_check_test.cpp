@@ -38,6 +38,7 @@ struct Course {
         "header1 text=\"CHECK TEST\"\n"
         "entry name=START to=start\n"
         "start:\n"
+        "launch text=0-0 program=NAME\n"  // the learner's names for the fill-ins
         "open-text file=LESN\n" +
         kLayout +
         "\n"
@@ -251,20 +252,23 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
         std::string label;  // the record of this label, or a number
         std::string message;
         std::function<void()> files = nullptr;
-        std::size_t findings = 1;  // the one of `message` is the last of them
+        std::size_t findings = 1;  // the one of `message` among them
     };
     const std::vector<Case> cases = {
-        {"a goto into a command's second record", [](Course& c) { replace(c.script, "goto to=rate", "goto to=6"); },
-         "LESSON.SCR", "yes+4", "the goto goes to record 6, which is not the first record of a command"},
+        {"a goto into a command's second record", [](Course& c) { replace(c.script, "goto to=rate", "goto to=5"); },
+         "LESSON.SCR", "yes+4", "the goto goes to record 5, which is not the first record of a command"},
         {"a branch past the script", [](Course& c) { replace(c.script, "to=rate,0", "to=rate,900"); }, "LESSON.SCR",
          "no+4", "the branch goes to record 900, outside the script's records 1-"},
-        {"a question key to record 0", [](Course& c) { replace(c.script, "to=yes,no", "to=yes,0"); }, "LESSON.SCR",
-         "ask", "the question's key N goes to record 0"},
+        {"a question key to record 0, which leaves the page of N unreached",
+         [](Course& c) { replace(c.script, "to=yes,no", "to=yes,0"); }, "LESSON.SCR", "no",
+         "nothing leads to this page: no way from the entry section or a bookmark, through gotos, branches, question "
+         "keys and launches, reaches it",
+         nullptr, 2},  // after "the question's key N goes to record 0"
         {"no entry section", [](Course& c) { replace(c.script, "entry name=START to=start", "entry name=START to=0"); },
          "LESSON.SCR", "3", "names no entry section"},
         {"an entry inside a command",
-         [](Course& c) { replace(c.script, "entry name=START to=start", "entry name=START to=6"); }, "LESSON.SCR", "3",
-         "the entry section goes to record 6, which is not the first record of a command"},
+         [](Course& c) { replace(c.script, "entry name=START to=start", "entry name=START to=5"); }, "LESSON.SCR", "3",
+         "the entry section goes to record 5, which is not the first record of a command"},
         {"a text range past the text file", [](Course& c) { replace(c.script, "page text=yes", "page text=14-40"); },
          "LESSON.SCR", "yes", "the page's text is records 14-40, outside LESN.DAT's records 1-"},
         {"a page longer than its area",
@@ -290,7 +294,8 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
         {"a question's own prompt without %", [](Course& c) { replace(c.text, "> Type Y or N: %", "> Type Y or N:"); },
          "LESSON.SCR", "ask", "has no % for the cursor"},
         {"a question with one key", [](Course& c) { replace(c.script, "keys=YN to=yes,no", "keys=Y to=yes"); },
-         "LESSON.SCR", "ask", "the question has 1 key; a question needs at least two"},
+         "LESSON.SCR", "ask", "the question has 1 key; a question needs at least two", nullptr,
+         2},  // and the page of N, which nothing leads to now, after it
         {"a layout recalled from an empty slot",
          [](Course& c) {
              replace(c.script,
@@ -344,6 +349,46 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
         {"a quiz without its ten blocks",
          [](Course& c) { replace(c.script, "launch program=NAME", "launch text=end program=QUIZ"); }, "LESSON.SCR",
          "rate+5", "quiz finds no record with > after statement 1 (from record 19 of LESN.DAT)"},
+        {"a quiz answer key longer than its statements",
+         [](Course& c) {
+             replace(c.script, "launch program=NAME", "launch text=quiz program=QUIZ");
+             c.text += "@block quiz\n> One.\n> Comment one.\n> Two.\n> Comment two.\n>\n";
+             c.settings = "quizAnswerKey = \"TFT\"\n" + c.settings;
+         },
+         "LESSON.SCR", "rate+5",
+         "quiz asks one statement for each letter of quizAnswerKey \"TFT\" (3 letters), but its text from record 20 "
+         "of LESN.DAT holds 2 statements and comments: give quizAnswerKey 2 letters or add the statements"},
+        {"a typical objective list that stops short of record 493",
+         [&](Course& c) {
+             replace(c.script, "launch program=NAME", "launch program=OBFP");
+             c.text += "@record 367\n";
+             for (int i = 0; i < 100; ++i) c.text += "14A typical objective\n";
+         },
+         "LESSON.SCR", "rate+5",
+         "obfprod reads the typical objective list from records 367-493 of LESN.DAT, which ends at record 466: all "
+         "127 records must be there, so pad the list to record 493",
+         [&] {
+             for (const char* h : {"OBJE.HLP", "BENE.HLP", "FEAT.HLP"}) helpBox(h, 3, 10);
+         }},
+        {"a fill-in before any namecopy",
+         [](Course& c) {
+             replace(c.script, "launch text=0-0 program=NAME\n", "");
+             replace(c.script, "page text=welcome", "hello: page text=welcome");
+         },
+         "LESSON.SCR", "hello",
+         "the page's text (LESN.DAT record 3) shows the fill-in &9, but no namecopy may have run before it, so the "
+         "learner sees it blank: add the namecopy launch (launch program=NAME) before the first fill-in"},
+        {"a page on the graphics screen wider than it",
+         [](Course& c) {
+             replace(c.script, "yes: page text=yes kind=B palette=F colours=14,3,15 background=1 border=1 "
+                               "clear=1,1,1,1 area=4,4,18,36",
+                     "yes: set-screen kind=A palette=F colours=0,0,0 background=0 border=0\n"
+                     "wide: page text=yes kind=D palette=F colours=14,3,15 background=1 border=1 clear=1,1,1,1 "
+                     "area=4,4,18,60");
+         },
+         "LESSON.SCR", "wide",
+         "the page's text (LESN.DAT records 9-9): its text area (rows 4-18, columns 4-60) is not on the graphics "
+         "screen (40 columns)"},
         {"an image larger than its buffer",
          [](Course& c) {
              replace(c.script, "launch program=NAME", "load-image file=LOGO buffer=1\nlaunch program=NAME");
@@ -513,9 +558,12 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
         if (sign != std::string::npos) record += std::stol(c.label.substr(sign));
         const auto findings = checkCourse(courseDir);
         ASSERT_EQ(findings.size(), c.findings) << all(findings);
-        EXPECT_EQ(findings.back().file, c.file);
-        EXPECT_EQ(findings.back().record, record) << all(findings);
-        EXPECT_NE(findings.back().message.find(c.message), std::string::npos) << all(findings);
+        const auto found = std::find_if(findings.begin(), findings.end(), [&](const Finding& f) {
+            return f.message.find(c.message) != std::string::npos;
+        });
+        ASSERT_NE(found, findings.end()) << all(findings);
+        EXPECT_EQ(found->file, c.file);
+        EXPECT_EQ(found->record, record) << all(findings);
 
         // As sources: the same findings, each at the source of its file, a script
         // finding at the line of the command that begins at its record.
@@ -560,13 +608,13 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
 
 TEST_F(CourseCheck, FindingsInSourcesNameTheSourceFileAndLine) {
     Course c;
-    replace(c.script, "goto to=rate", "goto to=6");
+    replace(c.script, "goto to=rate", "goto to=5");
     make(c);
     const fs::path src = makeSources(c);
     const auto findings = checkCourse(src);
     ASSERT_EQ(findings.size(), 1u) << all(findings);
     EXPECT_EQ(findings[0].text(), (src / "LESSON.script").string() +
-                                      ":12: the goto goes to record 6, which is not the first record of a command "
+                                      ":13: the goto goes to record 5, which is not the first record of a command "
                                       "(LESSON.SCR, record " +
                                       std::to_string(findings[0].record) + ")");
 
@@ -589,13 +637,13 @@ TEST_F(CourseCheck, FindingsInSourcesNameTheSourceFileAndLine) {
     }
 
     // A source that does not build is the one finding, at its line.
-    replace(c.script, "goto to=6", "goto to=rate");
+    replace(c.script, "goto to=5", "goto to=rate");
     replace(c.script, "bookmark\nopen-text file=LESN", "bookmark\nopen-text file=LE");
     test::writeFile(src / "LESSON.script", c.script);
     const auto broken = checkCourse(src);
     ASSERT_EQ(broken.size(), 1u) << all(broken);
     EXPECT_EQ(broken[0].text(), (src / "LESSON.script").string() +
-                                    ":8: file=LE: a course file is named by four characters, not 2 (the course would "
+                                    ":9: file=LE: a course file is named by four characters, not 2 (the course would "
                                     "look for \"LE  \")");
     EXPECT_EQ(WEXITSTATUS(std::system((std::string(SALESCOURSE_BINARY) + " check '" + src.string() + "' >/dev/null").c_str())), 1);
 
@@ -611,7 +659,7 @@ TEST_F(CourseCheck, FindingsInSourcesNameTheSourceFileAndLine) {
 
 TEST_F(CourseCheck, TheCommandExitsWithOneOnFindings) {
     Course c;
-    replace(c.script, "goto to=rate", "goto to=6");
+    replace(c.script, "goto to=rate", "goto to=5");
     make(c);
     const std::string out = (root / "out.txt").string();
     const int status =

@@ -48,6 +48,12 @@ constexpr int kScreenWidth = 320, kScreenHeight = 200;
 constexpr int kNoText = 0;   // no text file is open; an image buffer holds nothing
 constexpr int kMissing = 1;  // the open-text or load-image named a file the course lacks (reported there)
 const std::string kNoTextName, kMissingName = "?";
+// The screens a command may find (Flow::screens), by screen kind.
+constexpr std::size_t kGraphics = 0, kNarrow = 1, kWide = 2, kUnknownScreen = 3;
+
+std::size_t screenOfKind(std::string_view kind) {
+    return kind == "A" ? kGraphics : kind == "B" ? kNarrow : kind == "C" ? kWide : kUnknownScreen;
+}
 
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -79,12 +85,15 @@ struct Flow {
     std::bitset<kLayoutSlots> slots;  // the layout slots surely defined in this run of the driver
     bool menuLoaded = false;          // a menu-load surely ran in this run of the driver
     std::array<NameSet, 4> buffers;   // the images each image buffer may hold (kNoText: none)
+    std::bitset<4> screens;           // the screens that may stand: kGraphics, kNarrow, kWide, kUnknownScreen
+    bool namesCopied = false;         // a namecopy surely ran, so the fill-ins hold the learner's names
 
     static Flow start() {
         Flow f;
         f.reached = true;
         f.texts = NameSet(kNoText);
         for (auto& b : f.buffers) b = NameSet(kNoText);
+        f.screens.set(kUnknownScreen);
         return f;
     }
 
@@ -99,6 +108,9 @@ struct Flow {
         changed = changed || joinedSlots != slots || (menuLoaded && !o.menuLoaded);
         slots = joinedSlots;
         menuLoaded = menuLoaded && o.menuLoaded;
+        changed = changed || (screens | o.screens) != screens || (namesCopied && !o.namesCopied);
+        screens |= o.screens;
+        namesCopied = namesCopied && o.namesCopied;
         for (std::size_t i = 0; i < buffers.size(); ++i) changed = buffers[i].insertAll(o.buffers[i]) || changed;
         return changed;
     }
@@ -106,6 +118,8 @@ struct Flow {
     // The driver starts again after an exercise: its own layouts, menu and buffers 1 to 3 are gone.
     void driverRestarts() {
         slots.reset();
+        screens.reset();
+        screens.set(kUnknownScreen);  // the program's own
         menuLoaded = false;
         for (std::size_t i = 1; i < buffers.size(); ++i) buffers[i] = NameSet(kNoText);
     }
@@ -256,7 +270,10 @@ private:
             return;
         }
         const Command entryCommand{kEntryRecord, 1, -1, records_[kEntryRecord - 1]};
-        if (checkTarget(entryCommand, entry, "the entry section")) entryPoints_.push_back(entry);
+        if (checkTarget(entryCommand, entry, "the entry section")) {
+            entryPoints_.push_back(entry);
+            entryFound_ = true;
+        }
     }
 
     Operands operands(long code, std::string_view text) const {
@@ -466,7 +483,13 @@ private:
             if (it == index_.end()) return;
             if (at[it->second].join(f)) work.push_back(it->second);
         };
-        for (long e : entryPoints_) reach(e, Flow::start());
+        // The course resumes after a bookmark with the state block it saved: the
+        // fill-ins namecopy made then are still there.
+        for (std::size_t e = 0; e < entryPoints_.size(); ++e) {
+            Flow start = Flow::start();
+            start.namesCopied = e > 0 || entryPoints_[0] != entryPoints_[e];
+            reach(entryPoints_[e], start);
+        }
         while (!work.empty()) {
             const std::size_t i = work.front();
             work.pop_front();
@@ -475,6 +498,14 @@ private:
             // Without a text file the course stops at the first command that reads one; the
             // commands after it are not blamed for the same fault.
             if (readsTextFile(c) && f.texts.erase(kNoText)) f.texts.insert(kMissing);
+            // A page, a question, a menu or a set-screen of kind A, B or C leaves its screen standing.
+            if (c.code == 2 || c.code == 6 || c.code == 12 || c.code == 15) {
+                const std::size_t screen = screenOfKind(operands(c.code, c.text)[1]);
+                if (screen != kUnknownScreen) {
+                    f.screens.reset();
+                    f.screens.set(screen);
+                }
+            }
             bool fallsThrough = true;
             switch (c.code) {
                 case 0:
@@ -484,8 +515,11 @@ private:
                     break;
                 case 1: {
                     const std::string program = programOf(c);
-                    fallsThrough = !program.empty() && program != kExitProgram.card.name;
+                    // A launch of a name the table lacks stops the course (its own finding); the
+                    // commands after it are taken as reached, so they are not blamed for it.
+                    fallsThrough = program != kExitProgram.card.name;
                     f.driverRestarts();
+                    if (program == "namecopy") f.namesCopied = true;
                     break;
                 }
                 case 2: {
@@ -541,7 +575,15 @@ private:
             }
         }
         for (std::size_t i = 0; i < commands_.size(); ++i) {
-            if (at[i].reached) checkReached(commands_[i], at[i]);
+            if (at[i].reached) {
+                checkReached(commands_[i], at[i]);
+            } else if (entryFound_ && (commands_[i].code == 2 || commands_[i].code == 6 || commands_[i].code == 15)) {
+                // (Without an entry section the lesson's start is the one finding.)
+                report(commands_[i], std::string("nothing leads to this ") +
+                                         (commands_[i].code == 6 ? "page" : commands_[i].code == 2 ? "question" : "menu") +
+                                         ": no way from the entry section or a bookmark, through gotos, branches, "
+                                         "question keys and launches, reaches it");
+            }
         }
     }
 
@@ -588,7 +630,7 @@ private:
                     c, f, c.code == 2 ? "the question reads its text" : "the page reads its text",
                     [&](const CourseText& text) {
                         if (checkRange(c, text, first, last, c.code == 2 ? "the question's text" : "the page's text"))
-                            checkPage(c, p, text, first, last);
+                            checkPage(c, p, text, first, last, f);
                     });
                 return;
             }
@@ -701,12 +743,14 @@ private:
     // What keeps lines from showing whole in an area of a screen `screenWidth` wide;
     // empty when they fit. An area reaching past the screen's edge writes over
     // what stands at the other side (a box's frame) and is reported as such.
-    static std::string fit(const std::vector<std::string>& lines, const Area& a, long screenWidth) {
+    static std::string fit(const std::vector<std::string>& lines, const Area& a, long screenWidth,
+                           const std::string& screenName = "") {
         if (lines.empty()) return {};
         if (a.top < 1 || a.left < 1 || a.bottom > 25 || a.right > screenWidth || a.bottom < a.top ||
             a.right < a.left) {
             return "its text area (rows " + range(a.top, a.bottom) + ", columns " + range(a.left, a.right) +
-                   ") is not on the " + std::to_string(screenWidth) + "-column screen";
+                   ") is not on " +
+                   (screenName.empty() ? "the " + std::to_string(screenWidth) + "-column screen" : screenName);
         }
         const long rows = a.bottom - a.top + 1, width = a.right - a.left + 1;
         if (static_cast<long>(lines.size()) > rows) {
@@ -722,7 +766,8 @@ private:
         return {};
     }
 
-    std::string pageFit(std::vector<std::string> lines, const Operands& p, bool wide) const {
+    std::string pageFit(std::vector<std::string> lines, const Operands& p, bool wide,
+                        const std::string& screenName = "") const {
         if (wide) lines = joinPairs(lines);
         if (p[9] != "H" && p[9] != "I")
             lines.erase(lines.begin(),
@@ -732,10 +777,29 @@ private:
             if (width < 1) return "its wrap width is 0";
             lines = wrapPageLines(lines, indent, width, course_.fillIns());
         }
-        return fit(lines, areaOf(p[7]), wide ? 80 : 40);
+        return fit(lines, areaOf(p[7]), wide ? 80 : 40, screenName);
     }
 
-    void checkPage(const Command& c, const Operands& p, const CourseText& text, long first, long last) {
+    // A wrapped page's "&" and digit shows a fill-in that namecopy makes: before
+    // any namecopy it is blank ("When  says ...").
+    void checkFillIns(const Command& c, const Operands& p, const CourseText& text, long first, long last,
+                      const Flow& f) {
+        if (f.namesCopied || numberAt(p[8], 1, 2) == 0) return;
+        for (long r = first; r <= last; ++r) {
+            const std::string& record = text.record(r);
+            for (std::size_t i = 0; i + 1 < record.size(); ++i) {
+                if (record[i] != '&' || record[i + 1] < '0' || record[i + 1] > '9') continue;
+                report(c, std::string(c.code == 2 ? "the question's" : "the page's") + " text (" + text.name +
+                              " record " + std::to_string(r) + ") shows the fill-in &" + record[i + 1] +
+                              ", but no namecopy may have run before it, so the learner sees it blank: add the "
+                              "namecopy launch (launch program=NAME) before the first fill-in");
+                return;
+            }
+        }
+    }
+
+    void checkPage(const Command& c, const Operands& p, const CourseText& text, long first, long last,
+                   const Flow& f) {
         std::vector<std::string> lines;
         for (long r = first; r <= last; ++r) lines.push_back(text.record(r));
         const std::string what = (c.code == 2 ? "the question's text (" : "the page's text (") + text.name +
@@ -761,7 +825,12 @@ private:
         }
         // A page on the current screen ("D") is laid out for the screen it finds; it fits when it fits either.
         std::string problem;
-        if (p[1] == "D") {
+        const bool knownScreen = f.screens.count() == 1 && !f.screens.test(kUnknownScreen);
+        if (p[1] == "D" && knownScreen) {
+            // The screen the page finds is known: the one the command before it left.
+            problem = f.screens.test(kGraphics) ? pageFit(lines, p, false, "the graphics screen (40 columns)")
+                                                : pageFit(lines, p, f.screens.test(kWide));
+        } else if (p[1] == "D") {
             const std::string narrow = pageFit(lines, p, false), wide = pageFit(lines, p, true);
             problem = narrow.empty() || wide.empty() ? std::string() : narrow;
         } else {
@@ -769,6 +838,7 @@ private:
         }
         if (!problem.empty()) report(c, what + problem);
         checkPageColours(c, p, lines);
+        checkFillIns(c, p, text, first, last, f);
     }
 
     // The colours a page shows its words in against its background: the colour
@@ -895,6 +965,7 @@ private:
     std::vector<long> entryPoints_;
     bool chartProgramLaunched_ = false;
     std::set<std::string> launched_;  // the programs the script launches
+    bool entryFound_ = false;         // the entry record names the first record of a command
 };
 
 }  // namespace

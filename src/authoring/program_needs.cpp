@@ -145,6 +145,14 @@ private:
             const auto found = c_.find(name, l_.scriptFile, l_.record);
             if (!found) report("shows the help box " + name + ", which the course folder does not have");
         }
+        if (kTypicalFirst <= text().count() && text().count() < kTypicalLast) {
+            // The list is there but short: the program reads every record up to the last.
+            report("reads the typical objective list from records " + std::to_string(kTypicalFirst) + "-" +
+                   std::to_string(kTypicalLast) + " of " + text().name + ", which ends at record " +
+                   std::to_string(text().count()) + ": all " + std::to_string(kTypicalLast - kTypicalFirst + 1) +
+                   " records must be there, so pad the list to record " + std::to_string(kTypicalLast));
+            return;
+        }
         if (!needRecords(kTypicalFirst, kTypicalLast, "the typical objective list")) return;
         for (long r = kTypicalFirst; r <= kTypicalLast; ++r) {
             const std::string& record = text().record(r);
@@ -211,8 +219,18 @@ private:
 
     void quizBlocks() {
         long at = l_.first;
-        const int statements = static_cast<int>(c_.settings().programTexts.quizAnswerKey.size());
+        const std::string& key = c_.settings().programTexts.quizAnswerKey;
+        const int statements = static_cast<int>(key.size());
         for (int q = 1; q <= statements; ++q) {
+            // Past the last whole statement and comment, a key longer than the quiz.
+            if (q > 1 && (!text().has(at) || !blockEnd(at) || !blockEnd(*blockEnd(at)))) {
+                report("asks one statement for each letter of quizAnswerKey \"" + key + "\" (" +
+                       std::to_string(statements) + " letters), but its text from record " +
+                       std::to_string(l_.first) + " of " + text().name + " holds " + std::to_string(q - 1) +
+                       " statement" + (q == 2 ? "" : "s") + " and comment" + (q == 2 ? "" : "s") +
+                       ": give quizAnswerKey " + std::to_string(q - 1) + " letters or add the statements");
+                return;
+            }
             const auto statement = blocks(at, 1, quiz::kStatementPlace.rows(), "statement " + std::to_string(q));
             if (!statement) return;
             const auto comment = blocks(*statement, 1, quiz::kCommentPlace.rows(), "comment " + std::to_string(q));
