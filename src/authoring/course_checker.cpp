@@ -24,6 +24,7 @@
 #include "driver/driver_programs.hpp"
 #include "quiz/quiz_programs.hpp"
 #include "platform/cga_colours.hpp"
+#include "platform/cp437.hpp"
 #include "platform/colour_contrast.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/temporary_folder.hpp"
@@ -159,6 +160,28 @@ public:
             }
         }
     }
+
+    // After run(): the script's commands as the map draws them.
+    CourseFlow flowOf() const {
+        CourseFlow out;
+        out.title = course_.settings().title;
+        out.lessons = course_.settings().lessons;
+        out.entry = entryFound_ ? entryPoints_.front() : 0;
+        for (std::size_t i = 0; i < commands_.size(); ++i) {
+            const Command& c = commands_[i];
+            FlowStep step;
+            step.record = c.record;
+            step.code = c.code;
+            step.reached = i < reached_.size() && reached_[i];
+            if (c.code == 1) step.program = programOf(c);
+            if (auto it = firstLines_.find(c.record); it != firstLines_.end()) step.firstLine = cp437::toUtf8(it->second);
+            if (i < next_.size()) step.next.assign(next_[i].begin(), next_[i].end());
+            step.where = script_ + ", record " + std::to_string(c.record);
+            out.steps.push_back(std::move(step));
+        }
+        return out;
+    }
+    const std::string& scriptName() const { return script_; }
 
 private:
     void report(const std::string& file, long record, const std::string& message) {
@@ -477,8 +500,12 @@ private:
             if (c.code == 16 && &c != &commands_.back()) entryPoints_.push_back((&c + 1)->record);
         }
         std::vector<Flow> at(commands_.size());
+        next_.assign(commands_.size(), {});
         std::deque<std::size_t> work;
-        auto reach = [&](long record, const Flow& f) {
+        std::size_t current = 0;  // the command whose ways out are followed
+        bool fromCommand = false;
+        auto reach = [&](long record, const Flow& f, const std::string& label = "") {
+            if (fromCommand) next_[current].emplace(record, label);
             auto it = index_.find(record);
             if (it == index_.end()) return;
             if (at[it->second].join(f)) work.push_back(it->second);
@@ -493,6 +520,8 @@ private:
         while (!work.empty()) {
             const std::size_t i = work.front();
             work.pop_front();
+            current = i;
+            fromCommand = true;
             const Command& c = commands_[i];
             Flow f = at[i];
             // Without a text file the course stops at the first command that reads one; the
@@ -508,11 +537,19 @@ private:
             }
             bool fallsThrough = true;
             switch (c.code) {
-                case 0:
+                case 0: {
+                    // The entry record names the section of the last bookmark passed: any of them
+                    // may be it. The map draws the way back to the start of this lesson.
                     f.texts = NameSet(kNoText);
+                    fromCommand = false;
                     for (long e : entryPoints_) reach(e, f);
+                    long lessonStart = entryFound_ ? entryPoints_.front() : 0;
+                    for (std::size_t e = entryFound_ ? 1 : 0; e < entryPoints_.size(); ++e)
+                        if (entryPoints_[e] <= c.record) lessonStart = std::max(lessonStart, entryPoints_[e]);
+                    if (lessonStart != 0) next_[i].emplace(lessonStart, "restart");
                     fallsThrough = false;
                     break;
+                }
                 case 1: {
                     const std::string program = programOf(c);
                     // A launch of a name the table lacks stops the course (its own finding); the
@@ -527,7 +564,7 @@ private:
                     while (!keys.empty() && keys.back() == ' ') keys.pop_back();
                     const std::size_t k = keys.size() / 5;
                     for (std::size_t key = 1; key <= k; ++key)
-                        reach(numberAt(keys, static_cast<long>(k + 4 * key - 3), 4), f);
+                        reach(numberAt(keys, static_cast<long>(k + 4 * key - 3), 4), f, std::string(1, keys[key - 1]));
                     fallsThrough = false;
                     break;
                 }
@@ -538,11 +575,14 @@ private:
                 case 4:
                     f.menuLoaded = true;
                     break;
-                case 7:
-                    for (long target : branchTargets(c)) {
-                        if (target != 0) reach(target, f);
+                case 7: {
+                    const std::string element = std::to_string(numberAt(c.text, 5, 2));
+                    const auto targets = branchTargets(c);
+                    for (std::size_t j = 0; j < targets.size(); ++j) {
+                        if (targets[j] != 0) reach(targets[j], f, "answers[" + element + "] = " + std::to_string(j + 1));
                     }
                     break;
+                }
                 case 8: {
                     const std::string name(columns(c.text, 11, 4));
                     if (name != "xxxx") {
@@ -569,11 +609,13 @@ private:
             }
             if (!fallsThrough) continue;
             if (i + 1 < commands_.size()) {
-                reach(commands_[i + 1].record, f);
+                reach(commands_[i + 1].record, f, c.code == 7 ? "else" : "");
             } else {
                 report(c, "the script ends after this command: the driver would read past its last record");
             }
         }
+        reached_.assign(commands_.size(), false);
+        for (std::size_t i = 0; i < commands_.size(); ++i) reached_[i] = at[i].reached;
         for (std::size_t i = 0; i < commands_.size(); ++i) {
             if (at[i].reached) {
                 checkReached(commands_[i], at[i]);
@@ -802,6 +844,7 @@ private:
                    const Flow& f) {
         std::vector<std::string> lines;
         for (long r = first; r <= last; ++r) lines.push_back(text.record(r));
+        if (firstLines_[c.record].empty()) firstLines_[c.record] = firstShownLine(lines);
         const std::string what = (c.code == 2 ? "the question's text (" : "the page's text (") + text.name +
                                  " records " + range(first, last) + "): ";
         if (c.code == 2) {
@@ -966,6 +1009,30 @@ private:
     bool chartProgramLaunched_ = false;
     std::set<std::string> launched_;  // the programs the script launches
     bool entryFound_ = false;         // the entry record names the first record of a command
+    std::vector<std::set<std::pair<long, std::string>>> next_;  // by command: where the lesson goes on
+    std::vector<bool> reached_;                                 // by command: a way reaches it
+    std::map<long, std::string> firstLines_;                     // by record: a page's first line of text
+
+    // The first line with words, colour codes and fill-in markers as the page shows them.
+    std::string firstShownLine(const std::vector<std::string>& lines) const {
+        for (const std::string& line : lines) {
+            std::string shown;
+            for (std::size_t k = 0; k < line.size(); ++k) {
+                const char ch = line[k];
+                if (ch == '&' && k + 1 < line.size() && line[k + 1] >= '0' && line[k + 1] <= '9') {
+                    shown += course_.fillIns()[static_cast<std::size_t>(line[++k] - '0')];
+                } else {
+                    shown += static_cast<unsigned char>(ch) >= 228 ? ' ' : ch;
+                }
+            }
+            const auto from = shown.find_first_not_of(" >");
+            if (from == std::string::npos) continue;
+            shown = shown.substr(from);
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            return shown;
+        }
+        return {};
+    }
 };
 
 }  // namespace
@@ -1063,6 +1130,62 @@ std::vector<Finding> checkSources(const fs::path& sourceDir) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string folderName(const fs::path& dir) {
+    fs::path normal = fs::absolute(dir).lexically_normal();
+    if (normal.filename().empty()) normal = normal.parent_path();
+    return normal.filename().string();
+}
+
+CourseFlow builtCourseFlow(const fs::path& courseDir, std::string* scriptName = nullptr) {
+    Findings findings;
+    CourseSettings settings;
+    try {
+        settings = loadCourseSettings(courseDir);
+    } catch (const SettingsError& e) {
+        throw std::runtime_error(e.what());
+    }
+    Checker checker(courseDir, settings, findings);
+    checker.run();
+    if (scriptName) *scriptName = checker.scriptName();
+    return checker.flowOf();
+}
+
+}  // namespace
+
+CourseFlow courseFlow(const fs::path& courseDir) {
+    std::error_code ec;
+    if (!fs::is_directory(courseDir, ec)) throw std::runtime_error("no course folder at " + courseDir.string());
+    if (!holdsCourseSources(courseDir)) {
+        CourseFlow flow = builtCourseFlow(courseDir);
+        if (flow.title.empty()) flow.title = folderName(courseDir);
+        return flow;
+    }
+    AuthoringReport report;
+    SourceMap sources;
+    std::map<std::string, std::string> files;
+    try {
+        files = buildCourseFiles(courseDir, report, &sources);
+    } catch (const AuthoringError& e) {
+        throw std::runtime_error(e.what());
+    }
+    const TemporaryFolder built("salescourse-map", "for the map");
+    for (const auto& [name, bytes] : files) writeFileAtomically(built.path() / name, bytes);
+    std::string script;
+    CourseFlow flow = builtCourseFlow(built.path(), &script);
+    // The course's name when course.toml gives none is its folder's: the sources' folder, not the one built aside.
+    if (flow.title.empty()) flow.title = folderName(courseDir);
+    auto it = sources.find(script);
+    if (it == sources.end()) return flow;
+    for (FlowStep& step : flow.steps) {
+        const auto& lines = it->second.recordLines;
+        if (step.record >= 1 && static_cast<std::size_t>(step.record) <= lines.size())
+            step.where = it->second.source + ":" + std::to_string(lines[static_cast<std::size_t>(step.record - 1)]);
+    }
+    return flow;
+}
 
 std::vector<Finding> checkCourse(const fs::path& courseDir) {
     std::error_code ec;
