@@ -32,17 +32,24 @@ struct Exception {
     const char* snapshots;
     int fg, bg;
     const char* why;
+    std::uint8_t only = 0;  // when not 0, the one character it excepts (the chart's marker, 16)
 };
 const Exception kExceptions[] = {
     {"obf", 0, 6, "chart text on the brown block: the chart programs paint the blocks in 6 and 3 before any "
                   "entry, so slot 5 (9 - slot 2) is 6, at 4.0:1"},
     {"obf", 1, 0, "the charts' frame lines: slot 0 is also the forms' ground under their light text, too dark "
                   "a colour for a line on black"},
-    {"obf", 15, 3, "the entry markers and empty fields in the plain-text colour (slot 6), which is white for "
-                   "the text on black, on the cyan block"},
-    {"obf", 14, 3, "the marker being typed (slot 11) and the example chart's markers (slot 14) on the cyan block"},
+    {"obf", 15, 3,
+     "the entry markers in the plain-text colour (slot 6), which is white for the text on black, on the cyan block: "
+     "the markers stand on the brown block too, and no colour reads well on both",
+     16},
+    {"obf", 14, 3,
+     "the marker being typed (slot 11) and the example chart's markers (slot 14) on the cyan block, as on the brown",
+     16},
     {"obfprod-list", 6, 1, "the typical list's box lines are in slot 5, the brown block, on the blue of slot 0"},
-    {"profile", 14, 3, "the form's title is in its entry colour (slot 14) on the title bar of slot 2, a block colour"},
+    {"profile", 14, 3,
+     "the form's title is in its entry colour (slot 14) on the title bar of slot 2, the chart's cyan block; slot 14 "
+     "is also the help line's colour on black, and no colour reads well on both (check leaves it out too)"},
     {"profile", 0, 1, "the title bar's shadow, black on the form's blue"},
     {"profile", 1, 1, "the title bar's shadow, blue on blue"},
     {"worksheet", 3, 7, "lines of the worksheet picture that the font reads as underscores"},
@@ -112,7 +119,8 @@ std::vector<TextCell> graphicsCells(const RgbImage& image) {
 bool excepted(const std::string& snapshot, const TextCell& cell, std::vector<int>& used) {
     for (std::size_t i = 0; i < std::size(kExceptions); ++i) {
         const auto& e = kExceptions[i];
-        if (snapshot.rfind(e.snapshots, 0) == 0 && cgaColour(e.fg) == cell.fg && cgaColour(e.bg) == cell.bg) {
+        if (snapshot.rfind(e.snapshots, 0) == 0 && cgaColour(e.fg) == cell.fg && cgaColour(e.bg) == cell.bg &&
+            (e.only == 0 || e.only == cell.ch)) {
             ++used[i];
             return true;
         }
