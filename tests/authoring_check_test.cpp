@@ -29,7 +29,7 @@ const std::string kLayout =
     "define-layout slot=1 backdrop=1 boxes=1 style=D box1=2,2,20,38 box2=0,0,0,0 hdivider=0,0,0 "
     "vdivider=0,0,0 picture=H picture-at=0,0";
 const std::string kMenu =
-    "kind=B palette=F colours=14,3,15 background=1 border=1 backdrop=1 boxes=2 style=D "
+    "kind=B palette=F colours=0,3,15 background=1 border=1 backdrop=1 boxes=2 style=D "
     "box1=2,2,9,38 box2=12,2,20,38 hdivider=0,0,0 vdivider=0,0,0 picture=H picture-at=0,0";
 
 // A small course that uses most commands and is clean; each case breaks one thing of it.
@@ -208,6 +208,47 @@ TEST_F(CourseCheck, APaletteThatMakesAProgramsTextFaintIsAFindingAtThePalettesLi
     }
     EXPECT_EQ(findings.front().message, "palette: obfprod, obfcust, obfview show the chart's plain text and its questions in "
                                         "dark grey (8, slot 6) on black (0, fixed): 2.82:1, under 4.5:1");
+}
+
+TEST_F(CourseCheck, AMenusHighlightAColourCodePastTheTableAndAFaintTypicalListAreFindings) {
+    {
+        Course c;
+        replace(c.script, "menu text=questions kind=B palette=F colours=0,3,15", "menu text=questions kind=B palette=F colours=14,3,15");
+        const auto labels = make(c);
+        const auto found = checkCourse(courseDir);
+        ASSERT_EQ(found.size(), 1u) << all(found);
+        EXPECT_EQ(found[0].record, labels.at("rate") + 1);
+        EXPECT_EQ(found[0].message, "the menu shows its highlighted item in yellow (14, colour table entry 1) on cyan "
+                                    "(3, colour table entry 2): 2.69:1, under 4.5:1");
+    }
+    {
+        Course c;
+        replace(c.text, "@block yes\nYes.", "@block yes\nYes, {c5}objectives.");
+        const auto labels = make(c);
+        const auto found = checkCourse(courseDir);
+        ASSERT_EQ(found.size(), 1u) << all(found);
+        EXPECT_EQ(found[0].record, labels.at("yes"));
+        EXPECT_EQ(found[0].message, "the text's colour code {c5} picks colour table entry 5, which text screens do not "
+                                    "have (entries 0-3, {c0} to {c3}): the course stops there");
+    }
+    {
+        Course c;
+        replace(c.script, "launch program=NAME", "launch program=OBFP");
+        c.text += "@record 367\n";
+        for (int i = 0; i < 127; ++i) c.text += (i == 40 ? "01" : "15") + std::string("A typical objective\n");
+        const auto labels = make(c);
+        for (const char* h : {"OBJE.HLP", "BENE.HLP", "FEAT.HLP"}) {
+            std::vector<std::uint8_t> payload = {3, 0, 10, 0};
+            payload.resize(4 + 2 * 30, 7);
+            const auto file = makeMemoryImage(payload);
+            test::writeFile(courseDir / h, std::string(file.begin(), file.end()));
+        }
+        const auto found = checkCourse(courseDir);
+        ASSERT_EQ(found.size(), 1u) << all(found);
+        EXPECT_EQ(found[0].message, "obfprod shows the typical objective list's line of record 407 of LESN.DAT in blue "
+                                    "(1, its colour) on blue (1, palette slot 0): 1.00:1, under 4.5:1 (and any other "
+                                    "line so coloured)");
+    }
 }
 
 TEST(ProgramColours, ThePaletteOfTheLaunchedProgramsIsMeasured) {

@@ -472,6 +472,7 @@ private:
             case 15: {
                 const auto p = operands(15, c.text);
                 checkScreenKind(c, p[1], p[2], true);
+                checkMenuColours(c, p);
                 break;
             }
             default:
@@ -884,6 +885,30 @@ private:
         checkFillIns(c, p, text, first, last, f);
     }
 
+    // A questionnaire on a text screen: its questions and items in the colour table's
+    // entry 3 on the background, the highlighted item in entry 1 on entry 2.
+    void checkMenuColours(const Command& c, const Operands& p) {
+        if (p[1] != "B" && p[1] != "C") return;
+        const int background = static_cast<int>(readNumber(p[4])) & 7;
+        const auto entry = [&](int k) { return static_cast<int>(numberAt(p[3], 2 * k - 1, 2)) & 15; };
+        const struct {
+            const char* what;
+            int fg, bg;
+            std::string fgRole, bgRole;
+        } pairs[] = {
+            {"its questions and items", entry(3), background, "colour table entry 3", "the background"},
+            {"its highlighted item", entry(1), entry(2) & 7, "colour table entry 1", "colour table entry 2"},
+        };
+        for (const auto& pair : pairs) {
+            const double ratio = contrastRatio(cgaColour(pair.fg), cgaColour(pair.bg));
+            if (ratio >= kLeastTextContrast) continue;
+            char figures[64];
+            std::snprintf(figures, sizeof figures, "%.2f:1, under %.1f:1", ratio, kLeastTextContrast);
+            report(c, std::string("the menu shows ") + pair.what + " in " + colourName(pair.fg, pair.fgRole) + " on " +
+                          colourName(pair.bg, pair.bgRole) + ": " + figures);
+        }
+    }
+
     // The colours a page shows its words in against its background: the colour
     // table's text colour (entry 3), the entries its colour codes pick and its
     // prompt's, or on the graphics screen the palette's colours 1-3 over colour 0.
@@ -894,18 +919,25 @@ private:
         const bool graphics = kind == "A";
         const int background = static_cast<int>(readNumber(p[4])) & 15;
         std::map<int, std::vector<std::string>> uses;  // colour table entry (graphics: colour) to what shows in it
+        int badCode = 0;                                // a colour code past the colour table's entries
         uses[3] = {"its text"};
         if (p[9] == "I") uses[3].push_back("its heading");
         const bool plain = (c.code == 2 ? p[14] : p[16]) == "X";
         for (const std::string& line : lines) {
             for (std::size_t i = 0; !plain && i < line.size(); ++i) {
                 const int code = static_cast<unsigned char>(line[i]);
+                if (!graphics && code > 231 && badCode == 0) badCode = code;
                 if (code < 228 || code >= 231) continue;  // {c3} is the text's own colour
                 std::size_t end = line.find_first_of(" \"", i + 1);
                 std::string word = line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
                 auto& use = uses[code - 228];
                 if (use.empty()) use.push_back("the coloured words (\"" + word + "\")");
             }
+        }
+        if (badCode != 0) {
+            report(c, "the text's colour code {c" + std::to_string(badCode - 228) + "} picks colour table entry " +
+                          std::to_string(badCode - 228) +
+                          ", which text screens do not have (entries 0-3, {c0} to {c3}): the course stops there");
         }
         const bool prompted = c.code == 2 || readNumber(p[11]) > 0;
         const long promptColour = readNumber(p[13]);

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <iterator>
 
 #include "authoring/helpbox_converter.hpp"
+#include "authoring/program_colours.hpp"
 #include "display/display_programs.hpp"
 #include "forms/form_programs.hpp"
 #include "obf/obf_programs.hpp"
+#include "platform/cga_colours.hpp"
+#include "platform/colour_contrast.hpp"
 #include "platform/display.hpp"
 #include "programs/program_card.hpp"
 #include "quiz/quiz_programs.hpp"
@@ -154,6 +158,7 @@ private:
             return;
         }
         if (!needRecords(kTypicalFirst, kTypicalLast, "the typical objective list")) return;
+        bool faintReported = false;
         for (long r = kTypicalFirst; r <= kTypicalLast; ++r) {
             const std::string& record = text().record(r);
             const long colour = readNumber(record);
@@ -162,6 +167,17 @@ private:
                        " of " + text().name + " as " + std::to_string(colour) +
                        ": a line is a colour 0-15 in two digits, then a text that does not begin with a digit");
                 return;
+            }
+            // Each line in its own colour on the list's box, of palette slot 0.
+            const int ground = static_cast<int>(c_.settings().palette[0]) & 7;
+            const double ratio = contrastRatio(cgaColour(static_cast<int>(colour)), cgaColour(ground));
+            if (!faintReported && ratio < kLeastTextContrast) {
+                char figures[64];
+                std::snprintf(figures, sizeof figures, "%.2f:1, under %.1f:1", ratio, kLeastTextContrast);
+                report("shows the typical objective list's line of record " + std::to_string(r) + " of " +
+                       text().name + " in " + colourName(static_cast<int>(colour), "its colour") + " on " +
+                       colourName(ground, "palette slot 0") + ": " + figures + " (and any other line so coloured)");
+                faintReported = true;
             }
         }
     }
