@@ -226,7 +226,7 @@ TEST_F(TextFrontendInTmux, LinesInTheShellsScreenKeysAsTypedAndTheTerminalGivenB
          demoCourseDir().string() + "' --frontend text --restart --state-dir state; echo status=\\$?; " +
          "stty -a > after.txt; echo fin''ished\"");
     tmux("send-keys -t course Enter");
-    ASSERT_TRUE(waitFor("Press SPACE to continue, Q to quit.")) << pane();
+    ASSERT_TRUE(waitFor("SPACE to go on, Q to start lesson again")) << pane();
     EXPECT_EQ(tmux("display-message -p -t course '#{alternate_on}'"), "0\n") << "the shell's own screen";
     tmux("send-keys -t course Space");
     ASSERT_TRUE(waitFor("Welcome to the course.")) << pane();
@@ -357,9 +357,10 @@ TEST_F(TextWalkthrough, EscReadsThePlayersMenuAndItsLettersWork) {
         "3 of 4: Q  Save and quit: you will resume at lesson 1\n"
         "4 of 4: S  Start again from the beginning\n"
         "Up/Down and Enter, or a letter; Esc: back.\n";
-    const std::size_t opened = said.find("Press SPACE to continue, Q to quit.\n" + menu);
+    const std::string prompt = "SPACE to go on, Q to start lesson again\n";
+    const std::size_t opened = said.find(prompt + menu);
     ASSERT_NE(opened, std::string::npos) << "the menu after the opening's last page:\n" << said;
-    const std::string after = said.substr(opened + menu.size() + 36);
+    const std::string after = said.substr(opened + prompt.size() + menu.size());
     const std::string expected =
         "2 of 4: K  How to use the keys (chosen)\n"
         // Ctrl-R: the menu again, whole.
