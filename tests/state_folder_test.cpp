@@ -4,7 +4,10 @@
 // as a link or read when it is not a regular file.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -114,6 +117,84 @@ TEST_F(StateFolderRuns, ASecondRunOnAFolderInUseStopsAtOnceNamingIt) {
         EXPECT_FALSE(fs::exists(stateDir / "LESSON.SCR")) << "the refused run wrote nothing";
     }
     EXPECT_EQ(play(args()).status, 2) << "the lock goes with the run that held it";
+}
+
+// Starting again (--restart, or the menu's start again: the same start-up) changes
+// three files of the folder. A run killed just before any one of those changes
+// leaves a folder the next run loads, and a bookmark the learner played to still
+// has the results it was saved with: never a bookmark ahead of its results.
+TEST_F(StateFolderRuns, StartingAgainKilledBeforeAnyOfItsStepsNeverLeavesTheBookmarkAheadOfItsResults) {
+    writeScript(script(4, {"16", stop(), "16", stop()}));
+    std::string played = records(script(6, {"16", stop(), "16", stop()}), kScriptRecordLength);
+    CourseState answered;
+    answered.fillIns[4] = "FleetTrack";
+    answered.chartObjectives[1] = "Cut fuel costs";
+    const std::string playedResults = resultsText(answered);
+    const std::string completed = "{\"completed\":\"2027-01-02T10:00:00Z\"}\n";
+    const auto startAgain = [&](StateFolder& folder) {
+        Machine machine;
+        machine.folder = CourseFolder(courseDir, "");
+        CourseState s;
+        startCourse(machine, s, CourseSettings{}, LearnerSettings{}, folder, /*restart=*/true);
+    };
+    int steps = 0;
+    for (;; ++steps) {
+        SCOPED_TRACE("killed before step " + std::to_string(steps));
+        ASSERT_LT(steps, 10);
+        // The learner played to record 6, answered, and completed the course once.
+        fs::remove_all(stateDir);
+        fs::create_directories(stateDir);
+        writeFile(stateDir / "LESSON.SCR", played);
+        writeFile(stateDir / "results.json", playedResults);
+        writeFile(stateDir / "completed.json", completed);
+
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            try {
+                StateFolder folder(stateDir);
+                int seen = 0;
+                folder.setBeforeChange([&](std::string_view) {
+                    if (seen++ == steps) ::raise(SIGKILL);
+                });
+                startAgain(folder);
+            } catch (...) {
+                ::_exit(9);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        const bool finished = WIFEXITED(status);
+        if (finished) {
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+        }
+
+        const std::string bookmark = bookmarkOf(stateDir);
+        const bool haveResults = fs::exists(stateDir / "results.json");
+        if (bookmark == "0006") {
+            ASSERT_TRUE(haveResults) << "the bookmark the learner played to lost its results";
+            EXPECT_EQ(readFile(stateDir / "results.json"), playedResults);
+            EXPECT_EQ(readFile(stateDir / "completed.json"), completed);
+        } else {
+            EXPECT_EQ(bookmark, "0004") << "a fresh copy begins at the entry";
+        }
+        // The next run loads whatever is there.
+        {
+            StateFolder folder(stateDir);
+            Machine machine;
+            machine.folder = CourseFolder(courseDir, "");
+            CourseState s;
+            EXPECT_NO_THROW(startCourse(machine, s, CourseSettings{}, LearnerSettings{}, folder, false));
+        }
+        if (finished) {
+            EXPECT_EQ(bookmark, "0004");
+            EXPECT_FALSE(haveResults);
+            EXPECT_FALSE(fs::exists(stateDir / "completed.json"));
+            break;
+        }
+    }
+    EXPECT_EQ(steps, 3) << "the fresh copy, the results, the completion record";
 }
 
 // Runs of the whole demo course started together on one fresh folder: each either

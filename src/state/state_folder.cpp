@@ -89,7 +89,10 @@ StateFolder::StateFolder(fs::path path) : path_(std::move(path)) {
 }
 
 StateFolder::StateFolder(StateFolder&& other) noexcept
-    : path_(std::move(other.path_)), folderFd_(other.folderFd_), lockFd_(other.lockFd_) {
+    : path_(std::move(other.path_)),
+      folderFd_(other.folderFd_),
+      lockFd_(other.lockFd_),
+      beforeChange_(std::move(other.beforeChange_)) {
     other.folderFd_ = -1;
     other.lockFd_ = -1;
 }
@@ -183,6 +186,7 @@ void StateFolder::remove(std::string_view name) {
         saveFailed("remove", name, errno);
     }
     if (!S_ISREG(st.st_mode)) throw StateFolderError(where(name) + " is not a regular file");
+    changing(name);
     if (::unlinkat(folderFd_, file.c_str(), 0) != 0 && errno != ENOENT) saveFailed("remove", name, errno);
 }
 
@@ -234,6 +238,7 @@ void StateFolder::commit(Replacement&& replacement) {
         ::unlinkat(folderFd_, r.temporary_.c_str(), 0);
         throw SaveFailed("cannot replace " + where(r.name_) + ": it is not a regular file");
     }
+    changing(r.name_);
     if (::renameat(folderFd_, r.temporary_.c_str(), folderFd_, r.name_.c_str()) != 0) {
         const int error = errno;
         ::unlinkat(folderFd_, r.temporary_.c_str(), 0);

@@ -11,6 +11,7 @@
 // open/openat, O_NOFOLLOW, O_EXCL, flock, fstat, fsync, renameat, unlinkat.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -82,13 +83,22 @@ public:
     // The whole content of `name` replaced at once.
     void replaceWith(std::string_view name, std::string_view bytes);
 
+    // Called with the file's name just before each change that the folder's
+    // files see (a rename into place, a removal): tests stop a run there, as a
+    // kill at that moment would, and check what the next run finds.
+    void setBeforeChange(std::function<void(std::string_view name)> hook) { beforeChange_ = std::move(hook); }
+
 private:
     [[noreturn]] void saveFailed(const std::string& what, std::string_view name, int error) const;
     void removeLeftoverTemporaries();
+    void changing(std::string_view name) const {
+        if (beforeChange_) beforeChange_(name);
+    }
 
     std::filesystem::path path_;
     int folderFd_ = -1;
     int lockFd_ = -1;
+    std::function<void(std::string_view)> beforeChange_;
 };
 
 // The name of the lock file inside a state folder.
