@@ -197,6 +197,51 @@ TEST_F(StateFolderRuns, StartingAgainKilledBeforeAnyOfItsStepsNeverLeavesTheBook
     EXPECT_EQ(steps, 3) << "the fresh copy, the results, the completion record";
 }
 
+// Results that cannot be read are never written over: the file is kept aside
+// under a name of its own, and the learner is told so and where, before the course goes on.
+TEST_F(StateFolderRuns, ResultsThatCannotBeReadAreKeptAsideAndTheLearnerIsToldWhere) {
+    writeLearner();
+    writeScript(lessonOf({launch("NAME", " ", ""), "16", stop()}));
+    ASSERT_EQ(play(args()).status, 2);
+    const std::string damaged = "{\"fillIns\": [\"FleetTr";  // cut short, as by a failing disk
+    writeFile(stateDir / "results.json", damaged);
+
+    // The notice waits for the space bar, and the course goes on from the bookmark to the script's stop.
+    const fs::path snaps = root / "snaps";
+    const PlayRun told =
+        play(args({"--log", (root / "course.log").string(), "--snap-dir", snaps.string(), "--keys", "{snap:notice} "}));
+    ASSERT_EQ(told.status, 2) << told.err;
+    const auto screen = nlohmann::json::parse(readFile(snaps / "notice.json"));
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(stateDir)) {
+        if (entry.path().filename().string().starts_with("results.json.damaged-")) kept.push_back(entry.path());
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFile(kept[0]), damaged) << "kept byte for byte";
+    EXPECT_FALSE(fs::exists(stateDir / "results.json"));
+    std::string rows;
+    for (const auto& r : screen["rows"]) rows += r.get<std::string>() + "\n";
+    EXPECT_NE(rows.find("Your answers from earlier sessions could not be read."), std::string::npos) << rows;
+    EXPECT_NE(rows.find(kept[0].string().substr(0, 72)), std::string::npos) << rows;
+    EXPECT_NE(rows.find("Space: go on"), std::string::npos) << rows;
+    EXPECT_NE(courseLog().find("kept as " + kept[0].string()), std::string::npos) << courseLog();
+
+    // The next run has nothing to tell; the kept file stays.
+    EXPECT_EQ(play(args()).status, 2);
+    EXPECT_EQ(readFile(kept[0]), damaged);
+
+    // A second damaged file in the same second takes a name of its own.
+    writeFile(stateDir / "results.json", "not results");
+    StateFolder folder(stateDir);
+    std::string problem;
+    keepDamagedResults(folder, &problem, 0);
+    writeFile(stateDir / "results.json", "nor these");
+    keepDamagedResults(folder, &problem, 0);
+    EXPECT_EQ(readFile(stateDir / "results.json.damaged-19700101T000000Z"), "not results");
+    EXPECT_EQ(readFile(stateDir / "results.json.damaged-19700101T000000Z-2"), "nor these");
+    EXPECT_EQ(folder.keptAside().back(), (stateDir / "results.json.damaged-19700101T000000Z-2").string());
+}
+
 // Runs of the whole demo course started together on one fresh folder: each either
 // plays or is refused, and what the folder holds at the end is whole.
 TEST(StateFolderInUse, RunsAtOnceArePlayedOneAtATimeOrRefused) {

@@ -375,6 +375,7 @@ int run(const PlayOptions& o) {
             }
             // The player's own screens come before the course's first: a changed course says so, and a
             // completed one asks what the learner wants.
+            tellResultsKeptAside(*machine, stateFolder->keptAside());
             if (scriptChanged) {
                 tellCourseChanged(*machine, courseTitle);
             } else if (completedOn) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/lesson_map.hpp"
 #include "app/player_menu.hpp"
@@ -57,5 +58,10 @@ CompletionChoice askAfterCompletion(Machine& machine, const std::string& title, 
 // Tells the learner that the course changed since they last played it and starts
 // over; waits for the space bar (Esc quits: PlayerQuit).
 void tellCourseChanged(Machine& machine, const std::string& title);
+
+// Tells the learner that the answers saved by earlier runs could not be read and
+// where the file that held them was kept (`kept`: its paths; nothing is shown
+// when there are none); waits for the space bar (Esc quits: PlayerQuit).
+void tellResultsKeptAside(Machine& machine, const std::vector<std::string>& kept);
 
 }  // namespace sc

@@ -92,7 +92,8 @@ StateFolder::StateFolder(StateFolder&& other) noexcept
     : path_(std::move(other.path_)),
       folderFd_(other.folderFd_),
       lockFd_(other.lockFd_),
-      beforeChange_(std::move(other.beforeChange_)) {
+      beforeChange_(std::move(other.beforeChange_)),
+      keptAside_(std::move(other.keptAside_)) {
     other.folderFd_ = -1;
     other.lockFd_ = -1;
 }
@@ -188,6 +189,27 @@ void StateFolder::remove(std::string_view name) {
     if (!S_ISREG(st.st_mode)) throw StateFolderError(where(name) + " is not a regular file");
     changing(name);
     if (::unlinkat(folderFd_, file.c_str(), 0) != 0 && errno != ENOENT) saveFailed("remove", name, errno);
+}
+
+std::string StateFolder::keepAside(std::string_view name, std::string_view mark) {
+    const std::string file(name);
+    // With the lock held no other run makes names here: a name free now stays free.
+    std::string aside = file + std::string(mark);
+    for (int n = 2;; ++n) {
+        struct stat st {};
+        if (::fstatat(folderFd_, aside.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) saveFailed("keep aside", name, errno);
+            break;
+        }
+        aside = file + std::string(mark) + "-" + std::to_string(n);
+    }
+    changing(name);
+    if (::renameat(folderFd_, file.c_str(), folderFd_, aside.c_str()) != 0) saveFailed("keep aside", name, errno);
+    if (::fsync(folderFd_) != 0 && errno != EINVAL) saveFailed("sync the folder of", name, errno);
+    std::error_code ec;
+    const fs::path full = fs::absolute(path_ / aside, ec);
+    keptAside_.push_back(ec ? where(aside) : full.string());
+    return keptAside_.back();
 }
 
 StateFolder::Replacement::Replacement(const StateFolder& folder, std::string name, std::string temporary, int fd)

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sc {
 
@@ -83,6 +84,14 @@ public:
     // The whole content of `name` replaced at once.
     void replaceWith(std::string_view name, std::string_view bytes);
 
+    // Renames a file that cannot be read to `name` + `mark` (with "-2", "-3" ...
+    // after it when that name is taken), so that nothing is ever written over it,
+    // and syncs the folder. Its new full path, which keptAside() lists from then on.
+    // SaveFailed when it cannot be renamed.
+    std::string keepAside(std::string_view name, std::string_view mark);
+    // The files this run found unreadable and kept aside, by their new paths.
+    const std::vector<std::string>& keptAside() const { return keptAside_; }
+
     // Called with the file's name just before each change that the folder's
     // files see (a rename into place, a removal): tests stop a run there, as a
     // kill at that moment would, and check what the next run finds.
@@ -99,6 +108,7 @@ private:
     int folderFd_ = -1;
     int lockFd_ = -1;
     std::function<void(std::string_view)> beforeChange_;
+    std::vector<std::string> keptAside_;
 };
 
 // The name of the lock file inside a state folder.
