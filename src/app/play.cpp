@@ -438,6 +438,7 @@ int run(const PlayOptions& o) {
         } catch (const CourseInterrupted&) {
             // Nobody reads the lines any more.
         }
+        if (text && !text->outputFailure().empty()) outputFailed(text->outputFailure());
         if (window) {
             window->present();
             if (!o.pngOut.empty()) {

@@ -7,7 +7,9 @@
 // course; the terminal is given back on every way out), or from a pipe or a file,
 // decoded the same way, one key at each key wait, the end of input ending the run.
 
+#include <chrono>
 #include <cstdint>
+#include <string>
 #include <deque>
 #include <optional>
 
@@ -27,8 +29,12 @@ public:
     // Whether standard input is a terminal: keys are typed live, time is real.
     static bool interactive();
 
+    // How long a non-blocking standard output may take no line before nothing reads it.
+    static constexpr std::chrono::milliseconds kStalledOutput{10'000};
+
     // Keys from `inputFd` (raw mode while the frontend lives when it is a terminal), lines to `outputFd`.
-    explicit TextFrontend(Machine& machine, int inputFd = 0, int outputFd = 1);
+    explicit TextFrontend(Machine& machine, int inputFd = 0, int outputFd = 1,
+                          std::chrono::milliseconds stalledOutput = kStalledOutput);
     ~TextFrontend() override;
     TextFrontend(const TextFrontend&) = delete;
     TextFrontend& operator=(const TextFrontend&) = delete;
@@ -38,8 +44,11 @@ public:
     void awaitKey(Keyboard& keyboard) override;
 
     // Reads out what changed on the screen since it was last read, after "beep" when
-    // the course beeped meanwhile.
+    // the course beeped meanwhile. CourseInterrupted when the lines cannot be written.
     void present();
+    // Why the lines could not be written (a closed or full output, or one nothing
+    // reads), empty while they could: the run fails with it.
+    const std::string& outputFailure() const { return outputFailure_; }
 
 private:
     void say(const std::vector<std::string>& lines);
@@ -54,6 +63,8 @@ private:
     Machine& machine_;
     int inputFd_;
     int outputFd_;
+    std::chrono::milliseconds stalledOutput_;
+    std::string outputFailure_;
     std::optional<TerminalMode> terminal_;
     TerminalKeyDecoder decoder_;
     std::deque<TerminalInput> piped_;  // decoded from a pipe, typed one at each key wait
