@@ -106,20 +106,7 @@ void waitForAnyKey(Keyboard& keyboard) {
 std::vector<ScriptItem> loadKeys(const PlayOptions& o) {
     try {
         if (o.keys) return parseKeyScript(*o.keys);
-        if (!o.keysFile.empty()) {
-            std::error_code ec;
-            if (!fs::is_regular_file(o.keysFile, ec)) throw UsageError("cannot read the key file " + o.keysFile);
-            std::ifstream in(o.keysFile, std::ios::binary);
-            if (!in) throw UsageError("cannot read the key file " + o.keysFile);
-            std::string text(kLargestKeyScript + 1, '\0');
-            in.read(text.data(), static_cast<std::streamsize>(text.size()));
-            text.resize(static_cast<std::size_t>(in.gcount()));
-            if (text.size() > kLargestKeyScript) {
-                throw UsageError("the key file " + o.keysFile + " is larger than " +
-                                 std::to_string(kLargestKeyScript >> 20) + " MiB");
-            }
-            return parseKeyScript(text, true);
-        }
+        if (!o.keysFile.empty()) return parseKeyScript(readKeyFile(o.keysFile), true);
     } catch (const KeyScriptError& e) {
         throw UsageError(e.what());
     }
@@ -143,12 +130,7 @@ std::string noFrontendMessage() {
 // The course's name as the player shows it: its `title`, else its folder's name
 // (in code page 437; characters it lacks show as "?").
 std::string courseTitleOf(const CourseSettings& course, const fs::path& courseDir) {
-    if (!course.title.empty()) return course.title;
-    fs::path folder = fs::absolute(courseDir).lexically_normal();
-    if (folder.filename().empty()) folder = folder.parent_path();
-    std::string title;
-    for (char c : printable(folder.filename().string())) title += static_cast<unsigned char>(c) < 0x80 ? c : '?';
-    return title.substr(0, 60);
+    return course.title.empty() ? titleFromFolder(courseDir) : course.title;
 }
 
 void checkProgramTable(const CourseSettings& course, const fs::path& courseDir) {

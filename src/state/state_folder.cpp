@@ -12,6 +12,7 @@
 #include <random>
 #include <system_error>
 
+#include "platform/checked_file.hpp"
 #include "platform/course_error.hpp"
 
 namespace sc {
@@ -176,7 +177,8 @@ std::optional<std::string> StateFolder::read(std::string_view name, std::size_t 
 }
 
 void StateFolder::saveFailed(const std::string& what, std::string_view name, int error) const {
-    throw SaveFailed("cannot " + what + " " + where(name) + ": " + reason(error));
+    throw SaveFailed("cannot " + what + " " + where(name) + ": " +
+                     writeFailureReason(error, error == EIO && diskIsFull(folderFd_)));
 }
 
 void StateFolder::remove(std::string_view name) {
