@@ -163,7 +163,7 @@ test("the canvas is named by the course and the lesson, and keeps the focus", as
   }));
   assert.notEqual(screen.ring, "none", "the screen's frame shows the focus");
   assert.equal(screen.role, "application");
-  assert.match(screen.label, /^demo, lesson 3 of 6: the course screen$/);
+  assert.match(screen.label, /^Selling with Objectives, lesson 3 of 6: the course screen$/);
   assert.ok(screen.focused, "the focus is still on the screen after the keys");
 });
 
