@@ -87,6 +87,8 @@ struct Course {
         "\"Any key.\", \"Any key.\", \"Any key.\", \"Any key.\"]\n"
         // The demo's colours, so that the programs a case launches show their texts readably.
         "palette = { 0 = 1, 2 = 3, 3 = 6, 4 = 7, 5 = 6, 6 = 15, 8 = 1, 10 = 11, 11 = 14, 14 = 14 }\n"
+        // Words for the pictures a case puts, so that a listener hears them.
+        "imageTexts = { LOGO = \"The logo.\" }\n"
         "[learner]\ncontactFirstName = \"Dana\"\ncontactLastName = \"Reyes\"\n";
 };
 
@@ -442,6 +444,15 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
                      "load-image file=LOGO buffer=2\nput-image x=300 y=190 buffer=2 action=L\nlaunch program=NAME");
          },
          "LESSON.SCR", "rate+6", "puts LOGO.SCR (40x20 pixels) at (300, 190), where it does not fit",
+         [&] { image("LOGO.SCR", 40, 20); }},
+        {"a picture put with no words for a listener",
+         [](Course& c) {
+             replace(c.settings, "imageTexts = { LOGO = \"The logo.\" }\n", "");
+             replace(c.script, "launch program=NAME",
+                     "load-image file=LOGO buffer=2\nput-image x=0 y=0 buffer=2 action=L\nlaunch program=NAME");
+         },
+         "LESSON.SCR", "rate+6", "puts LOGO.SCR, which has no words for a learner who does not see it: give it "
+         "imageTexts.LOGO",
          [&] { image("LOGO.SCR", 40, 20); }},
         {"a help box over its limits", [](Course&) {}, "OBJE.HLP", "0", "has 26 rows; a help box has at most 25",
          [&] { helpBox("OBJE.HLP", 26, 10); }},

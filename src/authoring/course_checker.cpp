@@ -28,6 +28,7 @@
 #include "platform/colour_contrast.hpp"
 #include "platform/graphics_screen.hpp"
 #include "platform/temporary_folder.hpp"
+#include "state/picture_words.hpp"
 #include "state/prompt_place.hpp"
 #include "state/record_text.hpp"
 #include "state/settings_reader.hpp"
@@ -764,6 +765,12 @@ private:
             const CourseImage* image =
                 course_.image(course_.settings().courseDir + name, kBufferBytes[3], script_, c.record);
             if (!image) continue;
+            // A picture with no words says nothing to a learner who listens to the course.
+            const std::string key = imageName(name);
+            if (!course_.settings().programTexts.imageTexts.count(key) && describedAsked_.insert(key).second) {
+                report(c, "puts " + name + ", which has no words for a learner who does not see it: give it "
+                              "imageTexts." + key + " = \"...\" in course.toml");
+            }
             if (x < 0 || y < 0 || x + image->width > kScreenWidth || y + image->height > kScreenHeight) {
                 report(c, "puts " + name + " (" + std::to_string(image->width) + "x" + std::to_string(image->height) +
                               " pixels) at (" + std::to_string(x) + ", " + std::to_string(y) +
@@ -1033,6 +1040,7 @@ private:
     Findings& findings_;
     std::string script_;
     NameTable names_;  // kNoText and kMissing first
+    std::set<std::string> describedAsked_;  // the images already reported as having no words
     std::string scriptBytes_;
     std::vector<std::string_view> records_;  // in scriptBytes_
     std::vector<Command> commands_;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/shown_name.hpp"
+#include "platform/cp437.hpp"
 #include "programs/program_card.hpp"
 #include "state/settings_reader.hpp"
 
@@ -154,6 +155,20 @@ void readProgramTexts(SettingsReader& r, ProgramTexts& t) {
         t.quizAnswerKey = *key;
     }
     if (auto notice = r.texts("chartEndNotice", 2)) t.chartEndNotice = std::array<std::string, 2>{(*notice)[0], (*notice)[1]};
+    if (auto images = r.textMap("imageTexts")) {
+        for (const auto& [name, words] : *images) {
+            const bool plainName = !name.empty() && name.size() <= 8 &&
+                                   std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+            if (!plainName) r.fail("imageTexts." + name, "the name of an image file without .SCR, such as LOGO");
+            std::string upper = name;
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            const std::optional<std::string> shown = cp437::fromUtf8(words);
+            if (!shown || shown->empty() || shown->size() > SettingsReader::kLongestText) {
+                r.fail("imageTexts." + name, "a text of 1 to 255 characters that code page 437 has");
+            }
+            t.imageTexts[upper] = *shown;
+        }
+    }
 }
 
 }  // namespace
