@@ -111,6 +111,13 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
     }
     try {
         p.scriptCopy = p.machine.folder.require(course.scriptFile).filename().string();
+    } catch (const std::exception& e) {
+        // The site was published without its lesson script: the learner's work is not to blame.
+        sc::WebFrontend::showStopped(std::string("the site is incomplete: its course has no lesson script (") +
+                                     e.what() + ")");
+        return 1;
+    }
+    try {
         if (!savedWorkFile.empty() || !bookmark.empty()) {
             const sc::SavedWork work =
                 savedWorkFile.empty() ? sc::SavedWork{} : sc::decodeSuspendData(readWholeFile(savedWorkFile));

@@ -137,6 +137,8 @@ void writeWebSite(const WebSiteOptions& o) {
                     : !settings.title.empty() ? cp437::toUtf8(settings.title)
                                               : fs::weakly_canonical(course, ec).filename().string();
     if (!o.lms.empty()) list["lms"] = o.lms;
+    // The page names the learner's state by the site's path and this id.
+    if (!settings.id.empty()) list["id"] = settings.id;
     list["files"] = nlohmann::ordered_json::array();
     for (const fs::path& file : plainFiles(course)) {
         const std::string name = file.filename().string();
