@@ -64,9 +64,13 @@ set_target_properties(salescourse_player PROPERTIES OUTPUT_NAME salescourse SUFF
 target_link_options(salescourse_player PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576
   -sINVOKE_RUN=1 -sEXIT_RUNTIME=0 -lidbfs.js
+  "SHELL:--js-library ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/engine_fsync.js"
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','UTF8ToString','stringToUTF8','addRunDependency','removeRunDependency']"
   "-sEXPORTED_FUNCTIONS=['_main','_sc_web_snapshot','_sc_web_unicode_of','_sc_web_byte_of',
     '_sc_web_set_high_contrast','_sc_web_lesson']")
+
+set_property(TARGET salescourse_player APPEND PROPERTY LINK_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/engine_fsync.js)
 
 # The page: our own HTML, CSS and JS modules, copied beside the engine.
 file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/page/*)

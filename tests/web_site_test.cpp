@@ -82,6 +82,23 @@ TEST(WebSite, HoldsThePlayerAndEveryCourseFileWithTheirList) {
     EXPECT_EQ(nlohmann::json::parse(readFile(site / "course" / "files.json"))["title"], "Selling with Objectives");
 }
 
+// The page names the learner's state by the site's path and the course's id: the
+// list carries the id of course.toml, and none when the course declares none.
+TEST(WebSite, ListsTheCourseIdThatNamesTheLearnersState) {
+    const TemporaryFolder rootFolder("web-site-id", "for the test");
+    const fs::path& root = rootFolder.path();
+    const fs::path course = root / "course-with-id";
+    fs::copy(demoCourseDir(), course, fs::copy_options::recursive);
+    const std::string noId = withoutSettingsKeys(readFile(demoCourseDir() / "course.toml"), {"id"});
+    writeFile(course / "course.toml", "id = \"sales-demo\"\n" + noId);
+    const fs::path player = fakePlayer(root);
+    ASSERT_EQ(webSiteCommand({course.string(), (root / "with").string(), player.string(), ""}), 0);
+    EXPECT_EQ(nlohmann::json::parse(readFile(root / "with" / "course" / "files.json"))["id"], "sales-demo");
+    writeFile(course / "course.toml", noId);
+    ASSERT_EQ(webSiteCommand({course.string(), (root / "without").string(), player.string(), ""}), 0);
+    EXPECT_FALSE(nlohmann::json::parse(readFile(root / "without" / "course" / "files.json")).contains("id"));
+}
+
 TEST(WebSite, RefusesWhatItCannotMakeASiteOf) {
     const TemporaryFolder rootFolder("web-site-refused", "for the test");
     const fs::path& root = rootFolder.path();

@@ -80,7 +80,7 @@ CourseSession::CourseSession(Machine& machine, CourseState& state, fs::path cour
         throw SessionSetupError(settingsFile.string() + ": key 'scriptFile': " + e.what());
     }
     if (!script) {
-        throw SessionSetupError(settingsFile.string() + ": key 'scriptFile': the course folder " +
+        throw MissingScript(settingsFile.string() + ": key 'scriptFile': the course folder " +
                                 courseDir_.string() + " has no file " + course_.scriptFile);
     }
     script_ = *script;

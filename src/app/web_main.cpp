@@ -76,6 +76,11 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
     Player& p = *player;
     try {
         p.session = std::make_unique<sc::CourseSession>(p.machine, p.state, courseDir, learnerFile);
+    } catch (const sc::MissingScript& e) {
+        // The site was published without its lesson script: the learner's work is not to blame.
+        sc::WebFrontend::showStopped(std::string("the site is incomplete: its course has no lesson script (") +
+                                     e.what() + ")");
+        return 1;
     } catch (const std::exception& e) {
         sc::WebFrontend::showStopped(e.what());
         return 1;

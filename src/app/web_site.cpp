@@ -139,6 +139,8 @@ std::vector<std::string> writeWebSite(const WebSiteOptions& o) {
     nlohmann::ordered_json list;
     list["title"] = webCourseTitle(o.title, settings.title, course);
     if (!o.lms.empty()) list["lms"] = o.lms;
+    // The page names the learner's state by the site's path and this id.
+    if (!settings.id.empty()) list["id"] = settings.id;
     list["files"] = nlohmann::ordered_json::array();
     for (const SiteFile& file : courseFiles.files) {
         copyFile(file.from, siteCourse / file.name);

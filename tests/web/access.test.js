@@ -86,7 +86,7 @@ function appended(before, now) {
 }
 
 // Lines of the reading step that are no text of the screen as such.
-const kSpokenOnly = /^(typing: |chosen: |erased |space$|beep$|Printed: |.$)/u;
+const kSpokenOnly = /^(typing: |chosen: |erased |space$|beep$|Printed: |Picture: |.$)/u;
 // Words the reading step says for what the screen shows as signs: a field's
 // underscores, a check list's ticks, key names and "Y/N".
 const shownPart = (line) =>

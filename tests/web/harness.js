@@ -51,8 +51,9 @@ export function ownEnvironment(home) {
 // Its home is that folder too: what Chromium keeps beside the profile (its
 // desktop settings' cache, the Download button's files) goes there and nowhere
 // in the caller's home, and no DISPLAY or other setting of the caller reaches it.
-export async function launch() {
-  const profile = mkdtempSync(path.join(tmpdir(), "salescourse-chromium-"));
+// The profile is made in `under` (a small disk, for the tests of a full storage).
+export async function launch({ under = tmpdir() } = {}) {
+  const profile = mkdtempSync(path.join(under, "salescourse-chromium-"));
   const env = { ...ownEnvironment(profile), TMPDIR: profile, XDG_CONFIG_HOME: path.join(profile, "config"),
     XDG_CACHE_HOME: path.join(profile, "cache") };
   const args = [
