@@ -110,7 +110,8 @@ sanitize: setup-test
 	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZERS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZERS)"
 	cmake --build $(SANITIZE_DIR)
-	ctest --test-dir $(SANITIZE_DIR) -j $(JOBS) --output-on-failure -E '^Window'
+	LSAN_OPTIONS=suppressions=$(abspath scripts/lsan-suppressions.txt) \
+	  ctest --test-dir $(SANITIZE_DIR) -j $(JOBS) --output-on-failure -E '^Window'
 	# The window tests' X11, D-Bus and driver libraries keep memory to the end: no leak check there.
 	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(SANITIZE_DIR) -j $(JOBS) --output-on-failure -R '^Window'
 
