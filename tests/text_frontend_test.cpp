@@ -450,6 +450,40 @@ TEST_F(TextWalkthrough, EscReadsThePlayersMenuAndItsLettersWork) {
 }
 
 // After the course's end the next run reads the completion screen, no lesson before it.
+// With --braille 40 no line is longer than a 40-cell display, and the words and their
+// order are those of the lines as they come.
+TEST_F(TextWalkthrough, BrailleLinesAreBrokenAtWordsToTheDisplaysWidth) {
+    writeFile(root / "keys.bin", terminalBytes(demoKeys("screen", 0, 3)));
+    const auto transcript = [&](const std::string& extra, const std::string& state) {
+        const std::string command = std::string(SALESCOURSE_BINARY) + " play '" + demoCourseDir().string() +
+                                    "' --frontend text --restart " + extra + " --state-dir '" + (root / state).string() +
+                                    "' <'" + (root / "keys.bin").string() + "' >'" + (root / "out.txt").string() +
+                                    "' 2>'" + (root / "err.txt").string() + "'";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(root / "err.txt");
+        return readFile(root / "out.txt");
+    };
+    const std::string whole = transcript("", "whole");
+    const std::string braille = transcript("--braille 40", "braille");
+    std::istringstream lines(braille);
+    std::string line;
+    int broken = 0;
+    while (std::getline(lines, line)) {
+        std::size_t characters = 0;
+        for (unsigned char c : line) characters += (c & 0xC0) != 0x80 ? 1 : 0;
+        EXPECT_LE(characters, 40u) << line;
+        ++broken;
+    }
+    const auto words = [](const std::string& text) {
+        std::istringstream in(text);
+        std::vector<std::string> out;
+        for (std::string w; in >> w;) out.push_back(w);
+        return out;
+    };
+    EXPECT_EQ(words(braille), words(whole));
+    EXPECT_GT(broken, static_cast<int>(std::count(whole.begin(), whole.end(), '\n'))) << "long lines were broken";
+}
+
 TEST_F(TextWalkthrough, ACompletedCourseReadsTheCompletionScreen) {
     ASSERT_EQ(playDemoWalkthrough(root, demoKeys("screen"), "screen"), 0);
     writeFile(root / "keys.bin", "\x1b");

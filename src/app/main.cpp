@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"8x16", "8x8"}));
     playCommand->add_option("--snap-dir", play.snapDir, "folder for the key script's {snap:NAME} snapshots");
     playCommand->add_option("--log", play.logFile, "write the course log");
+    playCommand->add_option("--braille", play.braille, "the text frontend: lines of at most N characters, for a braille display")
+        ->check(CLI::Range(20, 200));
     playCommand->add_option("--scale", play.scale, "the window's first size: N times a 640x480 picture")
         ->check(CLI::Range(1, 8));
     playCommand->add_flag("--fullscreen", play.fullScreen, "start the window in full screen");

@@ -185,6 +185,7 @@ int run(const PlayOptions& o) {
     std::unique_ptr<TextFrontend> text;
     if (frontend == "text") {
         text = std::make_unique<TextFrontend>(*machine);
+        text->setBrailleWidth(o.braille);
         machine->keyboard.setSource(text.get());
     } else if (frontend == "terminal") {
         terminal = std::make_unique<TerminalFrontend>(*machine, *graphics);

@@ -12,6 +12,7 @@
 
 #include "frontends/reading/menu_reading.hpp"
 #include "frontends/reading/screen_reading.hpp"
+#include "frontends/reading/spoken_text.hpp"
 #include "platform/course_error.hpp"
 #include "platform/cp437.hpp"
 
@@ -76,7 +77,7 @@ TextFrontend::~TextFrontend() {
 
 void TextFrontend::say(const std::vector<std::string>& lines) {
     std::string out;
-    for (const std::string& line : lines) out += line + "\n";
+    for (const std::string& line : reading::brokenForBraille(lines, brailleWidth_)) out += line + "\n";
     // Once the lines could not be written, nothing more is tried.
     if (!outputFailure_.empty()) throw CourseInterrupted();
     if (out.empty()) return;

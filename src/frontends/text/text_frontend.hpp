@@ -59,6 +59,9 @@ public:
     // Where the learner is ("Lesson 3 of 6: <name>", code page 437), asked at each key
     // wait; empty: nothing is said.
     void setPlaceSource(std::function<std::string()> source) { placeSource_ = std::move(source); }
+    // Lines broken at words to at most `cells` characters, for a braille display of
+    // that many cells (0: lines as long as they come).
+    void setBrailleWidth(int cells) { brailleWidth_ = cells; }
 
     // The last words of the run (the course's end), after what the screen still had to say.
     void sayClosing(const std::string& words);
@@ -90,6 +93,7 @@ private:
     std::uint64_t beepsSaid_ = 0;
     std::function<std::string()> placeSource_;
     std::string placeSaid_;
+    int brailleWidth_ = 0;
     std::uint64_t menuRead_ = 0;       // the player's layer as read (its change count)
     std::optional<PlayerOverlay> menuShown_;  // the menu as last read
     void (*previousPipeAction_)(int) = nullptr;
