@@ -307,6 +307,18 @@ class TextWalkthrough : public ::testing::Test {
 protected:
     const TemporaryFolder folder_{"salescourse-text", "for the test"};
     const fs::path root = folder_.path();
+
+    // The demo through --frontend text with keys.bin on its standard input: what it
+    // says on standard output, after checking it ended with exit status 0.
+    std::string playThroughPipe(const std::string& options, const std::string& state = "state") {
+        const std::string command = std::string(SALESCOURSE_BINARY) + " play '" + demoCourseDir().string() +
+                                    "' --frontend text " + options + " --state-dir '" + (root / state).string() +
+                                    "' <'" + (root / "keys.bin").string() + "' >'" + (root / "out.txt").string() +
+                                    "' 2>'" + (root / "err.txt").string() + "'";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(root / "err.txt");
+        return readFile(root / "out.txt");
+    }
 };
 
 // The pieces of text of a snapshot row (Unicode), as the reading step reads them:
@@ -350,14 +362,7 @@ std::vector<std::string> rowPieces(const std::string& row) {
 TEST_F(TextWalkthrough, TheDemoThroughAPipeReadsEveryScreenAsPlainLines) {
     const std::string keys = demoKeys("screen");
     writeFile(root / "keys.bin", terminalBytes(keys));
-    const std::string command = std::string(SALESCOURSE_BINARY) + " play '" + demoCourseDir().string() +
-                                "' --frontend text --restart --state-dir '" + (root / "state").string() + "' <'" +
-                                (root / "keys.bin").string() + "' >'" + (root / "out.txt").string() + "' 2>'" +
-                                (root / "err.txt").string() + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(root / "err.txt");
-    const std::string transcript = readFile(root / "out.txt");
+    const std::string transcript = playThroughPipe("--restart");
 
     for (char ch : transcript) {
         const auto b = static_cast<unsigned char>(ch);
@@ -404,14 +409,7 @@ TEST_F(TextWalkthrough, TheDemoThroughAPipeReadsEveryScreenAsPlainLines) {
 TEST_F(TextWalkthrough, EscReadsThePlayersMenuAndItsLettersWork) {
     // The opening's last page, Esc, Down, Ctrl-R, K, two pages of key help, back to the menu, Q.
     writeFile(root / "keys.bin", std::string("  \x1b\x1b[B\x12k  q"));
-    const std::string command = std::string(SALESCOURSE_BINARY) + " play '" + demoCourseDir().string() +
-                                "' --frontend text --restart --state-dir '" + (root / "state").string() + "' <'" +
-                                (root / "keys.bin").string() + "' >'" + (root / "out.txt").string() + "' 2>'" +
-                                (root / "err.txt").string() + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(root / "err.txt");
-    const std::string said = readFile(root / "out.txt");
+    const std::string said = playThroughPipe("--restart");
     const std::string menu =
         "Menu\n"
         "The opening, before lesson 1 of 6\n"
@@ -454,17 +452,8 @@ TEST_F(TextWalkthrough, EscReadsThePlayersMenuAndItsLettersWork) {
 // order are those of the lines as they come.
 TEST_F(TextWalkthrough, BrailleLinesAreBrokenAtWordsToTheDisplaysWidth) {
     writeFile(root / "keys.bin", terminalBytes(demoKeys("screen", 0, 3)));
-    const auto transcript = [&](const std::string& extra, const std::string& state) {
-        const std::string command = std::string(SALESCOURSE_BINARY) + " play '" + demoCourseDir().string() +
-                                    "' --frontend text --restart " + extra + " --state-dir '" + (root / state).string() +
-                                    "' <'" + (root / "keys.bin").string() + "' >'" + (root / "out.txt").string() +
-                                    "' 2>'" + (root / "err.txt").string() + "'";
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(root / "err.txt");
-        return readFile(root / "out.txt");
-    };
-    const std::string whole = transcript("", "whole");
-    const std::string braille = transcript("--braille 40", "braille");
+    const std::string whole = playThroughPipe("--restart", "whole");
+    const std::string braille = playThroughPipe("--restart --braille 40", "braille");
     std::istringstream lines(braille);
     std::string line;
     int broken = 0;
@@ -487,14 +476,7 @@ TEST_F(TextWalkthrough, BrailleLinesAreBrokenAtWordsToTheDisplaysWidth) {
 TEST_F(TextWalkthrough, ACompletedCourseReadsTheCompletionScreen) {
     ASSERT_EQ(playDemoWalkthrough(root, demoKeys("screen"), "screen"), 0);
     writeFile(root / "keys.bin", "\x1b");
-    const std::string command = std::string(SALESCOURSE_BINARY) + " play '" + demoCourseDir().string() +
-                                "' --frontend text --state-dir '" + (root / "state").string() + "' <'" +
-                                (root / "keys.bin").string() + "' >'" + (root / "out.txt").string() + "' 2>'" +
-                                (root / "err.txt").string() + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(root / "err.txt");
-    const std::string said = readFile(root / "out.txt");
+    const std::string said = playThroughPipe("");
     EXPECT_EQ(said.rfind("You completed ", 0), 0u) << said;
     EXPECT_NE(said.find("\nSpace: your results\nR:   go back to lesson 6\nS:   start again from the beginning\nEsc:   quit\n"),
               std::string::npos)
