@@ -10,6 +10,7 @@ import * as status from "./status.js";
 import * as reader from "./reader.js";
 import * as contrast from "./contrast.js";
 import * as lms from "./lms.js";
+import * as offline from "./offline.js";
 
 const kCourseFolder = "/course";
 const kLearnerFile = "/learner.toml";
@@ -82,6 +83,7 @@ const Module = {
         " (no learning-management system found: playing on its own, your work kept in this browser)" : "");
       reader.courseTitle(course.title);
       Module.removeRunDependency("course");
+      offline.keep();  // the site kept for playing offline, once the course has what it needs
     })().catch((error) => {
       keys.finish();
       status.stopped("The course cannot start: " + state.reason(error));
