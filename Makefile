@@ -94,7 +94,7 @@ clean:
 fuzz: setup-test
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DSALESCOURSE_FUZZ=ON \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZERS) -fsanitize=fuzzer-no-link"
-	cmake --build $(FUZZ_DIR) --target fuzz_lesson fuzz_loaders
+	cmake --build $(FUZZ_DIR) --target fuzz_lesson fuzz_loaders fuzz_suspend_data
 	./scripts/fuzz-seeds.sh $(FUZZ_DIR)/seeds
 	# The targets' working folders go into the build's own temporary folder, not the machine's.
 	rm -rf $(FUZZ_DIR)/tmp && mkdir -p $(FUZZ_DIR)/tmp
@@ -102,6 +102,8 @@ fuzz: setup-test
 	  $(FUZZ_DIR)/corpus-lesson $(FUZZ_DIR)/seeds/lesson
 	TMPDIR=$(abspath $(FUZZ_DIR))/tmp $(FUZZ_DIR)/fuzz_loaders -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
 	  $(FUZZ_DIR)/corpus-loaders $(FUZZ_DIR)/seeds/loaders
+	TMPDIR=$(abspath $(FUZZ_DIR))/tmp $(FUZZ_DIR)/fuzz_suspend_data -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	  $(FUZZ_DIR)/corpus-suspend-data $(FUZZ_DIR)/seeds/suspend-data
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: setup-test

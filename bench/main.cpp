@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("goal_terminal",
                                 "bytes <= 0.55 x ncurses over the walkthrough (or within 5 % of the glyphs' floor) "
                                 "and <= 0.9 x ncurses in every phase; CPU <= 0.5 x ncurses a frame");
-    benchmark::AddCustomContext("goal_terminal_picture", "chafa's conversion of a full graphics screen < 2 ms");
+    benchmark::AddCustomContext("goal_terminal_picture", "a full graphics screen in block symbols < 2 ms");
     benchmark::AddCustomContext("goal_window_frame", "Display to texture pixels < 0.5 ms in any mode");
     benchmark::AddCustomContext("goal_check", ">= 1,000,000 records a second");
     benchmark::RunSpecifiedBenchmarks();

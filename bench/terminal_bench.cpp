@@ -4,14 +4,17 @@
 // Each renderer starts a phase from the phase's first screen drawn in full (not
 // measured) and then draws its frames one by one into the counting sink; only
 // those frames are timed, on the thread's CPU clock.
-#include <chafa.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench_support.hpp"
+#include "frontends/pixels/screen_image.hpp"
+#include "frontends/terminal/terminal_image.hpp"
 #include "screen_phases.hpp"
 #include "terminal_picture.hpp"
 #include "terminal_renderers.hpp"
@@ -98,8 +101,6 @@ std::size_t glyphFloor(const std::vector<const ScreenPhase*>& list) {
 
 void compare(benchmark::State& bm, const std::vector<const ScreenPhase*>& list, double bytesGoal,
              bool nearFloorMeets = false) {
-    // chafa converts on threads of its own, whose work this thread's CPU clock would not see: here it works on this one.
-    chafa_set_n_threads(1);
     CountingSink sink;
     std::vector<Contestant> contestants;
     contestants.push_back({"ours", makeOurRenderer(sink), {}, {}, 0});
@@ -168,12 +169,87 @@ void TerminalAllPhases(benchmark::State& bm) {
     compare(bm, list, kGoalBytesAnyPhase);
 }
 
+// The graphics screens' kitty images beside the terminal frontend's first
+// encoder of them (git history: zlib of the 24-bit RGB at level 1, in base64
+// chunks of 4096): the goal is at most 8 kB for any graphics screen of the demo
+// walkthrough and at most 1.2 x that encoder's bytes over them all.
+constexpr double kGoalKittyBytes = 8000;
+constexpr double kGoalKittyOfEarlier = 1.2;
+
+std::string base64Of(const std::vector<unsigned char>& bytes) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t left = bytes.size() - i;
+        const unsigned group = static_cast<unsigned>(bytes[i]) << 16 | (left > 1 ? bytes[i + 1] << 8 : 0) |
+                               (left > 2 ? bytes[i + 2] : 0);
+        out += kDigits[(group >> 18) & 63];
+        out += kDigits[(group >> 12) & 63];
+        out += left > 1 ? kDigits[(group >> 6) & 63] : '=';
+        out += left > 2 ? kDigits[group & 63] : '=';
+    }
+    return out;
+}
+
+// The earlier encoder's bytes for a picture, as it sent them.
+std::size_t earlierKittyBytes(const RgbImage& picture) {
+    uLongf size = compressBound(static_cast<uLong>(picture.rgb.size()));
+    std::vector<unsigned char> packed(size);
+    if (compress2(packed.data(), &size, picture.rgb.data(), static_cast<uLong>(picture.rgb.size()), 1) != Z_OK) {
+        throw std::runtime_error("zlib failed");
+    }
+    packed.resize(size);
+    const std::size_t data = base64Of(packed).size();
+    const std::size_t chunks = (data + kKittyChunk - 1) / kKittyChunk;
+    // Its keys: "a=T,f=24,s=320,v=200,o=z,i=437,p=1,c=80,r=25,C=1," once, "ESC _ G q=2,m=1; ... ESC \\" a chunk.
+    return data + 49 + chunks * 13;
+}
+
+void TerminalKittyImages(benchmark::State& bm) {
+    // Every graphics screen of the walkthrough, each picture once.
+    std::vector<RgbImage> pictures;
+    for (const Display& d : phases()[0].frames) {
+        if (d.mode() != ScreenMode::Graphics) continue;
+        RgbImage picture = renderGraphics(d.graphics());
+        if (!pictures.empty() && pictures.back().rgb == picture.rgb) continue;
+        pictures.push_back(std::move(picture));
+    }
+    if (pictures.empty()) {
+        bm.SkipWithError("the walkthrough shows no graphics screen");
+        return;
+    }
+    std::size_t ours = 0, most = 0, earlier = 0;
+    for (const RgbImage& p : pictures) {
+        const std::size_t bytes = kittyImage(p, 80, 25).size();
+        ours += bytes;
+        most = std::max(most, bytes);
+        earlier += earlierKittyBytes(p);
+    }
+    StretchTimer timer;
+    std::size_t n = 0;
+    timer.start();
+    for (auto _ : bm) benchmark::DoNotOptimize(kittyImage(pictures[n++ % pictures.size()], 80, 25).data());
+    timer.stop();
+    const double count = static_cast<double>(pictures.size());
+    bm.counters["pictures"] = count;
+    bm.counters["ours_B/picture"] = static_cast<double>(ours) / count;
+    bm.counters["earlier_B/picture"] = static_cast<double>(earlier) / count;
+    bm.counters["most_B"] = static_cast<double>(most);
+    bm.counters["ours/earlier"] = static_cast<double>(ours) / static_cast<double>(earlier);
+    bm.counters["cpu_ms/picture"] = 1e3 * timer.cpuSeconds() / static_cast<double>(bm.iterations());
+    bm.counters["most_vs_goal"] = vsCeiling(static_cast<double>(most), kGoalKittyBytes);
+    bm.counters["earlier_vs_goal"] =
+        vsCeiling(static_cast<double>(ours) / static_cast<double>(earlier), kGoalKittyOfEarlier);
+    bm.SetLabel("goal: a graphics screen's kitty image <= 8 kB, <= 1.2 x the earlier zlib encoder's bytes");
+}
+
 // The phases in the order allPhases() gives them.
 BENCHMARK_CAPTURE(TerminalPhase, walkthrough, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TerminalPhase, typing, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TerminalPhase, page_flips, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TerminalPhase, chart_scrolls, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(TerminalAllPhases)->Unit(benchmark::kMillisecond);
+BENCHMARK(TerminalKittyImages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sc::bench

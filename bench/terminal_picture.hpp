@@ -1,7 +1,7 @@
 #pragma once
 // The picture a terminal shows of a Display, cell by cell, as the terminal
 // frontend draws it: 80x25 terminal cells, a 40-column cell as its two halves
-// (doubleWidthHalves) in its colours, the graphics screen in characters and chafa's
+// (doubleWidthHalves) in its colours, the graphics screen in characters and block
 // symbols (backgrounds 0-15) and without a cursor. The two
 // yardsticks of the terminal renderer (ncurses and a full repaint) draw this, so
 // all three renderers show the same thing.
@@ -43,9 +43,9 @@ inline char32_t terminalGlyph(std::uint8_t ch) {
 }
 
 // The graphics screen as the terminal frontend draws it in characters (text as
-// characters, pictures in chafa's symbols), worked out once a Display: the
+// characters, pictures in block symbols), worked out once a Display: the
 // phases' frames live as long as the benchmarks, and the first pass (the sizing
-// pass, untimed) fills the cache, so no renderer pays for chafa in its timing.
+// pass, untimed) fills the cache, so no renderer pays for the symbols in its timing.
 inline const TerminalPicture& graphicsPictureOf(const Display& display) {
     static std::map<const Display*, TerminalPicture> cache;
     static TerminalScreen screen(ColourDepth::Ansi16);

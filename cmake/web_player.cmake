@@ -54,7 +54,9 @@ salescourse_layer(sc_web frontends/web sc_headless sc_pixels sc_reading)
 
 set(player_dir ${CMAKE_BINARY_DIR}/player)
 add_executable(salescourse_player
-  src/app/web_main.cpp src/app/host.cpp src/app/builtin_programs.cpp src/app/snapshot.cpp)
+  src/app/web_main.cpp src/app/course_session.cpp src/app/host.cpp src/app/builtin_programs.cpp
+  src/app/player_session.cpp src/app/player_menu.cpp src/app/lesson_map.cpp src/app/frontend_keys.cpp
+  src/app/snapshot.cpp)
 target_include_directories(salescourse_player PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(salescourse_player PRIVATE sc_driver sc_obf sc_forms sc_quiz sc_display sc_web)
 set_target_properties(salescourse_player PROPERTIES OUTPUT_NAME salescourse SUFFIX .js
@@ -62,7 +64,7 @@ set_target_properties(salescourse_player PROPERTIES OUTPUT_NAME salescourse SUFF
 target_link_options(salescourse_player PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576
   -sINVOKE_RUN=1 -sEXIT_RUNTIME=0 -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','UTF8ToString','addRunDependency','removeRunDependency']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','UTF8ToString','stringToUTF8','addRunDependency','removeRunDependency']"
   "-sEXPORTED_FUNCTIONS=['_main','_sc_web_snapshot','_sc_web_unicode_of','_sc_web_byte_of',
     '_sc_web_set_high_contrast','_sc_web_lesson']")
 

@@ -36,7 +36,7 @@ TEST(CommandLine, VersionNamesTheProgramAndTheProjectsVersion) {
 TEST(CommandLine, HelpListsEveryCommandAndNoCommandIsAUsageError) {
     const Result help = run("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"play", "check", "build", "dump", "image", "helpbox", "web", "package"}) {
+    for (const char* command : {"play", "check", "build", "dump", "image", "helpbox", "web", "package", "results"}) {
         EXPECT_TRUE(std::regex_search(help.out, std::regex(std::string("\n  ") + command + " +[a-z]"))) << command;
     }
     EXPECT_NE(help.out.find("--version"), std::string::npos);

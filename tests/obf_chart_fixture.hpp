@@ -130,19 +130,7 @@ protected:
                                    machine->keyboard.beepCount(), machine->keyboard.numLock(), machine->clock.elapsed()};
         });
         machine->keyboard.setSource(keySource.get());
-        HandBack result;
-        try {
-            program(*machine, state);
-        } catch (const ProgramStart& start) {
-            result.handedBack = true;
-            result.startedFile = start.fileName();
-        } catch (const KeysExhausted&) {
-            result.end = RunEnd::WaitingForKey;
-        } catch (const CourseError& e) {
-            result.end = RunEnd::CourseError;
-            result.error = e.what();
-        }
-        return result;
+        return handBackOf(program);
     }
 
     std::uint64_t beeps() const { return machine->keyboard.beepCount(); }

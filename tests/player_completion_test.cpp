@@ -1,6 +1,6 @@
 // A course played to its end is recorded as completed in the state folder; the
-// next play opens on the completion screen (start again, go back to the last
-// lesson, or quit); a course whose script changed says so before it starts over
+// next play opens on the completion screen (the learner's results, go back to the
+// last lesson, start again after a Y, or quit); a course whose script changed says so before it starts over
 // and keeps the learner's results. Also course.toml's `title` and `lessons`.
 #include <gtest/gtest.h>
 
@@ -76,8 +76,9 @@ TEST_F(Completion, AFinishedCourseOpensOnTheCompletionScreen) {
     ASSERT_EQ(play(""), 0) << output();
     const std::string screen = words(end());
     EXPECT_NE(screen.find("You completed Selling demo on " + today() + "."), std::string::npos) << screen;
-    EXPECT_NE(screen.find("Space: start again from the beginning"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Space: your results"), std::string::npos) << screen;
     EXPECT_NE(screen.find("R:     go back to lesson 6"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("S:     start again from the beginning"), std::string::npos) << screen;
     EXPECT_NE(screen.find("Esc:   quit"), std::string::npos) << screen;
 
     // Esc (the menu key too) quits and leaves the course completed.
@@ -91,13 +92,45 @@ TEST_F(Completion, AFinishedCourseOpensOnTheCompletionScreen) {
     EXPECT_EQ(words(end()), screen);
 }
 
-TEST_F(Completion, SpaceStartsAgainAndRGoesBackToTheLastLesson) {
+TEST_F(Completion, SpaceShowsTheResultsAndStartingAgainAsksFirst) {
     ASSERT_EQ(play("{snap:fresh}", true), 0) << output();
     const auto fresh = snap("fresh");
     const std::string freshResults = readFile(root / "state" / "results.json");
     finish();
+    const std::string results = readFile(root / "state" / "results.json");
 
-    ASSERT_EQ(play(" {snap:first}"), 0) << output();
+    // The space bar, the key of the whole course, drops nothing: it shows the learner's results
+    // (the walkthrough answers the quiz T T T T F and rates itself 4, 2 and 5).
+    ASSERT_EQ(play(" {snap:summary} {snap:back}"), 0) << output();
+    const std::string summary = words(snap("summary"));
+    for (const char* line : {
+             "    Your results in Selling demo\n\n",
+             "    Lessons done:    6 of 6\n",
+             "    Quiz:            4 of 5 right\n",
+             "    Lowest rating:   2 of 5: I can name two benefits for each objective.\n",
+             "    Highest rating:  5 of 5: I check that each feature I show supports a\n"
+             "                     benefit.\n",
+             "    Space: back\n",
+         }) {
+        EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
+    }
+    EXPECT_NE(words(snap("back")).find("You completed Selling demo"), std::string::npos) << "back on the completion screen";
+    EXPECT_EQ(readFile(root / "state" / "results.json"), results);
+    EXPECT_TRUE(fs::exists(root / "state" / "completed.json"));
+
+    // S asks first; N, Enter and Esc keep everything and come back to the completion screen.
+    for (const char* keep : {"N", "{Enter}", "{Esc}"}) {
+        ASSERT_EQ(play(std::string("S{snap:ask}") + keep + "{snap:kept}"), 0) << output();
+        const std::string ask = words(snap("ask"));
+        EXPECT_NE(ask.find("Start again from the beginning?"), std::string::npos) << ask;
+        EXPECT_NE(ask.find("N:     no, keep my results (Enter)"), std::string::npos) << ask;
+        EXPECT_NE(ask.find("Y:     yes, start again and drop my answers"), std::string::npos) << ask;
+        EXPECT_NE(words(snap("kept")).find("You completed Selling demo"), std::string::npos) << keep;
+        EXPECT_EQ(readFile(root / "state" / "results.json"), results) << keep;
+        EXPECT_TRUE(fs::exists(root / "state" / "completed.json")) << keep;
+    }
+    // Y starts again: the results are dropped.
+    ASSERT_EQ(play("Sy{snap:first}"), 0) << output();
     EXPECT_EQ(snap("first")["rows"], fresh["rows"]);
     EXPECT_EQ(snap("first")["state"], fresh["state"]) << "the results are dropped";
     EXPECT_EQ(readFile(root / "state" / "results.json"), freshResults);
@@ -108,7 +141,7 @@ TEST_F(Completion, SpaceStartsAgainAndRGoesBackToTheLastLesson) {
     EXPECT_EQ(end()["ended"], "course-ended") << "lesson 6 played to the end again";
     EXPECT_TRUE(fs::exists(root / "state" / "completed.json")) << "and completed again";
 
-    // --restart starts from the beginning without asking.
+    // --restart starts from the beginning without asking: the learner typed it.
     ASSERT_EQ(play("{snap:restarted}", true), 0) << output();
     EXPECT_EQ(snap("restarted")["rows"], fresh["rows"]);
     EXPECT_FALSE(fs::exists(root / "state" / "completed.json"));

@@ -99,6 +99,7 @@ TEST(PlayerMenuModel, TheKeyHelpListsTheKeysOfTheFrontendInUse) {
         {"window", {"Alt+Enter", "F12", "Ctrl+V, Shift+Ins", "Ctrl+C"}},
         {"terminal", {"Paste", "Ctrl-C", "Ctrl-Z"}},
         {"text", {"Ctrl-R", "Ctrl-C", "Ctrl-Z"}},
+        {"web", {"Menu button", "Alt+Enter", "Ctrl+R", "Tab"}},
         {"headless", {}},
     };
     const auto fits = [](const PlayerOverlay& page) {
@@ -201,6 +202,17 @@ TEST_F(PlayerMenuRun, QuitSavesAndTheNextRunResumesAtTheLesson) {
     EXPECT_EQ(end()["ended"], "course-ended");
     EXPECT_EQ(snap(first)["rows"], snap("before")["rows"]);
     EXPECT_EQ(snap(first)["state"]["fillIns"], answers) << "the results were saved at the quit";
+}
+
+// The bookmark of lesson 1 runs while the opening's last page still waits for its key:
+// the menu says where the screen is, and save and quit where the next run resumes.
+TEST_F(PlayerMenuRun, ThePlaceIsTheLessonOfTheScreenShown) {
+    ASSERT_EQ(play("  {snap:howto}{Menu}{snap:menu}{Esc} {Menu}{snap:lesson1}q", true), 0) << output();
+    const auto menu = snap("menu")["menu"]["lines"];
+    EXPECT_EQ(menu[0], "The opening, before lesson 1 of 6");
+    EXPECT_NE(std::find(menu.begin(), menu.end(), "Q  Save and quit: you will resume at lesson 1"), menu.end()) << menu;
+    EXPECT_EQ(snap("lesson1")["menu"]["lines"][0], "Lesson 1 of 6") << "the next screen is lesson 1's";
+    EXPECT_NE(output().find("you will resume at lesson 1 next time"), std::string::npos) << output();
 }
 
 TEST_F(PlayerMenuRun, ReturningToTheCourseChangesNothing) {

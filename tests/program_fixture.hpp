@@ -62,19 +62,23 @@ protected:
     HandBack runProgram(ProgramFunction program, const std::string& keys) {
         keySource = std::make_unique<HeadlessKeys>(parseKeyScript(keys), nullptr);
         machine->keyboard.setSource(keySource.get());
+        return handBackOf(program);
+    }
+
+    // Runs the program with the keys set up, until its hand-back or its end; the
+    // outcome as the host reads it (outcomeOf).
+    HandBack handBackOf(ProgramFunction program) {
         HandBack result;
-        try {
-            program(*machine, state);
-            result.end = RunEnd::CourseEnded;
-        } catch (const ProgramStart& start) {
-            result.handedBack = true;
-            result.startedFile = start.fileName();
-        } catch (const KeysExhausted&) {
-            result.end = RunEnd::WaitingForKey;
-        } catch (const CourseError& e) {
-            result.end = RunEnd::CourseError;
-            result.error = e.what();
-        }
+        const RunResult run = outcomeOf(machine->log, [&] {
+            try {
+                program(*machine, state);
+            } catch (const ProgramStart& start) {
+                result.handedBack = true;
+                result.startedFile = start.fileName();
+            }
+        });
+        result.end = run.end;
+        result.error = run.error;
         return result;
     }
 

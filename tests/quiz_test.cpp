@@ -46,16 +46,7 @@ protected:
     HandBack runKeys(const std::vector<ScriptItem>& keys) {
         keySource = std::make_unique<HeadlessKeys>(keys, nullptr);
         machine->keyboard.setSource(keySource.get());
-        HandBack result;
-        try {
-            runQuiz(*machine, state);
-        } catch (const ProgramStart& start) {
-            result.handedBack = true;
-            result.startedFile = start.fileName();
-        } catch (const KeysExhausted&) {
-            result.end = RunEnd::WaitingForKey;
-        }
-        return result;
+        return handBackOf(runQuiz);
     }
 
     // The characters of row r from `from`, with the block characters as '#'

@@ -1,6 +1,8 @@
 // The learner's results survive from one run to the next, byte for byte.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "course_fixture.hpp"
 #include "state/results_file.hpp"
 
@@ -36,6 +38,62 @@ TEST_F(Results, SaveAndRestoreKeepEveryByteOfTheResultFields) {
     for (const auto& entry : std::filesystem::directory_iterator(root)) {
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << "left behind: " << entry.path();
     }
+}
+
+TEST_F(Results, TheLearnersRecordSurvivesAndAnOlderFileStillLoads) {
+    CourseState s;
+    LearnerRecord& r = s.learnerRecord;
+    r.profile = {{"CUSTOMER NAME", "Dunmarrow \x84"}, {"NOTES", ""}};
+    r.situation = {{"PLANS", true, {{"Money", "$40,000"}}}, {"COMPETITION", false, {{"Who", ""}}}};
+    r.noteQuizAnswer(2, 5, "Put each benefit in her words.", 'F', 'T');
+    r.noteQuizAnswer(1, 5, "Keep only her objectives.", 'T', 'T');
+    r.noteQuizAnswer(2, 5, "Put each benefit in her words.", 'T', 'T');  // answered again: the latest counts
+    r.noteRating({291, 1, "RATE YOURSELF:   \n\nI ask first.  ", 4, 1, 5});
+    r.callSheet = CallSheetEntry{"CALL PLANNING SHEET", "Alex Morgan", false};
+    r.lessonCount = 6;
+    r.followLesson(0, 0, 0);
+    r.followLesson(1, 12.5, 1'800'000'000);
+    ASSERT_TRUE(saveResults(root / "results.json", s));
+    CourseState restored;
+    ASSERT_TRUE(restoreResults(root / "results.json", restored));
+    r.currentLesson = -1;  // where the clock counts is set anew at each start, not kept
+    EXPECT_EQ(restored.learnerRecord, r);
+    EXPECT_EQ(restored.learnerRecord.quizScore(), 2);
+    EXPECT_EQ(restored.learnerRecord.ratings[0].question, "RATE YOURSELF:\n\nI ask first.") << "without the padding";
+    EXPECT_EQ(shortQuestion(restored.learnerRecord.ratings[0].question), "I ask first.");
+    EXPECT_EQ(restored.learnerRecord.lessons[0].finished, "2027-01-15T08:00:00Z");
+    EXPECT_EQ(restored.learnerRecord.lessons[0].seconds, 12.5);
+
+    // A results.json of an older version has the block's fields alone.
+    auto old = nlohmann::json::parse(readFile(root / "results.json"));
+    for (const char* key : {"learner", "profile", "situation", "quiz", "ratings", "callSheet", "lessons"}) old.erase(key);
+    writeFile(root / "old.json", old.dump());
+    CourseState fromOld;
+    std::string problem;
+    ASSERT_TRUE(restoreResults(root / "old.json", fromOld, &problem)) << problem;
+    EXPECT_EQ(fromOld.learnerRecord, LearnerRecord{});
+    EXPECT_EQ(fromOld.fillIns[1], s.fillIns[1]);
+}
+
+// The time on the course's clock goes to the lesson the learner was in; moving on
+// finishes the lesson left, going back finishes none, and the end finishes the last.
+TEST(LearnerRecordLessons, TimeGoesToTheLessonItWasSpentIn) {
+    LearnerRecord r;
+    r.followLesson(2, 99, 0);  // the start: nothing counted yet
+    r.followLesson(2, 5, 100);
+    r.followLesson(3, 7, 200);
+    EXPECT_EQ(r.lessons[2].seconds, 12);
+    EXPECT_EQ(r.lessons[2].finished, utcStamp(200));
+    r.followLesson(0, 1, 300);  // the course changed: back to the opening
+    EXPECT_EQ(r.lessons[3].seconds, 1);
+    EXPECT_EQ(r.lessons[3].finished, "");
+    r.followLesson(3, 2, 400);
+    EXPECT_EQ(r.lessons[0].finished, utcStamp(400));
+    EXPECT_EQ(r.lessons[2].finished, utcStamp(200)) << "the first finish is kept";
+    r.finishCourse(500);
+    EXPECT_EQ(r.lessons[3].finished, utcStamp(500));
+    EXPECT_EQ(r.lessonsDone(), 3) << "lessons 1, 2 and 3; the opening is none";
+    EXPECT_EQ(r.secondsSpent(), 15);
 }
 
 TEST_F(Results, TheKeeperWritesOnlyWhenTheResultsChanged) {

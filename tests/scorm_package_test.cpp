@@ -1,12 +1,15 @@
-// `salescourse package`: the zip holds the player, the course and imsmanifest.xml,
-// and the manifest keeps the packaging rules of its SCORM edition.
+// `salescourse package`: the zip holds the player, the course, imsmanifest.xml and
+// the schema files it names, and the manifest keeps the packaging rules of its
+// SCORM edition and validates against those schemas (xmllint).
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <zip.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +21,12 @@ namespace sc::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A schema file the package carries beside its manifest (an XSD, or a DTD one imports).
+bool isSchemaFile(const std::string& name) {
+    return name.find('/') == std::string::npos &&
+           (name.ends_with(".xsd") || name.ends_with(".dtd"));
+}
 
 fs::path fakePlayer(const fs::path& root) {
     const fs::path player = root / "player";
@@ -160,14 +169,35 @@ TEST(ScormPackage, HoldsThePlayerTheCourseAndAManifestOfThePackagingRules) {
         EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size()) << "identifiers are unique";
         for (const std::string& id : ids) EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(id[0])) || id[0] == '_') << id;
 
-        // Every file of the package but the manifest is a file of the resource, and no other.
+        // Every file of the package but the manifest and the schema files is a file of the resource, and no other.
         std::set<std::string> listed, packed;
         for (xmlNode* file : children(resource, "file")) listed.insert(attribute(file, "href"));
         for (const auto& [name, bytes] : entries) {
-            if (name != "imsmanifest.xml") packed.insert(name);
+            if (name != "imsmanifest.xml" && !isSchemaFile(name)) packed.insert(name);
         }
         EXPECT_EQ(listed, packed);
         EXPECT_TRUE(packed.count(attribute(resource, "href"))) << "the launch file is in the package";
+
+        // The schema files the manifest names are in the package, and the manifest is valid by them.
+        const std::string locations = attribute(manifest, "schemaLocation", "http://www.w3.org/2001/XMLSchema-instance");
+        std::istringstream pairs(locations);
+        std::string imports;
+        int named = 0;
+        for (std::string ns, file; pairs >> ns >> file; ++named) {
+            EXPECT_TRUE(entries.count(file)) << file;
+            imports += "<xs:import namespace=\"" + ns + "\" schemaLocation=\"" + file + "\"/>\n";
+        }
+        EXPECT_GE(named, 2) << locations;
+        const fs::path unpacked = root / (std::string("unpacked-") + e.flag);
+        fs::create_directories(unpacked);
+        for (const auto& [name, bytes] : entries) {
+            if (name.find('/') == std::string::npos) writeFile(unpacked / name, bytes);
+        }
+        writeFile(unpacked / "named.xsd", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n" + imports +
+                                              "</xs:schema>\n");
+        const std::string xmllint = "cd '" + unpacked.string() +
+                                    "' && xmllint --noout --nonet --schema named.xsd imsmanifest.xml > xmllint.out 2>&1";
+        EXPECT_EQ(std::system(xmllint.c_str()), 0) << readFile(unpacked / "xmllint.out");
         xmlFreeDoc(doc);
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontends/reading/screen_reading.hpp"
+#include "frontends/reading/spoken_text.hpp"
 #include "platform/display.hpp"
 
 namespace sc {
@@ -61,6 +62,18 @@ void drawChartField(Display& d) {
     printAt(d, 7, 5, std::string(20, '_'));
     d.locate(6, 5);
     d.setCursorVisible(true);
+}
+
+// Three box columns under their headings, as the OBF chart draws them.
+void drawChartColumns(Display& d) {
+    drawBox(d, 4, 1, 22, 70);
+    for (int r = 5; r <= 21; ++r) {
+        printAt(d, r, 24, "\xB3");
+        printAt(d, r, 47, "\xB3");
+    }
+    printAt(d, 5, 3, "CUSTOMER OBJECTIVES");
+    printAt(d, 5, 26, "BENEFITS");
+    printAt(d, 5, 49, "FEATURES");
 }
 
 struct Case {
@@ -129,11 +142,15 @@ const Case kCases[] = {
     {"an OBF chart when typing is asked: the field's row, then where the cursor is",
      [](Display& d) { drawChart(d); },
      [](Display& d) { drawChartField(d); },
-     {"\u25BA ____________________", "____________________", "typing: CUSTOMER OBJECTIVES, 20 characters"}},
+     {"blank, 2 lines of 20 characters", "typing: CUSTOMER OBJECTIVES, 20 characters"}},
     {"typing into the chart: the characters typed",
      [](Display& d) { drawChart(d); drawChartField(d); },
      [](Display& d) { d.print("C"); },
      {"C"}},
+    {"a full line, then ENTER: where typing goes on, though no text changed",
+     [](Display& d) { drawChart(d); drawChartField(d); d.print("Cut late deliveries!"); },
+     [](Display& d) { d.locate(7, 5); },
+     {"typing: CUSTOMER OBJECTIVES, 20 characters"}},
     {"typing a blank",
      [](Display& d) { drawChart(d); drawChartField(d); d.print("Cut"); },
      [](Display& d) { d.print(" "); },
@@ -153,7 +170,7 @@ const Case kCases[] = {
          d.locate(8, 38);
          d.setCursorVisible(true);
      },
-     {"\u25BA Market Segment:   Reg___________________________", "typing: Market Segment, 30 characters"}},
+     {"Market Segment:   Reg, blank, 27 characters", "typing: Market Segment, 30 characters"}},
     {"a page that only scrolled: the new line alone, then the prompt",
      [](Display& d) {
          for (int r = 1; r <= 23; ++r) printAt(d, r, 3, "Line " + std::to_string(r));
@@ -179,6 +196,49 @@ const Case kCases[] = {
          d.locate(25, 44);
      },
      {"Second page", "Press SPACE to continue."}},
+    {"a chart drawn anew: entry by entry, each with the entries beside it, not row by row",
+     [](Display& d) { drawChartColumns(d); },
+     [](Display& d) {
+         printAt(d, 6, 2, "\x10 Cut late deliveries");
+         printAt(d, 7, 2, "from 6% to 2%");
+         printAt(d, 6, 25, "\x10 Dispatch sees late");
+         printAt(d, 7, 25, "loads in time");
+         printAt(d, 6, 48, "\x10 GPS unit in each cab");
+         printAt(d, 7, 48, "\x10 Late-load alarm");
+         printAt(d, 8, 25, "\x10 Fewer calls");
+         printAt(d, 8, 48, "\x10 Tracking page");
+         printAt(d, 9, 2, "\x10 Lower fuel cost");
+         printAt(d, 9, 25, "\x10 Less idling");
+         prompt(d, 24, 2, "Press the SPACE BAR to continue.");
+     },
+     {"CUSTOMER OBJECTIVES: Cut late deliveries from 6% to 2%. BENEFITS: Dispatch sees late loads in time. "
+      "FEATURES: GPS unit in each cab. FEATURES: Late-load alarm. BENEFITS: Fewer calls. FEATURES: Tracking page.",
+      "CUSTOMER OBJECTIVES: Lower fuel cost. BENEFITS: Less idling.", "Press the SPACE BAR to continue."}},
+    {"a chart's entry chosen: read whole, with its second line",
+     [](Display& d) {
+         drawChartColumns(d);
+         printAt(d, 6, 2, "\x10 Cut late deliveries");
+         printAt(d, 7, 2, "from 6% to 2%");
+         printAt(d, 9, 2, "\x10 Lower fuel cost");
+         prompt(d, 24, 2, "Use the arrow keys to take you to an entry.");
+     },
+     [](Display& d) {
+         d.setColours(14, 4);
+         printAt(d, 6, 2, "\x10 Cut late deliveries");
+         d.setColours(7, 0);
+         d.locate(24, 45);
+     },
+     {"chosen: Cut late deliveries from 6% to 2%"}},
+    {"a check list, a spaced-out title and key names: in words",
+     nullptr,
+     [](Display& d) {
+         printAt(d, 2, 2, "C  H  E  C  K   L  I  S  T");
+         printAt(d, 4, 2, "[\xFB] Read up on the customer");
+         printAt(d, 5, 2, "[ ] Sent a note");
+         prompt(d, 24, 2, "Use PgUp/PgDn to scroll. Any changes (Y/N)?");
+     },
+     {"CHECK LIST", "ticked: Read up on the customer", "not ticked: Sent a note",
+      "Use Page Up/Page Down to scroll. Any changes (Y or N)?"}},
     {"a box over a chart row: each changed piece of the row, left to right",
      [](Display& d) { printAt(d, 10, 1, "\xBA Cut late deliveries \xBA Dispatch sees late \xBA"); },
      [](Display& d) {
@@ -224,6 +284,56 @@ TEST(ScreenReading, NoControlCodeReachesTheLines) {
     ASSERT_EQ(heard.size(), 1u);
     for (char ch : heard[0]) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20) << int(ch);
     EXPECT_EQ(heard[0], "\u2190\u2022\u266A");
+}
+
+TEST(ScreenReading, AHeadingDrawnAgainAfterAnotherScreenIsReadOnceALesson) {
+    Display d;
+    reading::Listener listener;
+    auto page = [&](const std::string& body) {
+        d.clear();
+        printAt(d, 2, 3, "SELLING WITH OBJECTIVES");
+        printAt(d, 3, 3, "A demonstration course");
+        printAt(d, 6, 3, body);
+        prompt(d, 24, 2, "Press SPACE to continue.");
+        return listener.readNext(d);
+    };
+    auto picture = [&] {
+        d.clear();
+        printAt(d, 10, 3, "The chain");
+        prompt(d, 24, 2, "Press SPACE to continue.");
+        return listener.readNext(d);
+    };
+    EXPECT_EQ(page("First page."),
+              (Lines{"SELLING WITH OBJECTIVES", "A demonstration course", "First page.", "Press SPACE to continue."}));
+    EXPECT_EQ(picture(), (Lines{"The chain", "Press SPACE to continue."}));
+    EXPECT_EQ(page("Second page."), (Lines{"Second page.", "Press SPACE to continue."}));
+    picture();
+    listener.forgetHeading();  // a new lesson
+    EXPECT_EQ(page("Lesson 2."),
+              (Lines{"SELLING WITH OBJECTIVES", "A demonstration course", "Lesson 2.", "Press SPACE to continue."}));
+}
+
+TEST(ScreenReading, TheListenerHearsACursorThatAloneMovedToTheNextLineOfAField) {
+    Display d;
+    reading::Listener listener;
+    drawChart(d);
+    drawChartField(d);
+    d.print("Cut late deliveries!");
+    listener.readNext(d);
+    d.locate(7, 5);  // ENTER after a full line: no cell changes
+    EXPECT_EQ(listener.readNext(d), (Lines{"typing: CUSTOMER OBJECTIVES, 20 characters"}));
+    EXPECT_EQ(listener.readNext(d), Lines{});
+}
+
+TEST(SpokenText, LinesBrokenAtWordsForABrailleDisplay) {
+    const Lines lines{"Type a customer objective, then press ENTER to go on with the chart.", "Short line.",
+                      "A \u25BA mark counts as one character: \u00E9\u00E9\u00E9\u00E9\u00E9 done",
+                      std::string(45, 'x')};
+    const Lines broken = reading::brokenForBraille(lines, 40);
+    EXPECT_EQ(broken, (Lines{"Type a customer objective, then press", "ENTER to go on with the chart.", "Short line.",
+                             "A \u25BA mark counts as one character: \u00E9\u00E9\u00E9\u00E9\u00E9", "done",
+                             std::string(40, 'x'), std::string(5, 'x')}));
+    EXPECT_EQ(reading::brokenForBraille(lines, 0), lines);
 }
 
 }  // namespace

@@ -99,7 +99,8 @@ TEST_F(StateFolderRuns, ASaveThatFailsStopsTheCourseWithStatusThreeAndTheBookmar
         // With room on the disk again the next run saves and plays on.
         const PlayRun again = play(args({"--keys", c.keys}));
         EXPECT_EQ(again.status, 2) << again.err;  // the script's stop command
-        EXPECT_EQ(fs::exists(stateDir / "results.json"), c.bookmark != nullptr) << "saved once they changed";
+        // Saved once they changed: the bookmark that ends the opening finishes it in the learner's record.
+        EXPECT_TRUE(fs::exists(stateDir / "results.json"));
     }
 }
 
@@ -143,9 +144,15 @@ TEST(StateFolderInUse, RunsAtOnceArePlayedOneAtATimeOrRefused) {
         EXPECT_GE(played, 1);
         ASSERT_TRUE(nlohmann::json::accept(readFile(stateDir / "results.json")));
         EXPECT_EQ(readFile(stateDir / "LESSON.SCR").size() % 19, 0u);
-        // One run played the walkthrough alone: its results are all there.
+        // One run played the walkthrough alone: its results are all there (the lessons
+        // finished on the clock of the day, which two runs need not share to the second).
+        const auto withoutTheDay = [](const fs::path& file) {
+            auto results = nlohmann::json::parse(readFile(file));
+            for (auto& lesson : results["lessons"]["each"]) lesson["finished"] = !lesson["finished"].get<std::string>().empty();
+            return results;
+        };
         if (played == 1) {
-            EXPECT_EQ(readFile(stateDir / "results.json"), readFile(alone / "results.json"));
+            EXPECT_EQ(withoutTheDay(stateDir / "results.json"), withoutTheDay(alone / "results.json"));
         }
     }
 }

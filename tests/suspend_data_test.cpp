@@ -1,10 +1,16 @@
 // The learner's state folder as suspend data and back: every byte of every result
 // field survives, the demo and a course whose result fields are all full fit SCORM
-// 1.2's 4,096 characters, and a text of another player is read or refused.
+// 1.2's 4,096 characters, a text of another player is read or refused, data that
+// does not end as written is refused, a newer player's sections are written back,
+// and work saved from another version of the course's script makes the course a
+// changed one.
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include "course_fixture.hpp"
 #include "demo_walkthrough.hpp"
+#include "state/course_startup.hpp"
 #include "state/results_file.hpp"
 #include "state/suspend_data.hpp"
 
@@ -23,6 +29,27 @@ std::size_t characters(const std::string& utf8) {
 void expectSameWork(const SavedWork& a, const SavedWork& b) {
     EXPECT_EQ(a.entryRecord, b.entryRecord);
     EXPECT_EQ(resultsText(a.results), resultsText(b.results));
+    EXPECT_EQ(a.scriptDigest, b.scriptDigest);
+    EXPECT_EQ(a.otherSections, b.otherSections);
+}
+
+// The demo's suspend data after its first four lessons, as the page sends it.
+const std::string& demoSuspendData() {
+    static const std::string text = [] {
+        const TemporaryFolder root("suspend-data-demo-text", "for the test");
+        EXPECT_EQ(playDemoWalkthrough(root.path(), demoKeys("screen", 0, 4), "screen"), 0);
+        StateFolder played(root.path() / "state");
+        return encodeSuspendData(savedWorkOf(played, "LESSON.SCR"));
+    }();
+    return text;
+}
+
+// The same work as an older player wrote it: no length, no digest, no end mark.
+std::string withoutMarks(const std::string& text) {
+    std::string old = text;
+    old.erase(old.find(";n="), old.find(";e=") - old.find(";n="));
+    old.erase(old.find(";d="));
+    return old;
 }
 
 TEST(SuspendData, EveryByteAndNumberSurvivesTheRoundTrip) {
@@ -43,12 +70,38 @@ TEST(SuspendData, EveryByteAndNumberSurvivesTheRoundTrip) {
     work.results.answers[60] = 32767.5f;
     work.results.chartRowCount = 3;
 
+    work.results.fillIns[6] = "x" + std::string(4097, ' ');  // more blanks than one count stands for
+    work.results.fillIns[7] = std::string(9000, ' ');
+    work.scriptDigest = "0123ABCD";
+    work.otherSections = {"zz=a newer player's \\ \\; \\|", "y="};
+
     const std::string text = encodeSuspendData(work);
-    EXPECT_EQ(text.rfind("SC1;e=SALES  START  12~2;f=", 0), 0u) << text;
+    EXPECT_NE(text.find(";e=SALES  START  12~2;f="), std::string::npos) << text;
+    EXPECT_EQ(text.find("~4097"), std::string::npos);
     expectSameWork(decodeSuspendData(text), work);
-    // A new block is all defaults: nothing but the sections' names.
-    EXPECT_EQ(encodeSuspendData(SavedWork{}), "SC1;e=;f=;i=;a=;o=;b=;t=;r=");
+    // A new block is all defaults: nothing but the sections' names, the length and the end mark.
+    EXPECT_EQ(encodeSuspendData(SavedWork{}), "SC1;n=34;e=;f=;i=;a=;o=;b=;t=;r=;z=63708D3B");
 }
+
+TEST(SuspendData, DataThatDoesNotEndAsWrittenIsRefusedAndOldDataStillLoads) {
+    const std::string& text = demoSuspendData();
+    ASSERT_EQ(text.rfind("SC1;n=", 0), 0u) << text;
+    // Cut anywhere, as an LMS that keeps fewer characters does, or one character changed.
+    for (std::size_t length = 0; length < text.size(); ++length) {
+        EXPECT_THROW(decodeSuspendData(text.substr(0, length)), SuspendDataError) << length;
+    }
+    std::string changed = text;
+    changed[changed.find(";o=") + 4] ^= 1;
+    EXPECT_THROW(decodeSuspendData(changed), SuspendDataError);
+    EXPECT_THROW(decodeSuspendData(text + "x"), SuspendDataError);
+    // An older player's data, without the marks, is taken as it is.
+    SavedWork old = decodeSuspendData(withoutMarks(text));
+    const SavedWork now = decodeSuspendData(text);
+    EXPECT_EQ(old.scriptDigest, "");
+    old.scriptDigest = now.scriptDigest;
+    expectSameWork(old, now);
+}
+
 
 TEST(SuspendData, ACourseWhoseEveryResultFieldIsFullFitsScorm12) {
     SavedWork work;
@@ -70,8 +123,10 @@ TEST(SuspendData, ACourseWhoseEveryResultFieldIsFullFitsScorm12) {
     // The course's numbers are choices and counts: whole numbers of at most five digits.
     for (std::size_t i = 0; i < work.results.answers.size(); ++i) work.results.answers[static_cast<long>(i)] = -32768;
     work.results.chartRowCount = 16;
+    work.scriptDigest = "0123ABCD";
     const std::string text = encodeSuspendData(work);
     EXPECT_LT(characters(text), 4096u) << characters(text);
+    EXPECT_EQ(characters(text), 4053u) << "the figure docs/lms.md gives";
     expectSameWork(decodeSuspendData(text), work);
 }
 
@@ -89,19 +144,34 @@ TEST(SuspendData, TheDemoWalkthroughsStateFolderComesBackWholeAndFits) {
         StateFolder restored(root / "restored");
         restoreSavedWork(decodeSuspendData(text), demoCourseDir() / "LESSON.SCR", restored, "LESSON.SCR");
     }
-    for (const char* name : {"LESSON.SCR", "results.json"}) {
-        EXPECT_EQ(readFile(root / "restored" / name), readFile(root / "state" / name)) << name;
-    }
+    EXPECT_EQ(readFile(root / "restored" / "LESSON.SCR"), readFile(root / "state" / "LESSON.SCR"));
+    // The block's results come back whole; the learner's record (entries, quiz, times) is
+    // no part of the suspend data.
+    auto blockResults = [](const fs::path& file) {
+        auto j = nlohmann::json::parse(readFile(file));
+        for (const char* key : {"learner", "profile", "situation", "quiz", "ratings", "callSheet", "lessons"}) j.erase(key);
+        return j;
+    };
+    EXPECT_EQ(blockResults(root / "restored" / "results.json"), blockResults(root / "state" / "results.json"));
     EXPECT_NE(readFile(root / "state" / "LESSON.SCR"), readFile(demoCourseDir() / "LESSON.SCR")) << "a bookmark was set";
 }
 
-TEST(SuspendData, ANewerPlayersSectionsAreSkippedAndOtherTextsRefused) {
-    const SavedWork newer = decodeSuspendData("SC1;e=ENTRY;z=a section of a newer player;f=|x");
+TEST(SuspendData, ANewerPlayersSectionsAreWrittenBackAsTheyCameAndOtherTextsRefused) {
+    const SavedWork newer = decodeSuspendData("SC1;e=ENTRY;zz=a section \\; of a newer player;f=|x;q=;r=");
     EXPECT_EQ(newer.entryRecord, "ENTRY");
     EXPECT_EQ(newer.results.fillIns[1], "x");
-    EXPECT_EQ(decodeSuspendData("SC1").results.chartRowCount, 0) << "an older player's fewer sections";
-    for (const char* bad : {"", "SC2;e=x", "{\"fillIns\":[]}", "SC1;e", "SC1;a=1,x", "SC1;e=toolong~30",
-                            "SC1;o=1|2|3|4|5|6", "SC1;f=\\0", "SC1;f=x~", "SC1;f=x\\"}) {
+    EXPECT_EQ(newer.otherSections, (std::vector<std::string>{"zz=a section \\; of a newer player", "q="}));
+    // Through the state folder, as the page restores the work and saves it again.
+    const TemporaryFolder root("suspend-data-newer", "for the test");
+    StateFolder folder(root.path() / "state");
+    restoreSavedWork(newer, demoCourseDir() / "LESSON.SCR", folder, "LESSON.SCR");
+    const std::string again = encodeSuspendData(savedWorkOf(folder, "LESSON.SCR"));
+    EXPECT_NE(again.find(";zz=a section \\; of a newer player;q=;z="), std::string::npos) << again;
+    EXPECT_EQ(decodeSuspendData("SC1;r=2").results.chartRowCount, 2) << "an older player's fewer sections";
+    // Each with its row count at its end, so that each is refused for its own fault.
+    for (const char* bad : {"", "SC2;e=x", "{\"fillIns\":[]}", "SC1;e;r=", "SC1;a=1,x;r=", "SC1;e=toolong~30;r=",
+                            "SC1;o=1|2|3|4|5|6;r=", "SC1;f=\\0;r=", "SC1;f=x~;r=", "SC1;f=x\\;r=", "SC1;f=x~4097;r=",
+                            "SC1;d=12;r=", "SC1;n=x;e=;z=00000000", "SC1;n=13;e=;z=00000000", "SC1", "SC1;e=x;f=|x"}) {
         EXPECT_THROW(decodeSuspendData(bad), SuspendDataError) << bad;
     }
 }
@@ -128,16 +198,79 @@ TEST(SuspendData, TheLmssBookmarkGoesIntoTheEntryRecordSavedOrTheCourses) {
         EXPECT_EQ(copy.substr(0, 2 * 19 + 14), course.substr(0, 2 * 19 + 14)) << "the rest is the course's script";
         EXPECT_EQ(copy.substr(2 * 19 + 18), course.substr(2 * 19 + 18));
     }
-    StateFolder folder(root / "state");
-    for (const char* bad : {"12345", "1a", "-3"}) {
-        EXPECT_THROW(restoreSavedWork(saved, demoCourseDir() / "LESSON.SCR", folder, "LESSON.SCR", bad), SuspendDataError)
-            << bad;
+    // A bookmark this course cannot go on from: refused before anything is written.
+    const std::size_t records = course.size() / 19;
+    SavedWork pastTheEnd = saved;
+    pastTheEnd.entryRecord.replace(14, 4, "9999");
+    struct Bad {
+        SavedWork work;
+        std::string bookmark;
+    } bad[] = {{saved, "12345"}, {saved, "1a"}, {saved, "-3"}, {saved, std::to_string(records + 1)},
+               {pastTheEnd, ""}, {SavedWork{}, "9999"}};
+    for (const Bad& b : bad) {
+        {
+            StateFolder folder(root / "refused");
+            EXPECT_THROW(restoreSavedWork(b.work, demoCourseDir() / "LESSON.SCR", folder, "LESSON.SCR", b.bookmark),
+                         SuspendDataError)
+                << b.bookmark;
+        }
+        EXPECT_FALSE(fs::exists(root / "refused" / "LESSON.SCR")) << b.bookmark;
+        EXPECT_FALSE(fs::exists(root / "refused" / "results.json")) << b.bookmark;
+    }
+}
+
+TEST(SuspendData, WorkSavedFromAnotherVersionOfTheScriptMakesTheCourseAChangedOne) {
+    const TemporaryFolder rootFolder("suspend-data-changed", "for the test");
+    const fs::path& root = rootFolder.path();
+    const fs::path courseScript = demoCourseDir() / "LESSON.SCR";
+    const std::string course = readFile(courseScript);
+    SavedWork work = decodeSuspendData(demoSuspendData());
+    // The digest is the course's script's outside its entry record, whatever the bookmark.
+    ASSERT_EQ(work.scriptDigest, scriptDigest(course));
+    std::string otherEntry = course;
+    otherEntry.replace(2 * 19 + 14, 4, "77  ");
+    EXPECT_EQ(scriptDigest(otherEntry), scriptDigest(course));
+    std::string longer = course + std::string(19, ' ');
+    EXPECT_NE(scriptDigest(longer), scriptDigest(course));
+    {
+        StateFolder same(root / "same");
+        restoreSavedWork(work, courseScript, same, "LESSON.SCR");
+    }
+    EXPECT_TRUE(sameScriptOutsideEntryRecord(root / "same" / "LESSON.SCR", courseScript));
+
+    // Saved from a longer script, with a bookmark past this one's end: still a changed course, the answers kept.
+    work.scriptDigest = scriptDigest(longer);
+    work.entryRecord.replace(14, 4, "9999");
+    {
+        StateFolder changed(root / "changed");
+        restoreSavedWork(work, courseScript, changed, "LESSON.SCR");
+    }
+    EXPECT_FALSE(sameScriptOutsideEntryRecord(root / "changed" / "LESSON.SCR", courseScript));
+    EXPECT_EQ(readFile(root / "changed" / "results.json"), readFile(root / "same" / "results.json"));
+
+    // An older player's work names no digest: its bookmark tells, just after a bookmark
+    // command (as 91 is in the demo) or the script's own entry, or anywhere else.
+    struct Older {
+        const char* bookmark;
+        bool changed;
+    } older[] = {{"91  ", false}, {"4   ", false}, {"92  ", true}, {"5   ", true}};
+    for (const Older& o : older) {
+        work.scriptDigest = "";
+        work.entryRecord.replace(14, 4, o.bookmark);
+        {
+            StateFolder folder(root / "older");
+            restoreSavedWork(work, courseScript, folder, "LESSON.SCR");
+        }
+        EXPECT_EQ(sameScriptOutsideEntryRecord(root / "older" / "LESSON.SCR", courseScript), !o.changed) << o.bookmark;
     }
 }
 
 TEST(SuspendData, TheBookmarkIsTheEntryRecordsRecordNumber) {
     EXPECT_EQ(bookmarkOf("SALESCOURSE   282 0"), "282");
     EXPECT_EQ(bookmarkOf("SALESCOURSE       0"), "");
+    // The course's own entry record pads with zeros; the LMS gets the number as a bookmark writes it.
+    EXPECT_EQ(bookmarkOf("START         0004 "), "4");
+    EXPECT_EQ(bookmarkOf("START         0000 "), "0");
     EXPECT_EQ(bookmarkOf(""), "");
 }
 

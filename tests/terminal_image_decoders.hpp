@@ -1,9 +1,10 @@
 #pragma once
 // Reading back the pictures the terminal frontend sends, as a terminal would:
-// kitty graphics commands (keys, base64 chunks, zlib) and sixel images (colour
-// registers, bands, repeats), so tests can compare them with the screen's pixels.
+// kitty graphics commands (keys, base64 chunks, zlib or PNG) and sixel images
+// (colour registers, bands, repeats), so tests can compare them with the screen's pixels.
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -86,18 +87,52 @@ inline std::vector<std::uint8_t> inflated(const std::vector<std::uint8_t>& bytes
     return out;
 }
 
-// A transmission's data as RGB: the chunks' payloads from base64, joined,
-// inflated when the first chunk says o=z (to the size its s= and v= give), the
-// alpha channel dropped where it says f=32.
-inline std::vector<std::uint8_t> kittyData(const std::vector<KittyCommand>& chunks) {
-    if (chunks.empty()) return {};
-    // Each chunk's payload is whole base64 (chafa pads every chunk), or one stream cut at multiples of four.
+// A PNG read back: its size, its pixels as RGB and how many colours its palette
+// has (0 for a PNG without one).
+struct DecodedPng {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    int paletteColours = 0;
+};
+
+inline DecodedPng decodePng(const std::vector<std::uint8_t>& bytes) {
+    DecodedPng out;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+        ADD_FAILURE() << "not a PNG: " << png.message;
+        return out;
+    }
+    if (png.format & PNG_FORMAT_FLAG_COLORMAP) out.paletteColours = static_cast<int>(png.colormap_entries);
+    png.format = PNG_FORMAT_RGB;
+    out.width = static_cast<int>(png.width);
+    out.height = static_cast<int>(png.height);
+    out.rgb.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, out.rgb.data(), 0, nullptr)) {
+        ADD_FAILURE() << "a PNG that does not decode: " << png.message;
+    }
+    return out;
+}
+
+// A transmission's payload: the chunks' payloads from base64, joined.
+inline std::vector<std::uint8_t> kittyPayload(const std::vector<KittyCommand>& chunks) {
+    // Each chunk's payload is whole base64 (padded), or one stream cut at multiples of four.
     std::vector<std::uint8_t> data;
     for (const auto& c : chunks) {
         const std::vector<std::uint8_t> part = fromBase64(c.payload);
         data.insert(data.end(), part.begin(), part.end());
     }
+    return data;
+}
+
+// A transmission's data as RGB: the payload decoded as a PNG where the first
+// chunk says f=100, inflated where it says o=z (to the size its s= and v= give),
+// the alpha channel dropped where it says f=32.
+inline std::vector<std::uint8_t> kittyData(const std::vector<KittyCommand>& chunks) {
+    if (chunks.empty()) return {};
+    std::vector<std::uint8_t> data = kittyPayload(chunks);
     const auto& first = chunks.front().keys;
+    if (first.count("f") && first.at("f") == "100") return decodePng(data).rgb;
     const bool rgba = first.count("f") && first.at("f") == "32";
     if (first.count("o") && first.at("o") == "z") {
         const std::size_t size = std::stoul(first.at("s")) * std::stoul(first.at("v")) * (rgba ? 4 : 3);
@@ -196,15 +231,19 @@ inline SixelImage decodeSixel(std::string_view bytes) {
     return image;
 }
 
-// The pixels of a decoded sixel image that do not show the colour nearest
-// neighbour scaling takes from `source` (24-bit RGB) there, channels in percent,
-// within `tolerance` percent points a channel.
+// The pixels of a decoded sixel image that do not show the colour of `source`
+// (24-bit RGB) with each of its pixels a block of scaleX x scaleY, channels in
+// percent, within `tolerance` percent points a channel.
 inline int sixelMismatches(const SixelImage& image, int sourceWidth, int sourceHeight,
-                           const std::vector<std::uint8_t>& source, int tolerance = 0) {
+                           const std::vector<std::uint8_t>& source, int scaleX, int scaleY, int tolerance = 0) {
     int wrong = 0;
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            const int sx = x * sourceWidth / image.width, sy = y * sourceHeight / image.height;
+            const int sx = x / scaleX, sy = y / scaleY;
+            if (sx >= sourceWidth || sy >= sourceHeight) {
+                ++wrong;
+                continue;
+            }
             const std::uint8_t* p = source.data() + (static_cast<std::size_t>(sy) * sourceWidth + sx) * 3;
             std::array<int, 3> want{};
             for (std::size_t k = 0; k < 3; ++k) want[k] = (p[k] * 100 + 127) / 255;

@@ -492,8 +492,8 @@ TEST_F(TerminalGraphicsOnAPseudoTerminal, AKittyTerminalGetsOneImageThatGoesWith
     EXPECT_NE(out.find(std::string("\x1b[?1049h") + "\x1b[0m\x1b[?25l\x1b[?2004h\x1b[H\x1b[2J" + std::string(kQuestions)),
               std::string::npos)
         << "asked once the terminal is taken";
-    EXPECT_NE(out.find("\x1b_Ga=T,i=437,q=2,C=1,f=32,s=320,v=200,c=80,r=25"), std::string::npos)
-        << "chafa's image of the screen's pixels over its 80x25 cells";
+    EXPECT_NE(out.find("\x1b_Ga=T,f=100,i=437,p=1,c=80,r=25,C=1,q=2,m="), std::string::npos)
+        << "the screen's pixels as a PNG over its 80x25 cells";
     const std::string leave = std::string(kKittyDelete) + "\x1b[0m\x1b[?25h\x1b[?2004l\x1b[?1049l";
     ASSERT_GE(out.size(), leave.size());
     EXPECT_EQ(out.substr(out.size() - leave.size()), leave) << "the image deleted as the terminal is given back";
@@ -507,8 +507,8 @@ TEST_F(TerminalGraphicsOnAPseudoTerminal, ASixelTerminalGetsAnImageOfItsCellsPix
         showGraphics(frontend);
     }
     const std::string out = pty.output();
-    // 80x25 cells of 10x20 pixels, to the last whole band of six pixel rows.
-    EXPECT_NE(out.find("\x1bP0;1;0q\"1;1;800;498#"), std::string::npos);
+    // 80x25 cells of 10x20 pixels: each of the screen's pixels two by two.
+    EXPECT_NE(out.find("\x1bP0;1;0q\"1;1;640;400#"), std::string::npos);
     EXPECT_EQ(out.find(kKittyDelete), std::string::npos);
 }
 
@@ -552,20 +552,20 @@ TEST_F(TerminalGraphicsOnAPseudoTerminal, AChosenProtocolAsksNothingButTheCellSi
     out = pty.output();
     EXPECT_NE(out.find("\x1b[16t\x1b[14t\x1b[c"), std::string::npos);
     EXPECT_EQ(out.find("\x1b_Gi=31"), std::string::npos) << "no kitty question";
-    EXPECT_NE(out.find("\"1;1;640;396#"), std::string::npos);
+    EXPECT_NE(out.find("\"1;1;640;400#"), std::string::npos);
 
     // Where the terminal gives its pixels with its size (as xterm does), they say the cells' size.
     winsize ws{};
     ws.ws_col = 100;
     ws.ws_row = 30;
-    ws.ws_xpixel = 900;
-    ws.ws_ypixel = 570;
+    ws.ws_xpixel = 1200;
+    ws.ws_ypixel = 600;
     ASSERT_EQ(::ioctl(pty.terminal(), TIOCSWINSZ, &ws), 0);
     {
         TerminalFrontend sixel(machine, pty.terminal(), pty.terminal(), GraphicsChoice::Sixel);
         showGraphics(sixel);
     }
-    EXPECT_NE(pty.output().find("\"1;1;720;474#"), std::string::npos) << "cells of 9x19 pixels";
+    EXPECT_NE(pty.output().find("\"1;1;960;400#"), std::string::npos) << "cells of 12x20 pixels: 3x2 a pixel";
 }
 
 TEST(TerminalGraphicsChoice, TheNamesOfTheGraphicsOption) {

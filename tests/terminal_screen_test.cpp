@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/pixels/overlay_image.hpp"
 #include "frontends/pixels/screen_image.hpp"
 #include "frontends/terminal/terminal_image.hpp"
 #include "frontends/terminal/terminal_screen.hpp"
@@ -138,7 +139,8 @@ private:
         const char final = s[j];
         const auto p = [&](std::size_t k, int dflt) { return k < params.size() && params[k] ? params[k] : dflt; };
         if (privateMode) {
-            EXPECT_TRUE((final == 'h' || final == 'l') && (params[0] == 25 || params[0] == 1049)) << "CSI ?" << final;
+            EXPECT_TRUE((final == 'h' || final == 'l') && (params[0] == 25 || params[0] == 1049 || params[0] == 8452))
+                << "CSI ?" << final;
             if (params[0] == 25) cursorVisible = final == 'h';
         } else if (final == 'H') {
             row = std::min(p(0, 1), rows_) - 1;
@@ -534,14 +536,66 @@ TEST(TerminalScreen, ATerminalTooSmallShowsARequestUntilItIsLargeEnough) {
     r.terminal = VirtualTerminal(79, 25, U'#');
     r.frame();
     const std::u32string request = r.terminal.text(0, 0, 40);
-    EXPECT_EQ(request, U"Please make this terminal at least 80x25");
+    EXPECT_EQ(request, U"Please make this terminal at least 80x24");
     EXPECT_EQ(r.terminal.text(1, 0, 18), U"(it is 79x25 now).");
     EXPECT_FALSE(r.terminal.cursorVisible);
     EXPECT_EQ(r.frame(), "") << "the request is not sent again";
+    r.size = {80, 23};
+    r.terminal = VirtualTerminal(80, 23, U'#');
+    r.frame();
+    EXPECT_EQ(r.terminal.text(1, 0, 18), U"(it is 80x23 now).");
     r.size = {80, 25};
     r.terminal = VirtualTerminal(80, 25, U'#');
     r.frame();
     EXPECT_EQ(r.terminal.differences(freshPicture(r.display, r.size)), "");
+}
+
+// A terminal of 24 rows shows rows 2-25 of the screen while row 25 holds
+// anything (a prompt, a key hint) or the cursor, and rows 1-24 otherwise or while
+// the cursor is on row 1.
+TEST(TerminalScreen, TwentyFourRowsShowTheRowTheCursorOrAPromptIsOn) {
+    Rendered r({80, 24});
+    for (int row = 1; row <= 25; ++row) {
+        r.display.locate(row, 1);
+        r.display.print("ROW " + std::to_string(row));
+    }
+    for (int column = 1; column <= 80; ++column) r.display.putCell(25, column, {' ', 0x07});
+    r.display.locate(10, 7);
+    r.display.setCursorVisible(true);
+    r.frame();
+    EXPECT_EQ(r.screen.viewTop(), 0) << "row 25 blank";
+    EXPECT_EQ(r.terminal.text(0, 0, 5), U"ROW 1");
+    EXPECT_EQ(r.terminal.text(23, 0, 6), U"ROW 24");
+    EXPECT_TRUE(r.terminal.cursorVisible);
+    EXPECT_EQ(r.terminal.row, 9);
+
+    r.display.locate(25, 40);
+    r.display.print("Press the SPACE BAR to continue.");
+    r.frame();
+    EXPECT_EQ(r.screen.viewTop(), 1) << "the cursor's row in sight";
+    EXPECT_EQ(r.terminal.text(0, 0, 5), U"ROW 2");
+    EXPECT_EQ(r.terminal.text(23, 39, 9), U"Press the");
+    EXPECT_EQ(r.terminal.row, 23);
+
+    // A key hint on row 25 stays in sight with the cursor in a field above, not with it on row 1.
+    r.display.locate(12, 30);
+    r.frame();
+    EXPECT_EQ(r.screen.viewTop(), 1);
+    EXPECT_EQ(r.terminal.row, 10);
+    r.display.locate(1, 30);
+    r.frame();
+    EXPECT_EQ(r.screen.viewTop(), 0);
+    EXPECT_EQ(r.terminal.row, 0);
+    // Without a cursor: the prompt on row 25 keeps it in sight; once it is gone, row 1 comes back.
+    r.display.setCursorVisible(false);
+    r.frame();
+    EXPECT_EQ(r.screen.viewTop(), 1);
+    for (int column = 1; column <= 80; ++column) r.display.putCell(25, column, {' ', 0x07});
+    r.frame();
+    EXPECT_EQ(r.screen.viewTop(), 0);
+    EXPECT_EQ(r.terminal.text(0, 0, 5), U"ROW 1");
+    for (int column = 0; column < 80; ++column) EXPECT_NE(r.terminal.at(23, column).ch, U'\uFFFD');
+    EXPECT_EQ(r.terminal.text(23, 0, 6), U"ROW 24");
 }
 
 TEST(TerminalScreen, ABeepIsOneBell) {
@@ -553,7 +607,7 @@ TEST(TerminalScreen, ABeepIsOneBell) {
 }
 
 // The graphics screen: its text as characters two columns wide, a picture in
-// block symbols (chafa's choice) in the palette's colours, an area of one colour
+// block symbols in the palette's colours, an area of one colour
 // as blanks in it, no cursor.
 struct GraphicsPicture : Rendered {
     explicit GraphicsPicture(PictureSymbols symbols, int background = 1, bool bright = true) {
@@ -694,9 +748,9 @@ struct RenderedImage : Rendered {
         display.locate(13, 5);
         display.print("TEXT ON THE PICTURE");
     }
-    // The last image sent shows the graphics screen as it is now.
-    // A sixel image is the cells' size, a whole number of bands of six pixel rows.
-    void expectLastImageShowsTheScreen(int width = 800, int height = 498) {
+    // The last image sent shows the graphics screen as it is now, pixel for pixel:
+    // kitty's at the screen's own size, a sixel image each pixel `scale` device pixels.
+    void expectLastImageShowsTheScreen(int scale = 2) {
         ASSERT_FALSE(terminal.images.empty());
         const VirtualTerminal::Image& image = terminal.images.back();
         const RgbImage want = renderGraphics(display.graphics());
@@ -705,27 +759,16 @@ struct RenderedImage : Rendered {
             EXPECT_EQ(image.kitty.front().keys.at("r"), "25");
             EXPECT_EQ(image.kitty.front().keys.at("C"), "1") << "the cursor stays";
             EXPECT_EQ(image.kitty.front().keys.at("i"), "437");
-            EXPECT_EQ(image.kitty.front().keys.at("s"), "320") << "the screen's own pixels: the terminal scales them";
-            EXPECT_EQ(image.kitty.front().keys.at("v"), "200");
-            const std::vector<std::uint8_t> got = test::kittyData(image.kitty);
-            ASSERT_EQ(got.size(), want.rgb.size());
-            int wrong = 0;
-            for (std::size_t i = 0; i < got.size(); i += 3) {
-                for (std::size_t k = 0; k < 3; ++k) {
-                    if (std::abs(got[i + k] - want.rgb[i + k]) > 20) {
-                        ++wrong;
-                        break;
-                    }
-                }
-            }
-            EXPECT_LT(wrong, 320 * 200 / 20) << "chafa's pixels are the screen's but at the edges";
+            const test::DecodedPng png = test::decodePng(test::kittyPayload(image.kitty));
+            EXPECT_EQ(png.width, 320) << "the screen's own pixels: the terminal scales them";
+            EXPECT_EQ(png.height, 200);
+            EXPECT_TRUE(png.rgb == want.rgb);
             return;
         }
         const test::SixelImage sixel = test::decodeSixel(image.sixel);
-        ASSERT_EQ(sixel.width, width);
-        ASSERT_EQ(sixel.height, height);
-        // chafa scales smoothly: the edges between colours blend; the rest is the screen's colours.
-        EXPECT_LT(test::sixelMismatches(sixel, want.width, want.height, want.rgb, 8), width * height / 20);
+        ASSERT_EQ(sixel.width, 320 * scale);
+        ASSERT_EQ(sixel.height, 200 * scale);
+        EXPECT_EQ(test::sixelMismatches(sixel, want.width, want.height, want.rgb, scale, scale), 0);
     }
 };
 
@@ -753,8 +796,13 @@ TEST(TerminalScreen, AGraphicsScreenIsOneImageSentOnlyWhenItsPixelsChange) {
         EXPECT_EQ(r.terminal.at(0, 0).background, 2);
 
         g.setPixel(300, 190, 3);
-        r.frame();
+        const std::string changed = r.frame();
         ASSERT_EQ(r.terminal.images.size(), 2u);
+        if (output == GraphicsOutput::Kitty) {
+            // The new picture replaces the one shown: no cell under it is cleared again.
+            const std::size_t at = changed.find("\x1b_G");
+            EXPECT_LE(at, 8u) << "only the move to the picture's corner before the image";
+        }
         EXPECT_EQ(r.terminal.images[1].row, 2);
         EXPECT_EQ(r.terminal.images[1].column, 10);
         r.expectLastImageShowsTheScreen();
@@ -807,13 +855,12 @@ TEST(TerminalScreen, TheImageIsSentAgainAfterAResizeAndGoesForTheRequestToEnlarg
     EXPECT_TRUE(r.terminal.kittyShown);
 }
 
-TEST(TerminalScreen, ASixelImageEndsOnAWholeBandOfSixInsideItsCells) {
-    // 80x25 cells of 8x16: 400 rows, the last band of six would pass the cells; 396 rows fit.
+TEST(TerminalScreen, ASixelImageDrawsEveryRowOfTheScreenInsideItsCells) {
+    // 80x25 cells of 8x16: 640x400, each pixel two by two, the cells' whole area.
     for (const TerminalSize size : {TerminalSize{80, 25}, TerminalSize{80, 26}}) {
         RenderedImage r(GraphicsOutput::Sixel, size, {8, 16});
         r.frame();
-        r.expectLastImageShowsTheScreen(640, 396);
-        // The picture's cells were cleared before it, so its last pixel rows show the background.
+        r.expectLastImageShowsTheScreen(2);
         for (int column = 0; column < 80; ++column) {
             ASSERT_EQ(r.terminal.at(24, column).ch, U'\uFFFD') << "the image covers the last row's cells";
         }
@@ -830,7 +877,54 @@ TEST(TerminalScreen, ChangedCellSizesSendTheSixelImageAgain) {
     r.terminal.cellHeight = 18;
     r.frame();
     ASSERT_EQ(r.terminal.images.size(), 2u);
-    r.expectLastImageShowsTheScreen(720, 450);
+    r.expectLastImageShowsTheScreen(2);  // 9x18 cells: 720x450 hold 640x400
+}
+
+// The player's menu stands over the course's screen in every mode, as in the
+// window: around its box the 40-column cells and the graphics picture stay; an
+// image makes way for the picture in characters while the menu is open, and is
+// sent again when it closes.
+TEST(TerminalScreen, ThePlayersMenuStandsOverFortyColumnAndGraphicsScreens) {
+    PlayerOverlay menu;
+    menu.heading = "Course";
+    menu.lines = {"Return to the course", "Save and quit"};
+    menu.highlighted = 0;
+    const int top = kOverlayTop, left = kOverlayLeft, bottom = top + PlayerOverlay::kRows;
+    for (const auto output : {GraphicsOutput::Blocks, GraphicsOutput::Kitty}) {
+        SCOPED_TRACE(output == GraphicsOutput::Kitty ? "kitty" : "blocks");
+        Rendered r({80, 25}, ColourDepth::Ansi16, 40);
+        r.screen.setGraphicsOutput(output);
+        r.display.setColours(14, 1);
+        r.display.clear();
+        r.display.locate(1, 1);
+        r.display.print("FORTY");
+        r.frame();
+        r.terminal.apply(r.screen.frame(r.display, r.size, false, &menu));
+        EXPECT_EQ(r.terminal.text(0, 0, 10), U"F O R T Y ") << "the 40-column screen around the box";
+        EXPECT_EQ(r.terminal.at(bottom, 0).background, 4) << "its blue";
+        EXPECT_EQ(r.terminal.at(top, left).ch, U'\u2554') << "the box's corner";
+        EXPECT_NE(r.terminal.text(top, left, PlayerOverlay::kColumns).find(U"Course"), std::u32string::npos)
+            << "its heading";
+        EXPECT_FALSE(r.terminal.cursorVisible);
+
+        r.display.setGraphicsMode();
+        GraphicsScreen& g = r.display.graphics();
+        g.setBackground(1);
+        g.fillBox(0, 0, 319, 7, 2);       // the top row magenta, outside the box
+        g.line(0, 190, 319, 190, 3);      // a line across the bottom rows, outside it
+        r.terminal.apply(r.screen.frame(r.display, r.size, false, &menu));
+        EXPECT_EQ(r.terminal.kittyShown, false) << "no image over the box";
+        EXPECT_EQ(r.terminal.at(0, 0).background, 5) << "the picture around the box";
+        EXPECT_EQ(r.terminal.at(23, 0).foreground, 7) << "the line, a symbol in its grey";
+        EXPECT_EQ(r.terminal.at(top, left).ch, U'\u2554');
+
+        r.screen.invalidate();  // as the frontend does when the menu closes
+        r.frame();
+        EXPECT_EQ(r.terminal.kittyShown, output == GraphicsOutput::Kitty) << "the image back over the cells";
+        if (output == GraphicsOutput::Blocks) {
+            EXPECT_NE(r.terminal.at(top, left).ch, U'\u2554') << "the box gone";
+        }
+    }
 }
 
 }  // namespace

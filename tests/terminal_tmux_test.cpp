@@ -342,9 +342,11 @@ TEST_F(TerminalInTmux, AChosenImageProtocolThatTmuxDropsLeavesNoTrace) {
     for (const char* graphics : {"kitty", "sixel"}) {
         SCOPED_TRACE(graphics);
         type(playCommand() + " --graphics " + graphics + "; " + after());
-        // The green border (ANSI 42) comes in the frame that sends the image.
-        ASSERT_TRUE(waitFor([&] { return tmux("capture-pane -p -e -t course").find("42m") != std::string::npos; }))
-            << pane();
+        // The green border (ANSI 42, or entry 34 of 256 colours) comes in the frame that sends the image.
+        ASSERT_TRUE(waitFor([&] {
+            const std::string coloured = tmux("capture-pane -p -e -t course");
+            return coloured.find("42m") != std::string::npos || coloured.find("48;5;34m") != std::string::npos;
+        })) << pane();
         const std::string shown = pane();
         EXPECT_EQ(shown.find("O u r"), std::string::npos) << "the text is in the image\n" << shown;
         for (const char* trace : {"a=T", "q=2", "#0;2", "\"1;1"}) EXPECT_EQ(shown.find(trace), std::string::npos);

@@ -60,18 +60,50 @@ TEST(TerminalTraits, TheEnvironmentSaysWhatTheTerminalCanDo) {
         EXPECT_EQ(t.brightBackgrounds, c.brightBackgrounds);
         EXPECT_EQ(t.symbols, c.symbols);
     }
-    EXPECT_EQ(traitsOf(env("xterm", false, false, true, "24bit")).depth, ColourDepth::TrueColour);
-    EXPECT_EQ(traitsOf(env("xterm", false, false, true)).depth, ColourDepth::Ansi16);
+}
+
+// 24-bit colour where COLORTERM says so; else the 256-colour palette's fixed
+// entries where terminfo or TERM says 256; else, and always on the Linux console, sixteen.
+TEST(TerminalTraits, TheColoursAreTheMostTheTerminalIsKnownToShow) {
+    const struct {
+        const char* term;
+        std::optional<int> colours;
+        const char* colorterm;
+        ColourDepth depth;
+    } cases[] = {
+        {"xterm", 8, "24bit", ColourDepth::TrueColour},
+        {"xterm-256color", 256, "truecolor", ColourDepth::TrueColour},
+        {"xterm-256color", 256, "", ColourDepth::Ansi256},
+        {"xterm-256color", std::nullopt, "", ColourDepth::Ansi256},  // no terminfo entry: the name says it
+        {"xterm-direct", 16777216, "", ColourDepth::Ansi256},
+        {"xterm", 8, "", ColourDepth::Ansi16},
+        {"xterm-16color", 16, "", ColourDepth::Ansi16},
+        {"vt100", std::nullopt, "", ColourDepth::Ansi16},
+        {"linux", 8, "", ColourDepth::Ansi16},
+        {"linux", 256, "", ColourDepth::Ansi16},
+    };
+    for (const auto& c : cases) {
+        TerminalEnvironment e;
+        e.term = c.term;
+        e.terminfoColours = c.colours;
+        e.colorterm = c.colorterm;
+        EXPECT_EQ(traitsOf(e).depth, c.depth) << c.term << " " << c.colorterm;
+    }
 }
 
 TEST(TerminalTraits, TerminfoIsReadForTheTermOfTheEnvironment) {
     const struct {
         const char* term;
         std::optional<bool> bce;
-    } table[] = {{"xterm-256color", true}, {"screen", false}, {"no-such-terminal-437", std::nullopt}};
+        std::optional<int> colours;
+    } table[] = {{"xterm-256color", true, 256},
+                 {"screen", false, 8},
+                 {"linux", true, 8},
+                 {"no-such-terminal-437", std::nullopt, std::nullopt}};
     for (const auto& c : table) {
         test::ScopedEnvironment env{{"TERM", c.term}};
         EXPECT_EQ(TerminalEnvironment::ofProcess().terminfoBce, c.bce) << c.term;
+        EXPECT_EQ(TerminalEnvironment::ofProcess().terminfoColours, c.colours) << c.term;
     }
 }
 

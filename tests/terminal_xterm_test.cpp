@@ -3,12 +3,13 @@
 // scripts/setup.sh). At every key wait its cells, characters and colours, are
 // the course's screen: on text screens the screen's own cells, on graphics
 // screens its text as the characters of the font it shows, the pictures as the
-// renderer drew them (in the symbols and colours chafa chose). In 16 and in 24-bit colour, with and
+// renderer drew them (in the symbols and colours chosen for them). In 16, 256 and 24-bit colour, with and
 // without back-colour erase. The walkthrough's keys are read from tests/demo.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -30,10 +31,11 @@ using namespace sc::test;
 
 const fs::path kXtermDir = fs::path(SALESCOURSE_SOURCE_DIR) / "tests" / "terminal";
 
-// The colour a terminal is told for a CGA colour: its ANSI number, or 0x1000000 | RGB.
+// The colour a terminal is told for a CGA colour: its ANSI number, its entry of 256, or 0x1000000 | RGB.
 int terminalColour(ColourDepth depth, int cga) {
     static constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     if (depth == ColourDepth::TrueColour) return 0x1000000 | static_cast<int>(cgaColour(cga));
+    if (depth == ColourDepth::Ansi256) return kCgaIn256[cga & 15];
     return cga < 8 ? kAnsiOrder[cga] : 8 + kAnsiOrder[cga - 8];
 }
 
@@ -104,16 +106,19 @@ protected:
     }
 
     // Plays the walkthrough into bytes.bin and waits.jsonl; the number of key waits.
-    int record(ColourDepth depth, bool backColourErase) {
+    // On a terminal of 24 rows, the rows of the screen in its view; `cursorOutOfView`
+    // counts the waits whose cursor was not among them.
+    int record(ColourDepth depth, bool backColourErase, TerminalSize size = {80, 25}) {
         TerminalScreen screen(depth);
         screen.setBackColourErase(backColourErase);
         std::ofstream bytes(root / "bytes.bin", std::ios::binary);
         std::ofstream waits(root / "waits.jsonl", std::ios::binary);
+        if (size.rows != 25) waits << nlohmann::json{{"columns", size.columns}, {"rows", size.rows}}.dump() << '\n';
         std::size_t sent = 0;
         std::vector<ExpectedRow> last;
         int count = 0;
         auto draw = [&] {
-            const std::string frame = screen.frame(machine->display, {80, 25}, false);
+            const std::string frame = screen.frame(machine->display, size, false);
             bytes << frame;
             sent += frame.size();
         };
@@ -127,7 +132,18 @@ protected:
         } watched;
         watched.onWait = [&] {
             draw();
-            const std::vector<ExpectedRow> now = expectedScreen(machine->display, screen, depth);
+            std::vector<ExpectedRow> now = expectedScreen(machine->display, screen, depth);
+            if (size.rows < 25) {
+                const Display& d = machine->display;
+                const int view = screen.viewTop();
+                viewsScrolled += view;
+                now.erase(now.begin(), now.begin() + view);
+                now.resize(static_cast<std::size_t>(size.rows));
+                if (d.mode() != ScreenMode::Graphics && d.cursorVisible() &&
+                    (d.cursorRow() - 1 < view || d.cursorRow() - 1 >= view + size.rows)) {
+                    ++cursorOutOfView;
+                }
+            }
             nlohmann::json changed = nlohmann::json::object();
             for (std::size_t r = 0; r < now.size(); ++r) {
                 if (last.empty() || !(now[r] == last[r])) {
@@ -188,6 +204,8 @@ protected:
         banners.push_back(banner);
     }
     std::vector<Banner> banners;
+    int cursorOutOfView = 0;
+    int viewsScrolled = 0;  // waits with rows 2-25 in view
 };
 
 TEST_F(TerminalInXterm, EveryKeyWaitOfTheWalkthroughShowsTheCoursesScreen) {
@@ -198,6 +216,7 @@ TEST_F(TerminalInXterm, EveryKeyWaitOfTheWalkthroughShowsTheCoursesScreen) {
     } cases[] = {
         {"16 colours", ColourDepth::Ansi16, true},
         {"24-bit colour", ColourDepth::TrueColour, true},
+        {"256 colours", ColourDepth::Ansi256, true},
         {"16 colours without back-colour erase", ColourDepth::Ansi16, false},
     };
     for (const auto& c : cases) {
@@ -208,6 +227,19 @@ TEST_F(TerminalInXterm, EveryKeyWaitOfTheWalkthroughShowsTheCoursesScreen) {
         EXPECT_TRUE(ok) << report;
         EXPECT_NE(report.find(std::to_string(waits) + " passed, 0 failed"), std::string::npos) << report;
     }
+}
+
+// A terminal of 24 rows plays the walkthrough: xterm.js shows the screen's rows
+// in the view at every key wait, and the cursor is always among them.
+TEST_F(TerminalInXterm, TwentyFourRowsShowTheWalkthroughWithTheCursorAlwaysInSight) {
+    const int waits = record(ColourDepth::Ansi16, true, {80, 24});
+    EXPECT_GT(waits, 500);
+    EXPECT_EQ(cursorOutOfView, 0);
+    EXPECT_GT(viewsScrolled, 100) << "the prompts on row 25 are in sight";
+    EXPECT_LT(viewsScrolled, waits) << "and row 1 where they are not";
+    const auto [report, ok] = replay();
+    EXPECT_TRUE(ok) << report;
+    EXPECT_NE(report.find(std::to_string(waits) + " passed, 0 failed"), std::string::npos) << report;
 }
 
 // Random changes to text screens of both widths on a terminal larger than the
@@ -280,6 +312,97 @@ TEST_F(TerminalInXterm, RandomFramesLeaveTheScreenInItsBorder) {
     const auto [report, ok] = replay();
     EXPECT_TRUE(ok) << report;
     EXPECT_NE(report.find(std::to_string(count) + " passed, 0 failed"), std::string::npos) << report;
+}
+
+// A table of small pictures made to be lost by a symbol that follows most of a
+// cell: one-pixel lines at every angle, a dot, a tick in a box, letters of the
+// font's size between the cells. In every choice of symbols each shows in
+// xterm.js as at least one symbol (no blank) in its own colour.
+TEST_F(TerminalInXterm, ThinLinesDotsTicksAndLettersShowInTheirColoursInEverySymbolSet) {
+    struct Picture {
+        std::string name;
+        int left, top;  // its 40x40-pixel place on the screen
+        int colour;     // the pixel value it is drawn in
+    };
+    Display display;
+    display.setGraphicsMode();
+    GraphicsScreen& g = display.graphics();
+    g.setBackground(1);
+    g.setPalette(GraphicsPalette::Palette1);
+    std::vector<Picture> pictures;
+    auto place = [&](std::string name, int colour) {
+        const int n = static_cast<int>(pictures.size());
+        // Places 45 pixels apart, so the pictures lie differently over the cells' edges.
+        pictures.push_back({std::move(name), 2 + (n % 7) * 45, 3 + (n / 7) * 45, colour});
+        return pictures.back();
+    };
+    // Lines from one corner of their place, every 15 degrees from flat to upright and on round.
+    for (int degrees = 0; degrees < 180; degrees += 15) {
+        const Picture p = place("a line at " + std::to_string(degrees) + " degrees", 1 + degrees / 15 % 3);
+        const double radians = degrees * 3.14159265358979 / 180;
+        const int dx = static_cast<int>(std::lround(36 * std::cos(radians)));
+        const int dy = static_cast<int>(std::lround(36 * std::sin(radians)));
+        const int x0 = dx >= 0 ? p.left : p.left + 36;
+        g.line(x0, p.top + 36, x0 + dx, p.top + 36 - dy, p.colour);
+    }
+    {
+        const Picture p = place("a dot", 3);
+        g.setPixel(p.left + 17, p.top + 21, p.colour);
+    }
+    {
+        const Picture box = place("a box", 2);
+        g.box(box.left + 2, box.top + 2, box.left + 37, box.top + 37, box.colour);
+        pictures.push_back({"the tick in the box", box.left, box.top, 3});  // in its box's place
+        g.line(box.left + 13, box.top + 20, box.left + 17, box.top + 25, 3);
+        g.line(box.left + 17, box.top + 25, box.left + 26, box.top + 12, 3);
+    }
+    {
+        // Letters of the 8x8 font drawn as pixels three pixels off the cells' grid.
+        const Picture p = place("letters", 3);
+        const std::string word = "Tick";
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            for (int row = 0; row < 8; ++row) {
+                const std::uint8_t bits = Font::font8x8().glyphRow(static_cast<std::uint8_t>(word[i]), row);
+                for (int bit = 0; bit < 8; ++bit) {
+                    if (bits & (0x80 >> bit)) g.setPixel(p.left + 3 + 8 * static_cast<int>(i) + bit, p.top + 13 + row, 3);
+                }
+            }
+        }
+    }
+
+    for (const auto symbols : {PictureSymbols::Halves, PictureSymbols::Quadrants, PictureSymbols::Sextants}) {
+        const char* name = symbols == PictureSymbols::Halves      ? "halves"
+                           : symbols == PictureSymbols::Quadrants ? "quadrants"
+                                                                  : "sextants";
+        SCOPED_TRACE(name);
+        TerminalScreen screen(ColourDepth::TrueColour);
+        screen.setPictureSymbols(symbols);
+        const std::string bytes = screen.frame(display, {80, 25}, false);
+        {
+            std::ofstream(root / "bytes.bin", std::ios::binary) << bytes;
+            std::ofstream waits(root / "waits.jsonl", std::ios::binary);
+            nlohmann::json rows = nlohmann::json::object();
+            const std::vector<ExpectedRow> picture = expectedScreen(display, screen, ColourDepth::TrueColour);
+            for (std::size_t r = 0; r < picture.size(); ++r) {
+                rows[std::to_string(r)] = {picture[r].text, picture[r].foreground, picture[r].background};
+            }
+            waits << nlohmann::json{{"end", bytes.size()}, {"rows", rows}}.dump() << '\n';
+        }
+        const auto [report, ok] = replay();
+        ASSERT_TRUE(ok) << "xterm.js shows other cells than the renderer drew: " << report;
+        // xterm.js shows the renderer's cells: each picture has a symbol in its colour among its place's cells.
+        for (const Picture& p : pictures) {
+            const int colour = 1 + 2 * p.colour;  // palette 1: cyan 3, magenta 5, grey 7
+            bool shown = false;
+            for (int row = p.top / 8; row <= (p.top + 39) / 8 && !shown; ++row) {
+                for (int column = p.left / 4; column <= (p.left + 39) / 4 && !shown; ++column) {
+                    const TerminalCell& cell = screen.shownCells()[static_cast<std::size_t>(row * 80 + column)];
+                    shown = cell.ch != U' ' && cell.ch != U'\u2588' && cell.foreground == colour;
+                }
+            }
+            EXPECT_TRUE(shown) << p.name << " shows no symbol in its colour";
+        }
+    }
 }
 
 // A banner's letters (the worksheet's) are characters in the terminal, not a bar of one colour.

@@ -21,6 +21,7 @@
 #include "demo_walkthrough.hpp"
 #include "golden_files.hpp"
 #include "frontends/terminal/terminal_keys.hpp"
+#include "frontends/reading/spoken_text.hpp"
 #include "frontends/text/text_frontend.hpp"
 #include "platform/course_error.hpp"
 #include "terminal_bytes.hpp"
@@ -310,7 +311,11 @@ TEST_F(TextWalkthrough, TheDemoThroughAPipeReadsEveryScreenAsPlainLines) {
         ++screens;
         const auto snap = nlohmann::json::parse(readFile(entry.path()));
         for (const auto& row : snap["rows"]) {
-            for (const std::string& piece : rowPieces(row.get<std::string>())) {
+            for (const std::string& shown : rowPieces(row.get<std::string>())) {
+                // As a listener hears it: fields, marks and spaced-out titles in words.
+                // An empty field is read as one; part of one, under a box, is not.
+                const std::string piece = reading::spokenText(shown);
+                if (piece.empty() || piece.starts_with("blank, ")) continue;
                 EXPECT_NE(transcript.find(piece), std::string::npos)
                     << entry.path().filename() << ": \"" << piece << "\" is never read";
             }
@@ -319,15 +324,84 @@ TEST_F(TextWalkthrough, TheDemoThroughAPipeReadsEveryScreenAsPlainLines) {
     EXPECT_GT(screens, 50);
 
     // A screen is read once: no line of a page follows itself (typed characters and a
-    // field's rows of underscores aside).
+    // field's empty rows aside).
     std::istringstream lines(transcript);
     std::string line, previous;
     while (std::getline(lines, line)) {
-        if (line.size() > 5 && line.find_first_not_of('_') != std::string::npos) {
+        if (line.size() > 5 && !line.starts_with("blank, ")) {
             EXPECT_NE(line, previous) << "read twice";
         }
         previous = line;
     }
+}
+
+// Esc opens the player's menu, read as lines with its items numbered; Down reads the
+// item it moves to, Ctrl-R the menu again, letters choose, the key help reads both
+// pages, and save and quit says where the next run resumes.
+TEST_F(TextWalkthrough, EscReadsThePlayersMenuAndItsLettersWork) {
+    // The opening's last page, Esc, Down, Ctrl-R, K, two pages of key help, back to the menu, Q.
+    writeFile(root / "keys.bin", std::string("  \x1b\x1b[B\x12k  q"));
+    const std::string command = std::string(SALESCOURSE_BINARY) + " play '" + demoCourseDir().string() +
+                                "' --frontend text --restart --state-dir '" + (root / "state").string() + "' <'" +
+                                (root / "keys.bin").string() + "' >'" + (root / "out.txt").string() + "' 2>'" +
+                                (root / "err.txt").string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(root / "err.txt");
+    const std::string said = readFile(root / "out.txt");
+    const std::string menu =
+        "Menu\n"
+        "The opening, before lesson 1 of 6\n"
+        "1 of 4: R  Return to the course (chosen)\n"
+        "2 of 4: K  How to use the keys\n"
+        "3 of 4: Q  Save and quit: you will resume at lesson 1\n"
+        "4 of 4: S  Start again from the beginning\n"
+        "Up/Down and Enter, or a letter; Esc: back.\n";
+    const std::size_t opened = said.find("Press SPACE to continue, Q to quit.\n" + menu);
+    ASSERT_NE(opened, std::string::npos) << "the menu after the opening's last page:\n" << said;
+    const std::string after = said.substr(opened + menu.size() + 36);
+    const std::string expected =
+        "2 of 4: K  How to use the keys (chosen)\n"
+        // Ctrl-R: the menu again, whole.
+        "Menu\n"
+        "The opening, before lesson 1 of 6\n"
+        "1 of 4: R  Return to the course\n"
+        "2 of 4: K  How to use the keys (chosen)\n"
+        "3 of 4: Q  Save and quit: you will resume at lesson 1\n"
+        "4 of 4: S  Start again from the beginning\n"
+        "Up/Down and Enter, or a letter; Esc: back.\n"
+        "How to use the keys\n"
+        "Space bar   goes on to the next screen.\n";
+    EXPECT_EQ(after.substr(0, expected.size()), expected) << after;
+    EXPECT_NE(after.find("Keys of the text frontend\nCtrl-R  reads the whole screen again.\n"), std::string::npos)
+        << after;
+    EXPECT_NE(after.find("Press any key to go back to the menu.\nMenu\nThe opening, before lesson 1 of 6\n"
+                         "1 of 4: R  Return to the course\n2 of 4: K  How to use the keys (chosen)\n"),
+              std::string::npos)
+        << "back at the menu, read whole again:\n" << after;
+    EXPECT_EQ(after.find("Back to the course."), std::string::npos) << "the learner quit";
+    EXPECT_EQ(after.find("Lesson 1 of 6"), std::string::npos) << "the course went no further";
+    EXPECT_NE(readFile(root / "err.txt").find("you will resume at lesson 1 next time"), std::string::npos)
+        << readFile(root / "err.txt");
+}
+
+// After the course's end the next run reads the completion screen, no lesson before it.
+TEST_F(TextWalkthrough, ACompletedCourseReadsTheCompletionScreen) {
+    ASSERT_EQ(playDemoWalkthrough(root, demoKeys("screen"), "screen"), 0);
+    writeFile(root / "keys.bin", "\x1b");
+    const std::string command = std::string(SALESCOURSE_BINARY) + " play '" + demoCourseDir().string() +
+                                "' --frontend text --state-dir '" + (root / "state").string() + "' <'" +
+                                (root / "keys.bin").string() + "' >'" + (root / "out.txt").string() + "' 2>'" +
+                                (root / "err.txt").string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(root / "err.txt");
+    const std::string said = readFile(root / "out.txt");
+    EXPECT_EQ(said.rfind("You completed ", 0), 0u) << said;
+    EXPECT_NE(said.find("\nSpace: your results\nR:   go back to lesson 6\nS:   start again from the beginning\nEsc:   quit\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("Lesson"), std::string::npos) << "Esc quits before the course: " << said;
 }
 
 }  // namespace

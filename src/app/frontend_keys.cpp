@@ -9,14 +9,14 @@ FrontendKeys frontendKeys(std::string_view frontend) {
                     {"Alt+Enter", "full screen on or off."},
                     {"F12", "saves the screen as a picture."},
                     {"Ctrl+V, Shift+Ins", "type the clipboard's text."},
-                    {"Ctrl+C", "stops the course until next time."},
+                    {"Ctrl+C", "stops here; resumes at this lesson."},
                 }};
     }
     if (frontend == "terminal") {
         return {"the terminal",
                 {
                     {"Paste", "the terminal's paste types its text."},
-                    {"Ctrl-C", "stops the course until next time."},
+                    {"Ctrl-C", "stops here; resumes at this lesson."},
                     {"Ctrl-Z", "suspends it; fg in the shell goes on."},
                 }};
     }
@@ -24,8 +24,17 @@ FrontendKeys frontendKeys(std::string_view frontend) {
         return {"the text frontend",
                 {
                     {"Ctrl-R", "reads the whole screen again."},
-                    {"Ctrl-C", "stops the course until next time."},
+                    {"Ctrl-C", "stops here; resumes at this lesson."},
                     {"Ctrl-Z", "suspends it; fg in the shell goes on."},
+                }};
+    }
+    if (frontend == "web") {
+        return {"the page",
+                {
+                    {"Menu button", "opens this menu, as Esc does."},
+                    {"Alt+Enter", "full screen on or off."},
+                    {"Ctrl+R", "reads the whole screen again."},
+                    {"Tab", "moves to the page's buttons."},
                 }};
     }
     return {};

@@ -53,30 +53,15 @@ ProgramFunction Host::resolve(const std::string& fileName, std::string& programN
     return run;
 }
 
-RunResult Host::run(const std::string& first) {
-    current_ = first;
-    ProgramFunction program = registry_.find(first);
-    std::string fileName = first;
+RunResult outcomeOf(CourseLog& log, const std::function<void()>& body) {
     try {
-        if (!program) throw CourseError("the program \"" + first + "\" is not built in");
-        for (;;) {
-            machine_.log.programStart(current_, fileName);
-            // Every program starts with NumLock off, whatever the last one left.
-            machine_.keyboard.setNumLock(false);
-            try {
-                program(machine_, state_);
-                return {RunEnd::CourseEnded, {}};
-            } catch (const ProgramStart& start) {
-                if (onHandOver) onHandOver();
-                fileName = start.fileName();
-                program = resolve(fileName, current_);
-            }
-        }
+        body();
+        return {RunEnd::CourseEnded, {}};
     } catch (const SaveFailed& e) {
-        machine_.log.note(std::string("not saved: ") + e.what());
+        log.note(std::string("not saved: ") + e.what());
         return {RunEnd::SaveFailed, e.what()};
     } catch (const CourseError& e) {
-        machine_.log.note(std::string("course error: ") + e.what());
+        log.note(std::string("course error: ") + e.what());
         return {RunEnd::CourseError, e.what()};
     } catch (const KeysExhausted&) {
         return {RunEnd::WaitingForKey, {}};
@@ -87,11 +72,31 @@ RunResult Host::run(const std::string& first) {
     } catch (const PlayerRestart&) {
         return {RunEnd::Restart, {}};
     } catch (const std::exception& e) {
-        // A fault of the machine itself (a font that cannot be read, no memory):
-        // reported like a course fault, never a crash.
-        machine_.log.note(std::string("error: ") + e.what());
+        log.note(std::string("error: ") + e.what());
         return {RunEnd::CourseError, e.what()};
     }
+}
+
+RunResult Host::run(const std::string& first) {
+    current_ = first;
+    return outcomeOf(machine_.log, [&] {
+        ProgramFunction program = registry_.find(first);
+        std::string fileName = first;
+        if (!program) throw CourseError("the program \"" + first + "\" is not built in");
+        for (;;) {
+            machine_.log.programStart(current_, fileName);
+            // Every program starts with NumLock off, whatever the last one left.
+            machine_.keyboard.setNumLock(false);
+            try {
+                program(machine_, state_);
+                return;
+            } catch (const ProgramStart& start) {
+                if (onHandOver) onHandOver();
+                fileName = start.fileName();
+                program = resolve(fileName, current_);
+            }
+        }
+    });
 }
 
 }  // namespace sc

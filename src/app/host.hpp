@@ -25,6 +25,13 @@ struct RunResult {
     std::string error;
 };
 
+// Runs `body` and says how it ended: the one place where the ways a run stops
+// (the course's end, the keys running out, a course error, a save that failed,
+// the learner's choices in the menu, Ctrl-C) become a RunResult. A fault of the
+// machine itself (a font that cannot be read, no memory) is reported like a
+// course fault, never a crash. Faults go to `log` too.
+RunResult outcomeOf(CourseLog& log, const std::function<void()>& body);
+
 // The launch name (upper case) that a program file name stands for:
 // courseDir + name + ".exe", drive + ":" + name + ".EXE", or the bare name.
 std::string launchNameOf(std::string_view fileName, std::string_view courseDir);

@@ -3,6 +3,7 @@
 
 #include "app/authoring_commands.hpp"
 #include "app/play.hpp"
+#include "app/results_report.hpp"
 #include "app/scorm_package.hpp"
 #include "app/web_site.hpp"
 
@@ -20,7 +21,9 @@ int main(int argc, char** argv) {
     playCommand->add_option("COURSE_DIR", play.courseDir, "the course folder");
     playCommand->add_option("--learner", play.learnerFile, "the learner's settings file (TOML)");
     playCommand->add_option("--state-dir", play.stateDir, "where the learner's bookmark is kept");
-    playCommand->add_flag("--restart", play.restart, "start the lesson from the beginning");
+    playCommand->add_flag("--restart", play.restart,
+                          "start again from the course's first screen: drops the bookmark, every result "
+                          "(results.json) and the completion record");
     playCommand->add_option("--frontend", play.frontend, "terminal, text, window or headless")
         ->check(CLI::IsMember({"terminal", "text", "window", "headless"}));
     playCommand
@@ -81,6 +84,15 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"1.2", "2004"}));
     packageCommand->add_option("--player", package.playerDir, "the web player's folder (default: the installed or built one)");
 
+    sc::ResultsOptions results;
+    CLI::App* resultsCommand =
+        app.add_subcommand("results", "the trainer's report over a team's state folders (read only, no locks)");
+    resultsCommand->add_option("STATE_DIR", results.folders, "a learner's state folder, or a folder of them")
+        ->required();
+    resultsCommand->add_option("--csv", results.csvFile, "write the report as CSV, one row a learner");
+    resultsCommand->add_option("--json", results.jsonFile, "write the report as JSON");
+    resultsCommand->add_option("--html", results.htmlFile, "write the report as one HTML page with SVG charts");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -95,5 +107,6 @@ int main(int argc, char** argv) {
     if (*helpboxCommand) return sc::helpboxCommand(helpIn, helpOut);
     if (*webCommand) return sc::webSiteCommand(web);
     if (*packageCommand) return sc::packageCommand(package);
+    if (*resultsCommand) return sc::resultsCommand(results);
     return 1;
 }

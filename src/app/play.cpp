@@ -9,11 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/builtin_programs.hpp"
-#include "app/frontend_keys.hpp"
-#include "app/host.hpp"
+#include "app/course_session.hpp"
 #include "app/installed_data.hpp"
-#include "app/lesson_map.hpp"
 #include "app/player_session.hpp"
 #include "app/printable.hpp"
 #include "app/snapshot.hpp"
@@ -26,14 +23,7 @@
 #include "platform/checked_file.hpp"
 #include "platform/course_error.hpp"
 #include "platform/cp437.hpp"
-#include "state/course_settings.hpp"
-#include "state/completion_record.hpp"
-#include "state/course_startup.hpp"
 #include "state/window_choices.hpp"
-#include "state/results_file.hpp"
-#include "state/settings_reader.hpp"
-#include "state/state_folder.hpp"
-#include "state/state_location.hpp"
 
 #ifndef SALESCOURSE_DEMO_COURSE
 #define SALESCOURSE_DEMO_COURSE "courses/demo"
@@ -49,19 +39,8 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Exit statuses besides 0 (the course ended, or the keys ran out at a key wait).
+// A usage or settings fault; the run's own outcomes have theirs (exitStatusOf).
 constexpr int kUsageStatus = 1;
-constexpr int kCourseErrorStatus = 2;
-constexpr int kNotSavedStatus = 3;
-
-// The course's own state folder under the user's, found again where an older
-// version of the program kept it.
-fs::path defaultStateDir(const fs::path& courseDir, const CourseSettings& course, const fs::path& script) {
-    const fs::path base = stateFoldersBase();
-    const fs::path folder = courseStateFolder(base, courseDir, course.id);
-    adoptOldStateFolder(base, courseDir, folder, script, script.filename().string());
-    return folder;
-}
 
 // Tells the learner on the course's own screen that their work was not saved, and why.
 void showNotSaved(Display& display, const std::string& reason, bool waitsForAKey) {
@@ -140,26 +119,6 @@ std::string noFrontendMessage() {
            "give --keys or --keys-file)";
 }
 
-// The course's name as the player shows it: its `title`, else its folder's name
-// (in code page 437; characters it lacks show as "?").
-std::string courseTitleOf(const CourseSettings& course, const fs::path& courseDir) {
-    if (!course.title.empty()) return course.title;
-    fs::path folder = fs::absolute(courseDir).lexically_normal();
-    if (folder.filename().empty()) folder = folder.parent_path();
-    std::string title;
-    for (char c : printable(folder.filename().string())) title += static_cast<unsigned char>(c) < 0x80 ? c : '?';
-    return title.substr(0, 60);
-}
-
-void checkProgramTable(const CourseSettings& course, const fs::path& courseDir) {
-    for (const auto& [launch, program] : course.programs) {
-        if (!isCourseProgram(program)) {
-            throw UsageError((courseDir / "course.toml").string() + ": key 'programs." + launch +
-                             "': expected the name of a course program (\"" + program + "\" is none)");
-        }
-    }
-}
-
 int run(const PlayOptions& o) {
     const fs::path courseDir = o.courseDir.empty() ? fs::path(bundledCourseDir()) : fs::path(o.courseDir);
     std::error_code ec;
@@ -184,22 +143,12 @@ int run(const PlayOptions& o) {
     const bool headless = frontend == "headless";
     if (frontend == "text" && scripted) throw UsageError("the text frontend takes its keys from standard input, not --keys");
 
-    CourseSettings course;
-    LearnerSettings learner;
-    try {
-        // course.toml is a file of the course folder like the others: a link out of it is refused.
-        (void)CourseFolder(courseDir, "").find("course.toml");
-    } catch (const CourseError& e) {
-        throw UsageError((courseDir / "course.toml").string() + ": " + e.what());
-    }
-    try {
-        course = loadCourseSettings(courseDir);
-        learner = course.learner;
-        if (!o.learnerFile.empty()) learner = loadLearnerSettings(o.learnerFile, learner);
-    } catch (const SettingsError& e) {
-        throw UsageError(e.what());
-    }
-    checkProgramTable(course, courseDir);
+    // Scripted runs, in a window too, keep virtual time: pauses take no real time.
+    auto machine = std::make_unique<Machine>(/*virtualClock=*/headless || scripted ||
+                                             (frontend == "text" && !TextFrontend::interactive()));
+    auto state = std::make_unique<CourseState>();
+    CourseSession session(*machine, *state, courseDir, o.learnerFile);
+    const LearnerSettings& learner = session.learner();
     std::string printerTarget = !o.printer.empty() ? o.printer : learner.printer;
     // No printer named: a learner who prints gets a PDF of each sheet in the
     // documents folder; tests and automation never write there.
@@ -207,76 +156,10 @@ int run(const PlayOptions& o) {
     if (auto problem = printerTargetProblem(printerTarget); !problem.empty()) throw UsageError(problem);
 
     std::vector<ScriptItem> keys = loadKeys(o);
-
-    // Scripted runs, in a window too, keep virtual time: pauses take no real time.
-    auto machine = std::make_unique<Machine>(/*virtualClock=*/headless || scripted ||
-                                             (frontend == "text" && !TextFrontend::interactive()));
-    auto state = std::make_unique<CourseState>();
-    machine->folder = CourseFolder(courseDir, course.courseDir);
-    // A script that loops without a key wait would hang the run: no key is read,
-    // so not even Ctrl-C would reach it.
-    machine->commandLimit = 1'000'000;
-    std::optional<fs::path> script;
-    try {
-        script = machine->folder.find(course.scriptFile);
-    } catch (const CourseError& e) {
-        throw UsageError((courseDir / "course.toml").string() + ": key 'scriptFile': " + e.what());
-    }
-    if (!script) {
-        throw UsageError((courseDir / "course.toml").string() + ": key 'scriptFile': the course folder " +
-                         courseDir.string() + " has no file " + course.scriptFile);
-    }
-
-    // The state folder is the learner's alone for the whole run: a second run on it stops here.
-    fs::path stateDir = o.stateDir;
-    std::optional<StateFolder> stateFolder;
-    try {
-        if (stateDir.empty()) stateDir = defaultStateDir(courseDir, course, *script);
-        stateFolder.emplace(stateDir);
-    } catch (const StateFolderError& e) {
-        throw UsageError(e.what());
-    }
+    session.openStateFolder(o.stateDir);
     if (!o.logFile.empty() && !machine->log.open(o.logFile)) throw UsageError(machine->log.failure());
     machine->printer = makePrinter(printerTarget);
 
-    // The results are saved at every hand-over, before every bookmark (so the
-    // bookmark is never ahead of the results it depends on) and when the run ends,
-    // each time only when they changed. A save that fails stops the course.
-    RunResult result;
-    bool started = false;
-    bool scriptChanged = false;
-    ResultsKeeper results(*stateFolder);
-    const auto begin = [&](bool restart) {
-        startCourse(*machine, *state, course, learner, *stateFolder, restart, &scriptChanged);
-        // A course started again, or one whose script changed, is no longer completed.
-        if (restart || scriptChanged) forgetCompletion(*stateFolder);
-        if (!restart) results.markSaved(*state);
-        machine->files.setBeforeWrite(kScriptFile, [&] { results.save(*state); });
-    };
-    // Start again from the beginning, as --restart does: results dropped, a fresh copy of the script.
-    const auto startAgain = [&] {
-        machine->files.closeAll();
-        *state = CourseState{};
-        machine->keyboard.discardTypeahead();
-        begin(true);
-    };
-    // Read before the course starts, as every file of the state folder is: one that is
-    // not a regular file is the learner's folder at fault (exit 1), not the course.
-    std::optional<std::string> completedOn;
-    try {
-        begin(o.restart);
-        if (!scriptChanged) completedOn = completionDay(*stateFolder);
-        started = true;
-    } catch (const CourseError& e) {
-        result = {RunEnd::CourseError, e.what()};
-    } catch (const SaveFailed& e) {
-        result = {RunEnd::SaveFailed, e.what()};
-    } catch (const StateFolderError& e) {
-        throw UsageError(e.what());
-    }
-
-    Host host(*machine, *state, builtinPrograms(), course.programs);
-    host.onHandOver = [&] { results.save(*state); };
     if (!o.snapDir.empty()) {
         fs::create_directories(o.snapDir, ec);
         if (ec) throw UsageError("cannot make the snapshot folder " + o.snapDir + ": " + ec.message());
@@ -288,14 +171,8 @@ int run(const PlayOptions& o) {
     };
     HeadlessKeys source(std::move(keys), [&](const std::string& name) {
         if (o.snapDir.empty()) return;
-        auto snap = makeSnapshot(machine->display, *state, host.currentProgram(), RunEnd::WaitingForKey, {});
-        // The player's menu, when it is open, beside the course's screen it is drawn over.
-        if (const auto& menu = machine->player.overlay()) {
-            nlohmann::ordered_json lines = nlohmann::ordered_json::array();
-            for (const auto& line : menu->lines) lines.push_back(cp437::toUtf8(line));
-            snap["menu"] = {{"heading", cp437::toUtf8(menu->heading)}, {"lines", lines},
-                            {"highlighted", menu->highlighted}};
-        }
+        auto snap = makeSnapshot(machine->display, *state, session.host().currentProgram(), RunEnd::WaitingForKey, {});
+        addPlayerMenu(snap, machine->player);
         std::string why;
         if (!writeJsonFile(fs::path(o.snapDir) / (name + ".json"), snap, &why)) outputFailed(why);
         try {
@@ -311,7 +188,7 @@ int run(const PlayOptions& o) {
     // be kept is no reason to stop the course.
     const auto keepWindowChoices = [&](bool fullScreen) {
         try {
-            saveWindowChoices(*stateFolder, {chosenScale, fullScreen});
+            saveWindowChoices(session.stateFolder(), {chosenScale, fullScreen});
         } catch (const SaveFailed& e) {
             machine->log.warning(std::string("the window's settings are not kept: ") + e.what());
         }
@@ -329,7 +206,7 @@ int run(const PlayOptions& o) {
     } else if (frontend == "window") {
         WindowOptions options;
         options.textFontHeight = fontHeight;
-        const WindowChoices remembered = loadWindowChoices(*stateFolder);
+        const WindowChoices remembered = loadWindowChoices(session.stateFolder());
         options.scale = chosenScale = o.scale > 0 ? o.scale : remembered.scale;
         options.fullScreen = o.fullScreen || remembered.fullScreen;
         // Alt+Enter and the menu's F both come here: full screen is kept however it was changed.
@@ -342,83 +219,46 @@ int run(const PlayOptions& o) {
         machine->keyboard.setSource(&source);
     }
 
+    SessionFrontend sessionFrontend{frontend, {}, {}, {}};
+    if (window) {
+        sessionFrontend.windowAction = [&, w = window.get()](MenuChoice choice) {
+            switch (choice) {
+                case MenuChoice::Screenshot: w->saveScreenshot(); break;
+                // Kept as the window tells of the change, as after Alt+Enter.
+                case MenuChoice::FullScreen: w->toggleFullScreen(); break;
+                case MenuChoice::LargerWindow:
+                case MenuChoice::SmallerWindow:
+                    w->stepSize(choice == MenuChoice::LargerWindow);
+                    chosenScale = w->scale();
+                    keepWindowChoices(w->fullScreen());
+                    break;
+                default: break;
+            }
+        };
+        // "<course title> - lesson 3 of 6" in the title bar, as the learner moves on.
+        sessionFrontend.onPlayer = [w = window.get(), title = cp437::toUtf8(session.title())](const PlayerSession* p) {
+            if (p) {
+                w->setTitleSource([p, title] { return p->windowTitle(title); });
+            } else {
+                w->setTitleSource(nullptr);
+            }
+        };
+    }
+    if (text) {
+        // Where the learner is, said as each lesson's first screen is read (the player's
+        // own screens before the course are no lesson's).
+        sessionFrontend.onPlayer = [t = text.get()](const PlayerSession* p) {
+            if (p) {
+                t->setPlaceSource([p] { return p->inCourse() ? p->place() : std::string(); });
+            } else {
+                t->setPlaceSource(nullptr);
+            }
+        };
+    }
+    RunResult result = session.run(o.restart, std::move(sessionFrontend));
     std::string quitMessage;
-    const std::string courseTitle = courseTitleOf(course, courseDir);
-    if (started) {
-        std::function<void(MenuChoice)> windowAction;
-        if (window) {
-            windowAction = [&, w = window.get()](MenuChoice choice) {
-                switch (choice) {
-                    case MenuChoice::Screenshot: w->saveScreenshot(); break;
-                    // Kept as the window tells of the change, as after Alt+Enter.
-                    case MenuChoice::FullScreen: w->toggleFullScreen(); break;
-                    case MenuChoice::LargerWindow:
-                    case MenuChoice::SmallerWindow:
-                        w->stepSize(choice == MenuChoice::LargerWindow);
-                        chosenScale = w->scale();
-                        keepWindowChoices(w->fullScreen());
-                        break;
-                    default: break;
-                }
-            };
-        }
-        std::optional<PlayerSession> player;
-        bool quitFromCompletion = false;  // nothing to resume: the course stays completed
-        result = {RunEnd::Restart, {}};
-        try {
-            player.emplace(*machine, *state, LessonMap(*machine, *state, course.lessons), windowAction,
-                           frontendKeys(frontend));
-            if (window) {
-                // "<course title> - lesson 3 of 6" in the title bar, as the learner moves on.
-                window->setTitleSource(
-                    [&, title = cp437::toUtf8(courseTitle)] { return player->windowTitle(title); });
-            }
-            // The player's own screens come before the course's first: a changed course says so, and a
-            // completed one asks what the learner wants.
-            if (scriptChanged) {
-                tellCourseChanged(*machine, courseTitle);
-            } else if (completedOn) {
-                switch (askAfterCompletion(*machine, courseTitle, spokenDay(*completedOn), player->resumeLesson())) {
-                    case CompletionChoice::StartAgain: startAgain(); break;
-                    case CompletionChoice::GoBack: forgetCompletion(*stateFolder); break;
-                    case CompletionChoice::Quit:
-                        result = {RunEnd::Quit, {}};
-                        quitFromCompletion = true;
-                        break;
-                }
-            }
-            while (result.end == RunEnd::Restart) {
-                result = host.run("driver");
-                if (result.end == RunEnd::Restart) startAgain();
-            }
-            if (result.end == RunEnd::CourseEnded) recordCompletion(*stateFolder, std::time(nullptr));
-        } catch (const KeysExhausted&) {
-            result = {RunEnd::WaitingForKey, {}};
-        } catch (const CourseInterrupted&) {
-            result = {RunEnd::Interrupted, {}};
-        } catch (const PlayerQuit&) {
-            result = {RunEnd::Quit, {}};
-        } catch (const SaveFailed& e) {
-            result = {RunEnd::SaveFailed, e.what()};
-        } catch (const CourseError& e) {
-            result = {RunEnd::CourseError, e.what()};
-        } catch (const StateFolderError& e) {
-            result = {RunEnd::CourseError, e.what()};
-        }
-        if (result.end == RunEnd::Quit && !quitFromCompletion) {
-            quitMessage = "salescourse: your work is saved; you will resume at " +
-                          (player ? player->lessons().resumeWords(player->resumeLesson()) : std::string("your bookmark")) +
-                          " next time.";
-        }
-        if (window) window->setTitleSource(nullptr);
-        player.reset();
-        if (result.end != RunEnd::SaveFailed) {
-            try {
-                results.save(*state);
-            } catch (const SaveFailed& e) {
-                result = {RunEnd::SaveFailed, e.what()};
-            }
-        }
+    if (!session.resumesAt().empty()) {
+        quitMessage = "salescourse: your work is saved; you will resume at " + session.resumesAt() + " next time.";
     }
     if (result.end == RunEnd::SaveFailed) {
         showNotSaved(machine->display, result.error, terminal || window);
@@ -433,7 +273,11 @@ int run(const PlayOptions& o) {
     if (terminal || window || text) {
         if (terminal) terminal->present();
         try {
-            if (text) text->present();
+            if (text && result.end == RunEnd::CourseEnded) {
+                text->sayClosing("The course has ended. Thank you for taking " + cp437::toUtf8(session.title()) + ".");
+            } else if (text) {
+                text->present();
+            }
         } catch (const CourseInterrupted&) {
             // Nobody reads the lines any more.
         }
@@ -459,7 +303,7 @@ int run(const PlayOptions& o) {
 
     if (!quitMessage.empty()) std::fprintf(stderr, "%s\n", printable(quitMessage).c_str());
     if (!o.screenOut.empty()) {
-        const auto snap = makeSnapshot(machine->display, *state, host.currentProgram(), result.end, result.error);
+        const auto snap = makeSnapshot(machine->display, *state, session.host().currentProgram(), result.end, result.error);
         std::string why;
         if (!writeJsonFile(o.screenOut, snap, &why)) outputFailed(why);
     }
@@ -472,16 +316,14 @@ int run(const PlayOptions& o) {
     }
     if (!machine->log.failure().empty()) outputFailed(machine->log.failure());
 
-    int status = 0;
+    int status = exitStatusOf(result);
     if (result.end == RunEnd::SaveFailed) {
         std::fprintf(stderr,
                      "salescourse: your work could not be saved: %s\n"
                      "salescourse: the course stopped; next time it resumes from the last point saved in %s\n",
-                     printable(result.error).c_str(), printable(stateDir.string()).c_str());
-        status = kNotSavedStatus;
+                     printable(result.error).c_str(), printable(session.stateDir().string()).c_str());
     } else if (result.end == RunEnd::CourseError) {
         std::fprintf(stderr, "salescourse: course error: %s\n", printable(result.error).c_str());
-        status = kCourseErrorStatus;
     }
     if (!outputFailure.empty()) {
         std::fprintf(stderr, "salescourse: %s\n", printable(outputFailure).c_str());
@@ -513,6 +355,9 @@ int play(const PlayOptions& options) {
 #endif
     try {
         return run(options);
+    } catch (const SessionSetupError& e) {
+        std::fprintf(stderr, "salescourse: %s\n", printable(e.what()).c_str());
+        return kUsageStatus;
     } catch (const UsageError& e) {
         std::fprintf(stderr, "salescourse: %s\n", printable(e.what()).c_str());
         return kUsageStatus;

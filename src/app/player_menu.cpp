@@ -11,8 +11,8 @@ constexpr std::uint8_t kEnter = 13, kEsc = 27;
 // How the course's keys are used, as the learner meets them.
 const std::vector<std::string> kKeyHelp = {
     "Space bar   goes on to the next screen.",
-    "Q           where the prompt offers it: back to the",
-    "            start of the lesson.",
+    "Q           where the prompt offers it: starts this",
+    "            lesson again; its exercises begin empty.",
     "B           where the prompt offers it: back a page.",
     "Letters     answer a question, or choose from a list.",
     "Backspace   erases the last character typed.",

@@ -31,8 +31,17 @@ public:
     // PlayerRestart for those choices.
     void openMenu();
 
-    // Where the learner is now, and where a quit resumes: "Lesson 3 of 6".
+    // Where the learner is, as the screen shown says: "Lesson 3 of 6: <name>".
     std::string place() const;
+    // The lesson of the screen shown. A bookmark runs while the page before it still
+    // waits for its key, so until the screen changes after a bookmark it is still
+    // the lesson before.
+    int shownLesson() const;
+    // Called as a bookmark is written (before the script's entry record changes).
+    void noteBookmark();
+    // Whether the course's own screens are shown (past the player's screens before it).
+    bool inCourse() const { return inCourse_; }
+    void courseBegins() { inCourse_ = true; }
     int resumeLesson() const { return lessons_.resumeLesson(machine_); }
     const LessonMap& lessons() const { return lessons_; }
     // The window's title: "<course title> - lesson 3 of 6" (the title as UTF-8).
@@ -44,18 +53,34 @@ private:
     LessonMap lessons_;
     std::function<void(MenuChoice)> windowAction_;
     FrontendKeys frontendKeys_;
+    bool inCourse_ = false;
+    bool bookmarked_ = false;
+    std::uint64_t changesAtBookmark_ = 0;  // the screen's change count as the last bookmark ran
+    int lessonBeforeBookmark_ = 0;
 };
 
 // The learner's answer on the completion screen.
 enum class CompletionChoice { StartAgain, GoBack, Quit };
 
 // "You completed <title> on <date>." on the course's screen, and the learner's
-// key: the space bar, R, or Esc (the menu key).
+// key: the space bar shows the learner's results (`record`) and comes back, R goes
+// back to `lesson`, S starts again once the learner says Y to dropping the results,
+// Esc (the menu key) quits.
 CompletionChoice askAfterCompletion(Machine& machine, const std::string& title, const std::string& date,
-                                    int lesson);
+                                    int lesson, const LearnerRecord& record);
+
+// The learner's own results on the course's screen: lessons done, the quiz's
+// score, the lowest and highest self-rating. The lines as the screen shows them.
+std::vector<std::string> summaryLines(const std::string& title, const LearnerRecord& record);
 
 // Tells the learner that the course changed since they last played it and starts
 // over; waits for the space bar (Esc quits: PlayerQuit).
 void tellCourseChanged(Machine& machine, const std::string& title);
+
+// The learner's work that the learning-management system holds cannot be used by
+// this course (`utf8Reason`, shown in ASCII): says so, and that it stays as it is unless
+// the learner starts again. True for the space bar (start again from the
+// beginning), false for Esc (stop, nothing saved).
+bool askAboutUnusableWork(Machine& machine, const std::string& utf8Reason);
 
 }  // namespace sc

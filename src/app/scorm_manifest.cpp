@@ -76,12 +76,23 @@ std::string scormManifest(ScormEdition edition, const ManifestFields& f) {
     std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     x += "<manifest identifier=\"" + id + "\"";
     if (!f.version.empty()) x += " version=\"" + xmlText(f.version) + "\"";
+    // Each namespace with its schema file, which the package carries beside the manifest.
     if (v12) {
         x += "\n    xmlns=\"http://www.imsproject.org/xsd/imscp_rootv1p1p2\""
-             "\n    xmlns:adlcp=\"http://www.adlnet.org/xsd/adlcp_rootv1p2\">\n";
+             "\n    xmlns:adlcp=\"http://www.adlnet.org/xsd/adlcp_rootv1p2\""
+             "\n    xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
+             "\n    xsi:schemaLocation=\"http://www.imsproject.org/xsd/imscp_rootv1p1p2 imscp_rootv1p1p2.xsd"
+             " http://www.imsglobal.org/xsd/imsmd_rootv1p2p1 imsmd_rootv1p2p1.xsd"
+             " http://www.adlnet.org/xsd/adlcp_rootv1p2 adlcp_rootv1p2.xsd\">\n";
     } else {
         x += "\n    xmlns=\"http://www.imsglobal.org/xsd/imscp_v1p1\""
-             "\n    xmlns:adlcp=\"http://www.adlnet.org/xsd/adlcp_v1p3\">\n";
+             "\n    xmlns:adlcp=\"http://www.adlnet.org/xsd/adlcp_v1p3\""
+             "\n    xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
+             "\n    xsi:schemaLocation=\"http://www.imsglobal.org/xsd/imscp_v1p1 imscp_v1p1.xsd"
+             " http://www.adlnet.org/xsd/adlcp_v1p3 adlcp_v1p3.xsd"
+             " http://www.adlnet.org/xsd/adlseq_v1p3 adlseq_v1p3.xsd"
+             " http://www.adlnet.org/xsd/adlnav_v1p3 adlnav_v1p3.xsd"
+             " http://www.imsglobal.org/xsd/imsss imsss_v1p0.xsd\">\n";
     }
     x += "  <metadata>\n    <schema>ADL SCORM</schema>\n";
     x += std::string("    <schemaversion>") + (v12 ? "1.2" : "2004 4th Edition") + "</schemaversion>\n";

@@ -3,9 +3,18 @@
 
 #include "frontends/headless/screen_json.hpp"
 #include "platform/checked_file.hpp"
+#include "platform/cp437.hpp"
 #include "state/state_json.hpp"
 
 namespace sc {
+
+void addPlayerMenu(nlohmann::ordered_json& snap, const PlayerLayer& player) {
+    const auto& menu = player.overlay();
+    if (!menu) return;
+    nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+    for (const auto& line : menu->lines) lines.push_back(cp437::toUtf8(line));
+    snap["menu"] = {{"heading", cp437::toUtf8(menu->heading)}, {"lines", lines}, {"highlighted", menu->highlighted}};
+}
 
 nlohmann::ordered_json makeSnapshot(const Display& display, const CourseState& state, const std::string& program,
                                     RunEnd end, const std::string& error) {

@@ -12,16 +12,11 @@
 #include <optional>
 #include <string>
 
-#include "app/builtin_programs.hpp"
-#include "app/host.hpp"
+#include "app/course_session.hpp"
+#include "app/player_session.hpp"
 #include "app/snapshot.hpp"
-#include "driver/lesson_place.hpp"
 #include "frontends/web/web_frontend.hpp"
 #include "platform/cp437.hpp"
-#include "state/course_settings.hpp"
-#include "state/course_startup.hpp"
-#include "state/results_file.hpp"
-#include "state/settings_reader.hpp"
 #include "state/state_folder.hpp"
 #include "state/suspend_data.hpp"
 
@@ -31,7 +26,7 @@ namespace {
 struct Player {
     sc::Machine machine{/*virtualClock=*/false};
     sc::CourseState state;
-    std::unique_ptr<sc::Host> host;
+    std::unique_ptr<sc::CourseSession> session;
     std::unique_ptr<sc::WebFrontend> frontend;
     // How the run stands: waiting for keys until the course ends or stops.
     sc::RunResult result{sc::RunEnd::WaitingForKey, {}};
@@ -55,6 +50,13 @@ EM_JS(void, pageAnswer, (const char* id, const char* answer), {
     Module.page.answer(UTF8ToString(id), UTF8ToString(answer));
 });
 
+// The learner chose save and quit in the menu: the page says the work is kept and
+// where the next visit resumes ("lesson 2").
+EM_JS(void, pageQuit, (const char* resume), { Module.page.quit(UTF8ToString(resume)); });
+
+// The course's title as the page has it (UTF-8), into `out` of `size` bytes.
+EM_JS(void, pageCourseTitle, (char* out, int size), { stringToUTF8(Module.page.title(), out, size); });
+
 // The course has reached its end (the exit program): the page reports the course completed.
 EM_JS(void, pageCompleted, (), { Module.page.completed(); });
 
@@ -69,24 +71,22 @@ std::string readWholeFile(const std::string& path) {
 }
 
 int run(const std::string& courseDir, const std::string& stateDir, const std::string& learnerFile,
-        const std::string& savedWorkFile, const std::string& bookmark) {
+        const std::string& savedWorkFile, const std::string& bookmark, const std::string& lmsLearnerName) {
     player = new Player;  // lives as long as the page
     Player& p = *player;
-    sc::CourseSettings course;
-    sc::LearnerSettings learner;
     try {
-        course = sc::loadCourseSettings(courseDir);
-        learner = course.learner;
-        if (!learnerFile.empty()) learner = sc::loadLearnerSettings(learnerFile, learner);
+        p.session = std::make_unique<sc::CourseSession>(p.machine, p.state, courseDir, learnerFile);
     } catch (const std::exception& e) {
         sc::WebFrontend::showStopped(e.what());
         return 1;
     }
-    p.machine.folder = sc::CourseFolder(courseDir, course.courseDir);
-    // As in `play`: a script that loops without a key wait would hang the page.
-    p.machine.commandLimit = 1'000'000;
-    p.machine.printer = browserPrinter(learner);
-    p.host = std::make_unique<sc::Host>(p.machine, p.state, sc::builtinPrograms(), course.programs);
+    sc::CourseSession& session = *p.session;
+    // The learner's name as the learning-management system gives it, over the learner settings.
+    session.useLmsLearnerName(lmsLearnerName);
+    char title[256] = {};
+    pageCourseTitle(title, sizeof title);
+    session.useTitle(sc::cp437::fromUtf8(title).value_or(""));
+    p.machine.printer = browserPrinter(session.learner());
     p.frontend = std::make_unique<sc::WebFrontend>(p.machine);
     sc::WebFrontend& frontend = *p.frontend;
     frontend.setHighContrast(sc::WebFrontend::pageWantsHighContrast());
@@ -98,60 +98,65 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
     };
     p.machine.clock.setPresenter([&frontend] { frontend.present(); });
 
-    // The state folder is the page's alone (the page holds a lock on it too). The
-    // results are saved at every hand-over, before every bookmark and when the
-    // course ends, as in `play`; the folder then goes to IndexedDB at the
-    // hand-over and at each key wait that follows a change.
-    std::optional<sc::StateFolder> stateFolder;
+    // The state folder is the page's alone (the page holds a lock on it too); it
+    // goes to IndexedDB at each hand-over and at each key wait that follows a change.
     try {
-        stateFolder.emplace(stateDir);
+        session.openStateFolder(stateDir);
     } catch (const std::exception& e) {
         sc::WebFrontend::showStopped(e.what());
         return 1;
     }
     try {
-        p.scriptCopy = p.machine.folder.require(course.scriptFile).filename().string();
+        p.scriptCopy = session.script().filename().string();
         if (!savedWorkFile.empty() || !bookmark.empty()) {
             const sc::SavedWork work =
                 savedWorkFile.empty() ? sc::SavedWork{} : sc::decodeSuspendData(readWholeFile(savedWorkFile));
-            sc::restoreSavedWork(work, p.machine.folder.require(course.scriptFile), *stateFolder, p.scriptCopy,
-                                 bookmark);
+            sc::restoreSavedWork(work, session.script(), session.stateFolder(), p.scriptCopy, bookmark);
+        }
+    } catch (const sc::SuspendDataError& e) {
+        // Nothing is saved unless the learner chooses to start again, so the
+        // learning-management system keeps the work it has.
+        if (!sc::askAboutUnusableWork(p.machine, e.what())) {
+            sc::WebFrontend::showStopped(std::string("the work saved for you cannot be used by this course (") +
+                                         e.what() + "). It is kept as it is.");
+            return 1;
         }
     } catch (const std::exception& e) {
         // Nothing is saved from here on, so the learning-management system keeps the work it has.
         sc::WebFrontend::showStopped(std::string("the work saved for you cannot be read: ") + e.what());
         return 1;
     }
-    p.stateFolder = &*stateFolder;
-    sc::ResultsKeeper results(*stateFolder);
-    p.host->onHandOver = [&] {
-        results.save(p.state);
-        frontend.saveOrStop();
-    };
+    p.stateFolder = &session.stateFolder();
     sc::RunResult result;
     try {
-        sc::startCourse(p.machine, p.state, course, learner, *stateFolder, false);
-        results.markSaved(p.state);
-        p.machine.files.setBeforeWrite(sc::kScriptFile, [&] { results.save(p.state); });
-        result = p.host->run("driver");
-        if (result.end != sc::RunEnd::SaveFailed) results.save(p.state);
-    } catch (const sc::SaveFailed& e) {
-        result = {sc::RunEnd::SaveFailed, e.what()};
+        // The line under the screen: where the learner is, as the screen shown says.
+        const auto tellPlace = [&frontend](const sc::PlayerSession* shown) {
+            if (shown) {
+                frontend.setPlaceSource([shown] { return shown->inCourse() ? shown->place() : std::string(); });
+            } else {
+                frontend.setPlaceSource(nullptr);
+            }
+        };
+        result = session.run(false, {"web", {}, tellPlace, [&frontend] { frontend.saveOrStop(); }});
     } catch (const std::exception& e) {
-        // A course error, or a fault of the player itself: the learner is told either way.
-        result = {sc::RunEnd::CourseError, e.what()};
+        sc::WebFrontend::showStopped(e.what());
+        return 1;
     }
     frontend.present();
     p.result = result;
     if (result.end == sc::RunEnd::CourseEnded) pageCompleted();
     if (result.end == sc::RunEnd::SaveFailed) {
         sc::WebFrontend::showStopped("Your work could not be saved: " + result.error);
-        return 3;
+        return sc::exitStatusOf(result);
     }
     if (!frontend.saveState()) return 3;
     if (result.end == sc::RunEnd::CourseError) {
         sc::WebFrontend::showStopped("course error: " + result.error);
-        return 2;
+        return sc::exitStatusOf(result);
+    }
+    if (result.end == sc::RunEnd::Quit) {
+        pageQuit(sc::cp437::toUtf8(session.resumesAt()).c_str());
+        return 0;
     }
     sc::WebFrontend::showStopped("");
     return 0;
@@ -161,10 +166,11 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
 
 // The test handle's snapshot: the headless snapshot's JSON of this moment.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sc_web_snapshot() {
-    if (player == nullptr || !player->host) return "null";
-    const auto json =
-        sc::makeSnapshot(player->machine.display, player->state, player->host->currentProgram(),
+    if (player == nullptr || !player->session) return "null";
+    auto json =
+        sc::makeSnapshot(player->machine.display, player->state, player->session->host().currentProgram(),
                          player->result.end, player->result.error);
+    sc::addPlayerMenu(json, player->machine.player);
     player->snapshot = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     return player->snapshot.c_str();
 }
@@ -174,28 +180,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sc_web_set_high_contrast(int on) {
     if (player != nullptr && player->frontend) player->frontend->setHighContrast(on != 0);
 }
 
-// Where the learner is, for the screen's name on the page: the lesson times 65536
-// and the script's lessons (driver/lesson_place.hpp); -1 before the course runs.
-// The script is read again only when the driver's record moved (a page asks at each
-// screen change, most of them keys typed into an exercise).
+// Where the learner is, for the screen's name on the page: the lesson of the screen
+// shown times 65536 and the script's lessons; -1 while the course does not run.
 extern "C" EMSCRIPTEN_KEEPALIVE int sc_web_lesson() {
-    if (player == nullptr || !player->host) return -1;
-    static long askedAt = -1;
-    static int answer = -1;
-    const long record = sc::whole(player->state.scriptRecord);
-    if (record == askedAt) return answer;
-    try {
-        const sc::LessonPlace place = sc::lessonPlace(player->machine, player->state);
-        answer = place.lesson * 65536 + place.lessons;
-    } catch (const std::exception&) {
-        answer = -1;
-    }
-    askedAt = record;
-    return answer;
+    if (player == nullptr || !player->session) return -1;
+    const sc::PlayerSession* shown = player->session->player();
+    if (shown == nullptr) return -1;
+    return shown->shownLesson() * 65536 + shown->lessons().lessons();
 }
 
 // What the state folder holds now, for a learning-management system: the JSON
-// {"location": bookmark, "suspendData": text}, or null when it cannot be read.
+// {"location": bookmark, "suspendData": text}, {"error": why} when it cannot be
+// read, or null before the course has started (nothing to send yet).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sc_web_saved_work() {
     if (player == nullptr || player->stateFolder == nullptr) return "null";
     try {
@@ -206,7 +202,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sc_web_saved_work() {
         player->savedWork = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "salescourse player: %s\n", e.what());
-        return "null";
+        nlohmann::ordered_json json;
+        json["error"] = sc::cp437::toUtf8(e.what());
+        player->savedWork = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     }
     return player->savedWork.c_str();
 }
@@ -225,5 +223,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "salescourse player: expected the course and state folders\n");
         return 1;
     }
-    return run(argv[1], argv[2], argc > 3 ? argv[3] : "", argc > 4 ? argv[4] : "", argc > 5 ? argv[5] : "");
+    return run(argv[1], argv[2], argc > 3 ? argv[3] : "", argc > 4 ? argv[4] : "", argc > 5 ? argv[5] : "",
+               argc > 6 ? argv[6] : "");
 }

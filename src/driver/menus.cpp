@@ -85,6 +85,8 @@ void Driver::askMenuQuestions() {
             continue;
         }
         lines_.push_back(record.substr(1));
+        std::string question;  // the question's lines, for the learner's record
+        for (std::size_t i = 1; i < lines_.size(); ++i) question += (i > 1 ? "\n" : "") + lines_[i];
         lineCount_ = static_cast<long>(lines_.size()) - 1;
         lines_.emplace_back();
         wrappedLayout();
@@ -97,6 +99,8 @@ void Driver::askMenuQuestions() {
         menuChoiceLoop();
         const std::string& given = state_.answerInputs[menu_.answerSlot];
         machine_.reportAnswer({command_.record, ++item, given.empty() ? std::string() : given.substr(given.size() - 1)});
+        state_.learnerRecord.noteRating({command_.record, item, question, static_cast<int>(menu_.selection),
+                                         static_cast<int>(menu_.firstChoice), static_cast<int>(menu_.lastChoice)});
         showMenuItems();
     }
 }

@@ -305,4 +305,14 @@ void FormEngine::showStoredPage(std::span<const FormField> fields, std::span<con
     normalColour();
 }
 
+FormEntry recordedEntry(std::string_view label, const FieldEntry& entry) {
+    std::string name = withoutOuterBlanks(label);
+    name.erase(0, name.find_first_not_of("> "));
+    while (!name.empty() && (name.back() == ':' || name.back() == ' ')) name.pop_back();
+    std::string text = withoutOuterBlanks(entry.line1);
+    const std::string second = withoutOuterBlanks(entry.line2);
+    if (!second.empty()) text += (text.empty() ? "" : " ") + second;
+    return {name, text};
+}
+
 }  // namespace sc

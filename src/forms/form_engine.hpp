@@ -62,6 +62,10 @@ struct FormStyle {
     bool entryByEveryLastLine = false;   // Enter on the last line counts as an entry even with nothing on it
 };
 
+// A field's entry as the learner's record keeps it: the label without its marks,
+// its colon and blanks, and the lines without their padding, joined by a blank.
+FormEntry recordedEntry(std::string_view label, const FieldEntry& entry);
+
 // The screen lines of the text block that begins at `pointer` (two records a
 // line, each without its first character); `pointer` moves past the block. A
 // block ends before the next record, other than its first, holding a ">".

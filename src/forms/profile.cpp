@@ -87,6 +87,8 @@ public:
     void enterPages();
     bool printing() const { return form_.printing(); }
     void printOrShow();
+    // The entries into the learner's record, under the labels of the sheets.
+    void noteEntries() const;
 
 private:
     int colour(Ink ink) const;
@@ -231,6 +233,17 @@ std::vector<std::string> Profile::keyPersonnelSheet() const {
     return lines;
 }
 
+void Profile::noteEntries() const {
+    std::vector<FormEntry>& noted = state_.learnerRecord.profile;
+    noted.clear();
+    const std::size_t customerFields = std::size(kCustomerLabels);
+    for (std::size_t f = 0; f < entries_.size(); ++f) {
+        const std::string_view label =
+            f < customerFields ? kCustomerLabels[f] : kKeyPersonnelLabels[f - customerFields];
+        noted.push_back(recordedEntry(label, entries_[f]));
+    }
+}
+
 void Profile::printOrShow() {
     const bool customer = pageFlags_[0];
     const bool keyPersonnel = std::any_of(pageFlags_.begin() + 1, pageFlags_.end(), [](bool f) { return f; });
@@ -275,6 +288,7 @@ void runProfile(Machine& machine, CourseState& state) {
 
     profile.setUpScreen();
     profile.enterPages();
+    profile.noteEntries();
     if (profile.printing()) profile.printOrShow();
 
     frame.endLineAtRow(kHandBackRow);

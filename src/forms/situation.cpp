@@ -48,6 +48,8 @@ private:
     void clearWorkArea();
     void showSectionHeading(const SituationSection& section);
     bool askSection(int s);
+    // The sections into the learner's record, declined ones with no entries.
+    void noteEntries() const;
     std::vector<std::string> sheet() const;
     void showOnScreen();
 
@@ -116,8 +118,21 @@ void Situation::enterSections() {
             joined_[static_cast<std::size_t>(s)][i] = entries[i].line1 + " " + entries[i].line2;
         }
     }
+    noteEntries();
     const bool all = std::all_of(sectionFlags_.begin(), sectionFlags_.end(), [](bool f) { return f; });
     state_.answers[kSituationFlag] = all ? kAllSectionsFilled : kNotAllSectionsFilled;
+}
+
+void Situation::noteEntries() const {
+    std::vector<SituationSectionEntries>& noted = state_.learnerRecord.situation;
+    noted.clear();
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        SituationSectionEntries section{recordedEntry(sections_[s].heading, {}).label, sectionFlags_[s], {}};
+        for (std::size_t i = 0; i < sections_[s].items.size(); ++i) {
+            section.items.push_back(recordedEntry(sections_[s].items[i].text, entries_[s][i]));
+        }
+        noted.push_back(std::move(section));
+    }
 }
 
 bool Situation::printing() const {

@@ -32,6 +32,21 @@ void Clock::sleep(Duration d) {
     }
 }
 
+void Clock::standStill(bool still) {
+    const auto now = std::chrono::steady_clock::now();
+    if (still && !standingStill_) stillSince_ = now;
+    if (!still && standingStill_) stoodStill_ += now - stillSince_;
+    standingStill_ = still;
+}
+
+Clock::Duration Clock::courseTime() const {
+    if (virtual_) return elapsed_;
+    const auto now = std::chrono::steady_clock::now();
+    auto ran = now - started_ - stoodStill_;
+    if (standingStill_) ran -= now - stillSince_;
+    return std::chrono::duration_cast<Duration>(ran);
+}
+
 void Clock::pauseSteps(long steps) {
     if (steps > 0) sleep(kPauseStep * steps);
 }

@@ -15,7 +15,7 @@ public:
     // One pass of a program's counting pause loop.
     static constexpr Duration kPauseStep{10000};
 
-    explicit Clock(bool isVirtual = true) : virtual_(isVirtual) {}
+    explicit Clock(bool isVirtual = true) : virtual_(isVirtual), started_(std::chrono::steady_clock::now()) {}
 
     bool isVirtual() const { return virtual_; }
     void sleep(Duration d);
@@ -29,13 +29,20 @@ public:
     Duration elapsed() const { return elapsed_; }
     // While the player's menu is open the course's time stands still: frames still
     // present the screen (and sleep, interactive), but no time passes for the course.
-    void standStill(bool still) { standingStill_ = still; }
+    void standStill(bool still);
     bool standingStill() const { return standingStill_; }
+    // The course's own time since the clock was made: the time that passed for the
+    // learner (key waits too) with the player's menu left out; virtual time in
+    // headless runs. The learner's record counts each lesson's time by it.
+    Duration courseTime() const;
 
 private:
     bool virtual_;
     Duration elapsed_{0};
     bool standingStill_ = false;
+    std::chrono::steady_clock::time_point started_;
+    std::chrono::steady_clock::time_point stillSince_{};
+    std::chrono::steady_clock::duration stoodStill_{0};
     std::function<void()> presenter_;
 };
 

@@ -39,12 +39,16 @@ public:
         // text file never leaves half a sheet in the printer.
         const std::string title = read(titleRecord_);
         const std::vector<RecordLine> sheet = sheetLines(kFirstSheetRecord, kLastSheetRecord);
+        bool printed = true;
         try {
             print(title, sheet);
         } catch (const PrinterFault& fault) {
             machine_.log.warning(std::string("the call planning sheet was not printed: ") + fault.what());
+            printed = false;
             showOnScreen(title);
         }
+        state_.learnerRecord.callSheet = CallSheetEntry{
+            withoutOuterBlanks(title), withoutOuterBlanks(state_.learnerFirstName + " " + state_.learnerLastName), printed};
         frame_.handBack(std::nullopt, 0);
     }
 

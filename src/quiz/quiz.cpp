@@ -1,7 +1,7 @@
 // quiz: five true/false statements from the lesson text, each put on the quiz's
 // own screen (a frame, the block letters T and F, an answer box). A right answer
-// is acknowledged, a wrong one is answered with the statement's comment; nothing
-// is counted or kept.
+// is acknowledged, a wrong one is answered with the statement's comment. Each
+// answer, with the answer key's verdict, goes into the learner's record.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -144,7 +144,7 @@ private:
                 display_.print(std::string(static_cast<std::size_t>(b.width), ' '));
             }
         }
-        showBlock(kStatementPlace, q);
+        const std::vector<RecordLine> statement = showBlock(kStatementPlace, q);
 
         display_.locate(20, 23);
         display_.setCursorVisible(true);
@@ -157,7 +157,9 @@ private:
         display_.locate(20, 23);
         display_.print(std::string(36, ' '));
 
-        if (letter != answerKey()[static_cast<std::size_t>(q - 1)]) {
+        const char key = answerKey()[static_cast<std::size_t>(q - 1)];
+        state_.learnerRecord.noteQuizAnswer(q, static_cast<int>(answerKey().size()), joined(statement), letter, key);
+        if (letter != key) {
             showBlock(kCommentPlace, q);
         } else {
             display_.locate(20, 32);
@@ -180,10 +182,23 @@ private:
         }
     }
 
-    void showBlock(const BlockPlace& place, int q) {
+    std::vector<RecordLine> showBlock(const BlockPlace& place, int q) {
         const std::string what = std::string(place.name) + " " + std::to_string(q) + " of the quiz";
-        showLines(display_, readBlock(place), place.firstRow, place.lastRow, place.column,
-                  machine_.files.name(kTextFile), what);
+        std::vector<RecordLine> lines = readBlock(place);
+        showLines(display_, lines, place.firstRow, place.lastRow, place.column, machine_.files.name(kTextFile), what);
+        return lines;
+    }
+
+    // A statement's lines as one text, for the learner's record.
+    static std::string joined(const std::vector<RecordLine>& lines) {
+        std::string text;
+        for (const RecordLine& line : lines) {
+            const std::string part = withoutOuterBlanks(line.text);
+            if (part.empty()) continue;
+            if (!text.empty()) text += ' ';
+            text += part;
+        }
+        return text;
     }
 
     // The answer is read a character at a time: lower-case letters count as

@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 
+#include "state/learner_record.hpp"
 #include "state/program_texts.hpp"
 #include "state/state_array.hpp"
 
@@ -138,6 +139,9 @@ public:
     // Not a field of the block: the course's texts for its programs, set from
     // the course settings at every start as the block's fixed fields are.
     ProgramTexts programTexts;
+    // Not a field of the block either: what the learner entered that the block keeps
+    // nowhere, noted by the programs for results.json (state/learner_record.hpp).
+    LearnerRecord learnerRecord;
 
     // A flag of the block is true when it is not zero (the exercises' test).
     static bool isTrue(Number flag) { return flag != 0; }

@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "platform/machine.hpp"
 
 #include "state/course_state.hpp"
 #include "state/state_folder.hpp"
@@ -36,18 +39,33 @@ bool saveResults(const std::filesystem::path& path, const CourseState& state, st
 bool restoreResults(const std::filesystem::path& path, CourseState& state, std::string* error = nullptr);
 
 // Saves the results at a hand-over only when they changed since they were last
-// saved or restored: most hand-overs change nothing, and a save syncs a file.
+// saved or restored: most hand-overs change nothing, and a save syncs a file. It
+// also counts the time of each lesson on the course's clock into the learner's
+// record, where the script's bookmarks divide the lessons.
 class ResultsKeeper {
 public:
     explicit ResultsKeeper(StateFolder& folder) : folder_(folder) {}
     // The block's results are what the file holds now.
     void markSaved(const CourseState& state);
-    // SaveFailed when they cannot be written.
-    void save(const CourseState& state);
+    // Counts the lessons' time from now on: `bookmarks` are the records of the
+    // script's bookmark commands (driver/lesson_place.hpp), and the learner is in the
+    // lesson of the script copy's bookmark. Called when the course (re)starts.
+    void followLessons(const Machine& machine, std::vector<long> bookmarks, CourseState& state);
+    // At a hand-over and before a bookmark: saves what changed, the lesson's time
+    // with it. SaveFailed when they cannot be written.
+    void save(CourseState& state);
+    // When the run ends: the time spent since the last save is saved too.
+    void saveAtEnd(CourseState& state);
 
 private:
+    int lessonAt(long record) const;
+    void countTime(CourseState& state);
+
     StateFolder& folder_;
     std::string saved_;
+    const Clock* clock_ = nullptr;
+    std::vector<long> bookmarks_;
+    Clock::Duration countedTo_{0};
 };
 
 }  // namespace sc

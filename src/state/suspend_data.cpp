@@ -1,5 +1,7 @@
 #include "state/suspend_data.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -50,8 +52,14 @@ std::string encodeText(const std::string& bytes) {
     }
     // The escapes are ASCII, and so stay as they are in UTF-8.
     std::string out = cp437::toUtf8(plain);
-    if (blanks >= 2) out += "~" + std::to_string(blanks);
-    else if (blanks == 1) out += ' ';
+    if (blanks >= 2) {
+        // A run longer than one count may stand for goes before it as blanks.
+        const std::size_t counted = std::min(blanks, kMostCountedBlanks);
+        out.append(blanks - counted, ' ');
+        out += "~" + std::to_string(counted);
+    } else if (blanks == 1) {
+        out += ' ';
+    }
     return out;
 }
 
@@ -76,7 +84,7 @@ std::string decodeText(const std::string& text, const std::string& where) {
             const std::string digits = bytes->substr(i + 1);
             std::size_t blanks = 0;
             const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), blanks);
-            if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() || blanks > 4096) {
+            if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() || blanks > kMostCountedBlanks) {
                 throw SuspendDataError(where + ": a bad count of blanks");
             }
             out.append(blanks, ' ');
@@ -142,7 +150,8 @@ Number decodeNumber(const std::string& text, const std::string& where) {
     char* end = nullptr;
     const Number n = numeral ? std::strtof(text.c_str(), &end) : 0;
     if (!numeral || end != text.c_str() + text.size() || !std::isfinite(n)) throw SuspendDataError(where + ": not a number");
-    return n;
+    // -0 is written as 0 is: as nothing.
+    return n == 0 ? 0 : n;
 }
 
 template <class Array>
@@ -170,24 +179,32 @@ void decodeNumbers(const std::string& list, Array& numbers) {
     }
 }
 
-}  // namespace
+// CRC-32 (the one of zip and PNG) by a table of the bytes: the page takes the
+// script's digest at every key wait, and a script may have 190,000 bytes.
+constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int bit = 0; bit < 8; ++bit) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        table[n] = c;
+    }
+    return table;
+}();
 
-std::string encodeSuspendData(const SavedWork& w) {
-    const CourseState& s = w.results;
-    std::string out = kSuspendDataVersion;
-    out += ";e=" + encodeText(w.entryRecord);
-    out += ";f=" + encodeTexts(s.fillIns);
-    out += ";i=" + encodeTexts(s.answerInputs);
-    out += ";a=" + encodeNumbers(s.answers);
-    out += ";o=" + encodeTexts(s.chartObjectives);
-    out += ";b=" + encodeTexts(s.chartBenefits);
-    out += ";t=" + encodeTexts(s.chartFeatures);
-    out += ";r=" + encodeNumber(s.chartRowCount);
-    return out;
+std::uint32_t crc32(std::string_view bytes, std::uint32_t crc = 0) {
+    crc = ~crc;
+    for (const char c : bytes) crc = kCrcTable[(crc ^ static_cast<std::uint8_t>(c)) & 0xFFu] ^ (crc >> 8);
+    return ~crc;
 }
 
-SavedWork decodeSuspendData(const std::string& text) {
-    // The sections: split at each ';' that no '\' escapes.
+std::string hex8(std::uint32_t n) {
+    char buffer[9];
+    std::snprintf(buffer, sizeof buffer, "%08X", static_cast<unsigned>(n));
+    return buffer;
+}
+
+// The sections of a text: split at each ';' that no '\' escapes, each as it is written.
+std::vector<std::string> splitSections(const std::string& text) {
     std::vector<std::string> sections(1);
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 1 < text.size()) {
@@ -199,9 +216,84 @@ SavedWork decodeSuspendData(const std::string& text) {
             sections.back() += text[i];
         }
     }
+    return sections;
+}
+
+// The bookmark command's code, in the first two columns of its record.
+constexpr const char* kBookmarkCode = "16";
+
+constexpr std::string_view kLengthKey = "n=";
+constexpr std::string_view kEndKey = "z=";
+constexpr std::string_view kEndMark = ";z=";
+
+// Refuses a text with a length section unless it ends as it was written: as many
+// bytes after the length section as it says, then the end mark with the check sum
+// of all before it. Returns the sections between the two.
+std::vector<std::string> checkedSections(const std::string& text, std::vector<std::string> sections) {
+    const std::string& length = sections[1];
+    std::size_t declared = 0;
+    const char* digits = length.data() + kLengthKey.size();
+    const auto [end, error] = std::from_chars(digits, length.data() + length.size(), declared);
+    if (error != std::errc() || end != length.data() + length.size() || digits == end) {
+        throw SuspendDataError("section n: not a length");
+    }
+    const std::size_t after = std::string(kSuspendDataVersion).size() + 1 + length.size() + 1;
+    const std::size_t present = text.size() >= after ? text.size() - after : 0;
+    if (present != declared) {
+        throw SuspendDataError("the saved work does not end as it was written: " + std::to_string(declared) +
+                               " characters after its length were written, " + std::to_string(present) +
+                               " came back (the learning-management system may have cut it short)");
+    }
+    const std::size_t mark = text.rfind(kEndMark);
+    if (sections.size() < 3 || sections.back().rfind(kEndKey, 0) != 0 || mark == std::string::npos ||
+        sections.back() != std::string(kEndKey) + hex8(crc32(std::string_view(text).substr(0, mark)))) {
+        throw SuspendDataError("the saved work does not end as it was written: its end mark and check sum do not match");
+    }
+    sections.pop_back();
+    sections.erase(sections.begin() + 1);
+    return sections;
+}
+
+}  // namespace
+
+std::string scriptDigest(const std::string& script) {
+    const std::string_view bytes(script);
+    if (bytes.size() < kScriptHead) return hex8(crc32(bytes));
+    return hex8(crc32(bytes.substr(kScriptHead), crc32(bytes.substr(0, kEntryOffset))));
+}
+
+std::string encodeSuspendData(const SavedWork& w) {
+    const CourseState& s = w.results;
+    std::string body = "e=" + encodeText(w.entryRecord);
+    body += ";f=" + encodeTexts(s.fillIns);
+    body += ";i=" + encodeTexts(s.answerInputs);
+    body += ";a=" + encodeNumbers(s.answers);
+    body += ";o=" + encodeTexts(s.chartObjectives);
+    body += ";b=" + encodeTexts(s.chartBenefits);
+    body += ";t=" + encodeTexts(s.chartFeatures);
+    body += ";r=" + encodeNumber(s.chartRowCount);
+    if (!w.scriptDigest.empty()) body += ";d=" + w.scriptDigest;
+    for (const std::string& section : w.otherSections) body += ";" + section;
+    // The length counts the body and the end mark's section, whose check sum has a fixed width.
+    const std::size_t length = body.size() + kEndMark.size() + 8;
+    std::string out = std::string(kSuspendDataVersion) + ";" + std::string(kLengthKey) + std::to_string(length) + ";" + body;
+    out += std::string(kEndMark) + hex8(crc32(out));
+    return out;
+}
+
+SavedWork decodeSuspendData(const std::string& text) {
+    std::vector<std::string> sections = splitSections(text);
     if (sections[0] != kSuspendDataVersion) {
         throw SuspendDataError("the saved work is not of version " + std::string(kSuspendDataVersion) + " (it begins \"" +
                                sections[0].substr(0, 8) + "\")");
+    }
+    if (sections.size() > 1 && sections[1].rfind(kLengthKey, 0) == 0) {
+        sections = checkedSections(text, std::move(sections));
+    } else if (sections.back().rfind("r=", 0) != 0) {
+        // An older player wrote no length, and its data is taken as it is; but it
+        // always wrote the chart's row count last, so data cut before it is refused.
+        throw SuspendDataError("the saved work does not end as it was written: it has no row count at its end "
+                               "(the learning-management system may have cut it short)");
     }
     SavedWork w;
     CourseState& s = w.results;
@@ -219,7 +311,14 @@ SavedWork decodeSuspendData(const std::string& text) {
         else if (key == "b") decodeTexts(value, key, s.chartBenefits);
         else if (key == "t") decodeTexts(value, key, s.chartFeatures);
         else if (key == "r") s.chartRowCount = decodeNumber(value, "section r");
-        // Any other section is a newer player's: skipped.
+        else if (key == "d") {
+            if (value.size() != 8 || value.find_first_not_of("0123456789ABCDEF") != std::string::npos) {
+                throw SuspendDataError("section d: not a script digest");
+            }
+            w.scriptDigest = value;
+        }
+        // Any other section is a newer player's: kept, to be written back as it came.
+        else w.otherSections.push_back(section);
     }
     if (w.entryRecord.size() > static_cast<std::size_t>(kScriptRecordLength)) {
         throw SuspendDataError("section e: longer than an entry record");
@@ -231,6 +330,11 @@ std::string bookmarkOf(const std::string& entryRecord) {
     std::string digits = entryRecord.size() >= 18 ? entryRecord.substr(14, 4) : "";
     while (!digits.empty() && digits.back() == ' ') digits.pop_back();
     while (!digits.empty() && digits.front() == ' ') digits.erase(0, 1);
+    // The course's own entry record may pad its number with zeros ("0004"), the
+    // bookmark command never does ("31"): the learning-management system always gets the plain number.
+    if (digits.find_first_not_of("0123456789") == std::string::npos) {
+        while (digits.size() > 1 && digits.front() == '0') digits.erase(0, 1);
+    }
     return digits;
 }
 
@@ -243,6 +347,11 @@ SavedWork savedWorkOf(const StateFolder& folder, const std::string& scriptName) 
     // The copy is read whole (it has at most 9,999 records of 19 bytes).
     if (const auto script = folder.read(scriptName, (kMaxScriptRecords + 1) * kScriptRecordLength)) {
         if (script->size() >= kScriptHead) w.entryRecord = script->substr(kEntryOffset, kScriptRecordLength);
+        // The copy is the course's script but for its entry record.
+        w.scriptDigest = scriptDigest(*script);
+    }
+    if (const auto other = folder.read(kOtherSectionsFile, kLargestResultsFile)) {
+        if (!other->empty()) w.otherSections = splitSections(*other);
     }
     return w;
 }
@@ -263,9 +372,45 @@ void restoreSavedWork(const SavedWork& w, const std::filesystem::path& courseScr
         digits.resize(4, ' ');
         entry.replace(14, 4, digits);
     }
-    script.replace(kEntryOffset, kScriptRecordLength, entry);
+    const std::string saved = bookmarkOf(entry);
+    const std::size_t records = script.size() / kScriptRecordLength;
+    const bool digestDiffers = !w.scriptDigest.empty() && w.scriptDigest != scriptDigest(script);
+    if (!digestDiffers) {
+        // The driver goes on from the bookmark: one past the script's end would stop the course.
+        if (saved.find_first_not_of("0123456789") != std::string::npos) {
+            throw SuspendDataError("the bookmark \"" + cp437::toUtf8(saved) + "\" is no record number");
+        }
+        if (!saved.empty() && std::stoul(saved) > records) {
+            throw SuspendDataError("the bookmark " + saved + " lies past the end of this course's lesson script (" +
+                                   std::to_string(records) + " records)");
+        }
+    }
+    // Work of an older player names no digest. Its bookmark is then trusted only
+    // where this script could have written it (just after a bookmark command) or
+    // where the script's own entry record points; anywhere else it was saved with
+    // another script, and would land inside some other command.
+    const auto bookmarkFits = [&] {
+        if (saved.empty() || saved == bookmarkOf(script.substr(kEntryOffset, kScriptRecordLength))) return true;
+        const std::size_t at = std::stoul(saved);
+        return at >= 2 && script.compare((at - 2) * kScriptRecordLength, 2, kBookmarkCode) == 0;
+    };
+    const bool olderWork = w.scriptDigest.empty() && !w.entryRecord.empty();
+    if (digestDiffers || (olderWork && !bookmarkFits())) {
+        // The older script's own copy is gone. Its head with the saved entry record,
+        // a record longer where the course's script is only its head, is never the
+        // course's script: the start-up makes a fresh copy and says the course changed.
+        const std::size_t courseSize = script.size();
+        script = script.substr(0, kEntryOffset) + entry;
+        if (script.size() == courseSize) script.append(kScriptRecordLength, ' ');
+    } else {
+        script.replace(kEntryOffset, kScriptRecordLength, entry);
+    }
     folder.replaceWith(scriptName, script);
     saveResults(folder, w.results);
+    std::string other;
+    for (const std::string& section : w.otherSections) other += (other.empty() ? "" : ";") + section;
+    if (other.empty()) folder.remove(kOtherSectionsFile);
+    else folder.replaceWith(kOtherSectionsFile, other);
 }
 
 }  // namespace sc

@@ -3,11 +3,16 @@
 // that keeps it between sessions (SCORM's suspend data, at most 4,096 characters
 // in SCORM 1.2), and back. docs/lms.md describes the encoding; in short:
 //
-//   SC1;e=<entry record>;f=<fillIns>;i=<answerInputs>;a=<answers>;o=<chartObjectives>;b=<chartBenefits>;t=<chartFeatures>;r=<chartRowCount>
+//   SC1;n=<length>;e=<entry record>;f=<fillIns>;i=<answerInputs>;a=<answers>;o=<chartObjectives>;
+//       b=<chartBenefits>;t=<chartFeatures>;r=<chartRowCount>;d=<script digest>[;<a newer player's>];z=<check sum>
 //
-// "SC1" is the encoding's version: a reader reads every "SC1" text, skips the
-// sections it does not know (so a newer player may add some) and refuses another
-// version. A list's elements are joined by '|', its empty elements at the end
+// "SC1" is the encoding's version: a reader reads every "SC1" text, keeps the
+// sections it does not know as they came and writes them back (so a newer player
+// may add some), and refuses another version. `n` (how many bytes follow its ';')
+// and the end mark `z` (the CRC-32 of all before ";z=") say that the text ends
+// as it was written: one cut short or changed by the learning-management system
+// is refused, so nothing is ever saved over it. Data of an older player, without
+// `n`, loads as before. A list's elements are joined by '|', its empty elements at the end
 // left out. A text is its characters as UTF-8 (each code page 437 byte its
 // glyph), '\' before each '\', '|', ';' and '~' of it, a byte whose glyph is
 // another's (0 and 255 look like a blank) as '\' and its two hex digits, and a
@@ -18,6 +23,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "state/course_state.hpp"
 #include "state/state_folder.hpp"
@@ -35,7 +41,19 @@ public:
 struct SavedWork {
     std::string entryRecord;  // the script copy's entry record, code page 437
     CourseState results;      // its result fields (the rest as a new block has them)
+    // The digest of the course's script outside its entry record (scriptDigest) when
+    // the work was saved; "" in data of an older player.
+    std::string scriptDigest;
+    // The sections of a newer player, "key=value" exactly as they came, in their order.
+    std::vector<std::string> otherSections;
 };
+
+// The most blanks one "~n" stands for; a longer run is written as blanks before it.
+inline constexpr std::size_t kMostCountedBlanks = 4096;
+
+// What the desktop compares to see that a course changed: the script's bytes but
+// its entry record (which holds the bookmark), as eight hex digits of their CRC-32.
+std::string scriptDigest(const std::string& script);
 
 std::string encodeSuspendData(const SavedWork& work);
 // SuspendDataError naming what is wrong.
@@ -46,13 +64,23 @@ std::string bookmarkOf(const std::string& entryRecord);
 
 // What the folder holds now: the entry record of the script copy `scriptName` and
 // results.json. A folder without a script copy gives an empty entry record.
+// The state folder's file that keeps a newer player's sections between the restore and the saves.
+inline constexpr const char* kOtherSectionsFile = "suspend-sections.txt";
+
 SavedWork savedWorkOf(const StateFolder& folder, const std::string& scriptName);
 
 // Puts the saved work into the folder: the script copy made of the course's
 // script with the saved entry record (the course's own when none was saved) and
-// `bookmark` in it when not empty, and results.json. SaveFailed when it cannot be
-// written; SuspendDataError when the course's script has no entry record or the
-// bookmark is not a record number of 1 to 4 digits.
+// `bookmark` in it when not empty, results.json, and a newer player's sections
+// (kOtherSectionsFile), which savedWorkOf reads back. When the work was saved
+// from another version of the course's script (its digest differs), the copy is
+// that script's entry record alone: the start-up then takes the course as
+// changed, as on the desktop (the notice, the answers kept, the lesson from the
+// start). Work of an older player, which names no digest, is taken so too when
+// its bookmark is neither just after one of the script's bookmark commands nor
+// where the script's own entry record points. Nothing is written before everything is checked: SuspendDataError when
+// the course's script has no entry record, or the bookmark is no record number
+// of 1 to 4 digits or lies past the script's end; SaveFailed when it cannot be written.
 void restoreSavedWork(const SavedWork& work, const std::filesystem::path& courseScript, StateFolder& folder,
                       const std::string& scriptName, const std::string& bookmark = "");
 

@@ -49,11 +49,17 @@ function demoKeys(from, to) {
 // The words of the screen's text as a listener hears them: frames, blocks, shades
 // and the empty fields' underscores are no text.
 function wordsOf(text) {
-  return text.replace(/[\u2500-\u259F_]/g, " ").split(/\s+/).filter((w) => w !== "");
+  // Frames, fields and the course's marks are no words: the reading step says them in words or not at all.
+  return text.replace(/[\u2500-\u259F_\u25BA\u25C4\u221A]/g, " ").split(/\s+/).filter((w) => w !== "");
 }
 
 // The live region's lines, from the accessibility tree: the node of role "log".
 async function logLines(p) {
+  return (await logParagraphs(p)).flat();
+}
+
+// The live region's paragraphs, each the lines one key added, from the accessibility tree.
+async function logParagraphs(p) {
   const tree = await p.accessibility.snapshot({ interestingOnly: false });
   const find = (node) => node.role === "log" ? node : (node.children || []).map(find).find(Boolean);
   const log = find(tree);
@@ -61,7 +67,8 @@ async function logLines(p) {
   assert.equal(log.name, "What the screen says");
   const lines = [];
   const collect = (node) => {
-    if (node.role === "paragraph") lines.push((node.children || []).map((c) => c.name).join(""));
+    // Each key's lines are one paragraph, apart by line breaks.
+    if (node.role === "paragraph") lines.push((node.children || []).map((c) => c.name).join("").split("\n"));
     else for (const c of node.children || []) collect(c);
   };
   collect(log);
@@ -79,7 +86,16 @@ function appended(before, now) {
 }
 
 // Lines of the reading step that are no text of the screen as such.
-const kSpokenOnly = /^(typing: |chosen: |erased |space$|beep$|.$)/u;
+const kSpokenOnly = /^(typing: |chosen: |erased |space$|beep$|Printed: |.$)/u;
+// Words the reading step says for what the screen shows as signs: a field's
+// underscores, a check list's ticks, key names and "Y/N".
+const shownPart = (line) =>
+  line
+    .replace(/,? ?blank, (\d+ lines of )?\d+ characters/gu, " ")
+    .replace(/(not )?ticked:?/gu, " ")
+    .replace(/Page Up/gu, "PgUp")
+    .replace(/Page Down/gu, "PgDn")
+    .replace(/\bY or N\b/gu, "Y/N");
 
 test("the live region reads the screen's text after each key of the opening and lessons 1 and 2", async () => {
   assert.equal(await page.$eval("#reader", (r) => r.getAttribute("aria-live")), "polite");
@@ -88,17 +104,36 @@ test("the live region reads the screen's text after each key of the opening and 
   assert.ok(heard.includes("SELLING WITH OBJECTIVES"), "the first screen is read as it appears");
   let pages = 0, total = heard.length;
   for (const key of demoKeys(0, 3)) {
+    const paragraphsBefore = await page.$eval("#reader", (r) => r.childElementCount);
+    const lastBefore = await page.$("#reader > :last-child");
     await page.keyboard.press(key);
     await page.evaluate(() => window.salescourse.idle());
     const lines = await logLines(page);
     const added = appended(heard, lines);
+    // The text of one reading is one announcement, its lines in reading order, not a
+    // paragraph a line (a key can bring two readings: a page, then after a pause its prompt).
+    const newParagraphs = await page.$eval("#reader", (r, last, count) => {
+      if (!last) return r.childElementCount - count;
+      let n = 0;
+      for (let p = r.lastElementChild; p && p !== last; p = p.previousElementSibling) ++n;
+      return n;
+    }, lastBefore, paragraphsBefore);
+    if (added.length > 1) {
+      assert.ok(newParagraphs < added.length, `after ${JSON.stringify(key)}: ${added.length} lines in ${newParagraphs} announcements`);
+    }
+    const heardBefore = new Set(heard.flatMap(wordsOf));
     heard = lines;
     total += added.length;
     const shown = await page.evaluate(() => window.salescourse.snapshot());
     const words = new Set(wordsOf(shown.rows.join("\n")));
     // What is read is on the screen now: no stale text, nothing made up.
     for (const line of added.filter((l) => !kSpokenOnly.test(l))) {
-      for (const word of wordsOf(line)) assert.ok(words.has(word), `after ${JSON.stringify(key)}: "${line}" is on the screen`);
+      // A chart read entry by entry ends each entry with a stop and its heading with a colon.
+      const bare = (w) => w.replace(/[.:]+$/u, "");
+      const shownBare = new Set([...words].map(bare));
+      for (const word of wordsOf(shownPart(line))) {
+        assert.ok(shownBare.has(bare(word)), `after ${JSON.stringify(key)}: "${line}" is on the screen`);
+      }
     }
     // A screen with new words is read, and a new page in full (a word cut short by a
     // box drawn over it is no new text).
@@ -106,8 +141,9 @@ test("the live region reads the screen's text after each key of the opening and 
     const fresh = [...words].filter((w) => !screenWords.has(w) && !before.some((old) => old.includes(w)));
     if (fresh.length > 0) assert.ok(added.length > 0, `after ${JSON.stringify(key)}: new text ${fresh.join(" ")} is read`);
     if (added.length > 1) {
-      const said = new Set(added.flatMap(wordsOf));
-      const missed = fresh.filter((w) => !said.has(w));
+      const said = new Set(added.flatMap((l) => wordsOf(shownPart(l)).flatMap((w) => [w, w.replace(/[.:]+$/u, "")])));
+      // A page's heading drawn again after another screen was heard before: it is not read again.
+      const missed = fresh.filter((w) => !said.has(w) && !heardBefore.has(w));
       assert.deepEqual(missed, [], `after ${JSON.stringify(key)}: the new text is read`);
       ++pages;
     }
@@ -116,7 +152,7 @@ test("the live region reads the screen's text after each key of the opening and 
   assert.ok(pages > 10, `the stretch shows many pages (${pages})`);
   assert.ok(heard.some((l) => /^typing: /.test(l)), "the chart's fields are read as typing is asked");
   assert.ok(heard.some((l) => /^Press SPACE to continue/.test(l)), "the prompts are read");
-  assert.ok(total > 300 && heard.length === 300, `the region keeps the last 300 of ${total} lines`);
+  assert.ok(total > 300 && heard.length <= 300 && heard.length > 250, `the region keeps the last 300 of ${total} lines`);
   assert.deepEqual(errors, []);
 });
 
@@ -165,11 +201,24 @@ test("Tab reaches every control, each with a visible focus, and comes back to th
   assert.ok(reached.includes("contrast"), "the high-contrast control");
   assert.ok(reached.includes("sheets"), "the sheets panel");
   assert.ok(reached.includes("button:Print") && reached.includes("button:Download"), `the sheet's buttons: ${reached}`);
+  // Each sheet's buttons name it, and a new sheet was announced.
+  const labels = await page.$$eval(".sheet button", (bs) => bs.map((b) => b.getAttribute("aria-label")));
+  assert.match(labels[0], /^Print sheet 1, \S/);
+  assert.match(labels[1], /^Download sheet 1, \S/);
+  assert.ok((await logLines(page)).some((l) => /^Printed: .+ sheet 1, /.test(l)), "the new sheet is announced");
   await page.keyboard.down("Shift");
   await page.keyboard.press("Tab");
   await page.keyboard.up("Shift");
   assert.notEqual(await focused(page), "screen", "Shift-Tab goes back");
   await page.focus("#screen");
+});
+
+test("under prefers-reduced-motion the cursor does not blink", async () => {
+  const animation = () => page.$eval("#cursor", (c) => getComputedStyle(c).animationName);
+  assert.equal(await animation(), "blink");
+  await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
+  assert.equal(await animation(), "none");
+  await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "no-preference" }]);
 });
 
 test("axe-core finds no accessibility violation on the page", async () => {

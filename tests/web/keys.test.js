@@ -6,7 +6,7 @@ import { readFileSync } from "node:fs";
 // keys.js is a module of the page, in a folder without a package.json: loaded as
 // the ES module it is, which node before 20.19 would otherwise take for CommonJS.
 const keysSource = readFileSync(new URL("../../src/frontends/web/page/keys.js", import.meta.url), "utf8");
-const { kKeypadFive, keyOf } = await import("data:text/javascript;charset=utf-8," + encodeURIComponent(keysSource));
+const { kKeypadFive, kMenuKey, keyOf } = await import("data:text/javascript;charset=utf-8," + encodeURIComponent(keysSource));
 
 // Code page 437 for the characters below: ASCII as itself, é at 130; others none.
 const byteOf = (codePoint) => (codePoint < 128 ? codePoint : codePoint === 0xe9 ? 130 : -1);
@@ -17,7 +17,7 @@ test("keydowns give the PC's keys", () => {
     [{ code: "Enter", key: "Enter" }, 13],
     [{ code: "NumpadEnter", key: "Enter" }, 13],
     [{ code: "Backspace", key: "Backspace" }, 8],
-    [{ code: "Escape", key: "Escape" }, 27],
+    [{ code: "Escape", key: "Escape" }, kMenuKey],  // the player's menu, as in the window
     [{ code: "Tab", key: "Tab" }, 9],
     [{ code: "Tab", key: "Tab", shiftKey: true }, ext(15)],
     [{ code: "F1", key: "F1" }, ext(59)],

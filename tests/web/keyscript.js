@@ -1,7 +1,7 @@
 // Key scripts (tests/demo/*.keys, the README's format) as the keys a learner
 // presses on a real keyboard: puppeteer key names, and the snapshot requests.
 const kNamed = {
-  Enter: "Enter", Esc: "Escape", Bksp: "Backspace", Tab: "Tab", Space: " ",
+  Enter: "Enter", Menu: "Escape", Bksp: "Backspace", Tab: "Tab", Space: " ",
   F1: "F1", F2: "F2", F3: "F3", F4: "F4", F5: "F5", F6: "F6", F7: "F7", F8: "F8", F9: "F9", F10: "F10",
   Up: "ArrowUp", Down: "ArrowDown", Left: "ArrowLeft", Right: "ArrowRight", PgUp: "PageUp", PgDn: "PageDown",
   Home: "Home", End: "End", Ins: "Insert", Del: "Delete",

@@ -5,7 +5,11 @@
 // native run's, the status goes from incomplete to completed, the suspend data
 // stays under SCORM 1.2's 4,096 characters, and a reopened frame resumes from the
 // LMS's data at the bookmark with the charts. A commit the LMS refuses stops the
-// course with the save error; with no LMS the page says it plays on its own.
+// course with the save error; with no LMS the page says it plays on its own. Data
+// the course cannot use (a bookmark past the script's end, suspend data cut short)
+// is never written over unless the learner starts again; an updated course says
+// so and keeps the answers; the learner's name, the exit and the session's time
+// come and go as an LMS expects, and a reloaded course window says to relaunch.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -22,18 +26,24 @@ const kLmsPage = `<!doctype html>
 <script src="scorm2004.js"></script>
 <body>
 <script>
-  // The LMS: a new API object with the data it holds for the learner, then the course's frame.
-  window.openCourse = (edition, held) => {
+  // The LMS: a new API object with the data it holds for the learner.
+  window.makeApi = (edition, held) => {
     const api = edition === "1.2" ? new Scorm12API({ logLevel: 5 }) : new Scorm2004API({ logLevel: 5 });
     if (held) api.loadFromJSON(held);
-    // What the course sent, element by element (some are write-only for the course).
+    // What the course sent, element by element (some are write-only for the course),
+    // every location it sent over every session, and what the LMS kept at its last
+    // commit it accepted.
     window.sent = {};
+    window.locations = window.locations || [];
+    window.committed = {};
+    window.refuseCommits = false;
     window.answers = window.answers || [];
     const setName = edition === "1.2" ? "LMSSetValue" : "SetValue";
     const set = api[setName].bind(api);
     api[setName] = (element, value) => {
       const ok = set(element, value);
       if (String(ok) === "true") window.sent[element] = value;
+      if (/^cmi[.](core[.]lesson_)?location$/.test(element)) window.locations.push(value);
       // The answers as the LMS's reports list them, over every session.
       const field = /^cmi[.]interactions[.][0-9]+[.](id|student_response|learner_response)$/.exec(element);
       if (String(ok) === "true" && field) {
@@ -42,15 +52,32 @@ const kLmsPage = `<!doctype html>
       }
       return ok;
     };
+    const commitName = edition === "1.2" ? "LMSCommit" : "Commit";
+    const commit = api[commitName].bind(api);
+    api[commitName] = (parameter) => {
+      // An LMS whose commit is refused as the page goes (a synchronous request in page dismissal).
+      if (window.refuseCommits) return "false";
+      const ok = commit(parameter);
+      if (String(ok) === "true") window.committed = { ...window.sent };
+      return ok;
+    };
     window.API = window.API_1484_11 = undefined;
     window[edition === "1.2" ? "API" : "API_1484_11"] = api;
     window.lms = api;
+  };
+  // The course in a frame of the LMS's page, or in a window of its own.
+  window.openCourse = (edition, held) => {
+    window.makeApi(edition, held);
     const frame = document.createElement("iframe");
     frame.id = "sco";
     frame.width = 800;
     frame.height = 600;
     frame.src = "index.html";
     document.body.appendChild(frame);
+  };
+  window.openPopup = (edition, held) => {
+    window.makeApi(edition, held);
+    window.open("index.html", "sco", "width=800,height=600");
   };
   window.closeCourse = () => document.getElementById("sco").remove();
 </script>
@@ -99,6 +126,27 @@ before(async () => {
       "/scorm2004.js": readFileSync(path.join(kRuntime, "scorm2004.js")),
     });
   }
+  // A later version of the demo, in a folder of the same name (so the same manifest
+  // identifier): one more page in the opening, so that every record after it moved.
+  const sources = path.join(work, "demo-v2-sources");
+  execFileSync("cp", ["-r", path.join(sourceDir, "courses", "demo"), sources]);
+  const script = path.join(sources, "LESSON.script");
+  const lines = readFileSync(script, "utf8").split("\n");
+  const howto = lines.findIndex((line) => line.startsWith("page text=howto"));
+  lines.splice(howto, 0, lines[howto]);
+  writeFileSync(script, lines.join("\n"));
+  const v2 = path.join(work, "v2", "demo");
+  execFileSync(path.join(buildDir, "salescourse"), ["build", sources, "-o", v2], { stdio: "ignore", env: ownEnvironment(work) });
+  const zip = path.join(work, "demo-v2.zip");
+  execFileSync(path.join(buildDir, "salescourse"), ["package", v2, "-o", zip, "--scorm", "1.2", "--player", playerDir],
+    { stdio: "ignore", env: ownEnvironment(work) });
+  const folder = path.join(work, "package-v2");
+  mkdirSync(folder);
+  execFileSync("unzip", ["-q", zip, "-d", folder]);
+  servers.v2 = await serve(folder, {
+    "/lms.html": kLmsPage,
+    "/scorm12.js": readFileSync(path.join(kRuntime, "scorm12.js")),
+  });
   browser = await launch();
 });
 
@@ -181,6 +229,9 @@ for (const edition of ["1.2", "2004"]) {
         }
       }
       assert.ok(bookmarks.size >= 4, `a bookmark of its own for most lessons: ${[...bookmarks]}`);
+      // The location is always written the same way: the plain record number, never "0004".
+      const locations = await page.evaluate(() => window.locations);
+      assert.ok(locations.length > 0 && locations.every((l) => /^[1-9][0-9]*$/.test(l)), `${locations}`);
       t.diagnostic(`bookmarks ${[...bookmarks].join(" ")}; the longest suspend data ${longest} characters`);
       assert.equal((await lms()).status, "completed", "completed when the course reaches its end");
       // One interaction an answer to a questionnaire item or a question (a question asked
@@ -225,6 +276,165 @@ test("with no LMS around it the package plays on its own and says so", async () 
     await page.evaluate(() => window.salescourse.idle());
     assert.match(await page.$eval("#status", (line) => line.textContent), /no learning-management system found/);
     assert.equal((await page.evaluate(() => window.salescourse.snapshot())).program, "driver");
+  } finally {
+    await context.close();
+  }
+});
+
+// A SCORM 1.2 session in a new browser context: the LMS page of `server` opened with
+// `held`, the course's frame ready; run(page, frame) is the test's.
+async function session(server, held, run) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  try {
+    await page.goto(server.url + "lms.html");
+    await page.evaluate((h) => window.openCourse("1.2", h), held);
+    return await run(page, await courseFrame(page));
+  } finally {
+    await context.close();
+  }
+}
+
+// What the LMS keeps of a 1.2 session once the frame has gone: {location, status, suspend}.
+async function leave(page) {
+  await page.evaluate(() => window.closeCourse());
+  await page.waitForFunction(() => window.lms.isTerminated());
+  return page.evaluate(() => ({ location: window.lms.cmi.core.lesson_location, status: window.lms.cmi.core.lesson_status,
+    suspend: window.lms.cmi.suspend_data, exit: window.committed["cmi.core.exit"],
+    time: window.committed["cmi.core.session_time"] }));
+}
+
+const screenText = (frame) => frame.evaluate(() => window.salescourse.snapshot().rows.join("\n"));
+
+// The learner's work after the opening and lessons 1 and 2, as the LMS holds it.
+async function workAfterLesson2() {
+  return session(servers["1.2"], null, async (page, frame) => {
+    await typeKeys(page, frame, keysOf(0, 3));
+    return leave(page);
+  });
+}
+
+test("data from the LMS that the course cannot use is never written over, unless the learner starts again", async () => {
+  const real = await workAfterLesson2();
+  assert.match(real.suspend, /^SC1;n=/);
+  const cases = [
+    { why: "a bookmark past the script's end", location: "9999", suspend: real.suspend },
+    { why: "suspend data cut short", location: real.location, suspend: real.suspend.slice(0, 300) },
+    { why: "suspend data of no player", location: real.location, suspend: "{\"answers\": []}" },
+    { why: "a bookmark that is no number", location: "p. 4", suspend: real.suspend },
+  ];
+  for (const c of cases) {
+    const held = kHeld["1.2"]({ location: c.location, status: "incomplete", suspend: c.suspend });
+    // The learner is told, and stops: the LMS keeps its data, however the page goes.
+    const kept = await session(servers["1.2"], held, async (page, frame) => {
+      assert.match(await screenText(frame), /cannot be used by this course/, c.why);
+      await page.keyboard.press("Escape");
+      await frame.waitForFunction(() => /It is kept as it is/.test(document.getElementById("status").textContent));
+      const sent = await page.evaluate(() => window.sent);
+      assert.equal(sent["cmi.core.lesson_location"], undefined, c.why);
+      assert.equal(sent["cmi.suspend_data"], undefined, c.why);
+      return leave(page);
+    });
+    assert.equal(kept.location, c.location, c.why);
+    assert.equal(kept.suspend, c.suspend, c.why);
+  }
+  // Starting again replaces the LMS's data only then, with a new course's.
+  const held = kHeld["1.2"]({ location: "9999", status: "incomplete", suspend: real.suspend });
+  const fresh = await session(servers["1.2"], held, async (page, frame) => {
+    await page.keyboard.press(" ");
+    await frame.evaluate(() => window.salescourse.idle());
+    const stateDir = mkdtempSync(path.join(work, "state-"));
+    assert.deepEqual((await frame.evaluate(() => window.salescourse.snapshot())).rows, nativeRun("", stateDir).rows,
+      "the course from its beginning");
+    await typeKeys(page, frame, lessonKeys(0));
+    return leave(page);
+  });
+  const stateDir = mkdtempSync(path.join(work, "state-"));
+  nativeRun(lessonKeys(0), stateDir);
+  assert.equal(fresh.location, nativeBookmark(stateDir));
+  assert.notEqual(fresh.suspend, real.suspend);
+});
+
+test("an updated course in the LMS says it changed, keeps the answers and starts the lesson from the beginning", async () => {
+  const v1 = await workAfterLesson2();
+  // The work as an older player wrote it (no length, no digest, no end mark): its
+  // bookmark, inside a command of the new script, tells the change.
+  const older = { ...v1, suspend: v1.suspend.replace(/;n=[0-9]+/, "").replace(/;d=.*$/, "") };
+  await session(servers.v2, kHeld["1.2"](older), async (page, frame) => {
+    assert.match(await screenText(frame), /has changed since you last played it/, older.suspend);
+  });
+  const held = kHeld["1.2"](v1);
+  await session(servers.v2, held, async (page, frame) => {
+    assert.match(await screenText(frame), /has changed since you last played it/);
+    assert.match(await screenText(frame), /Your answers are kept/);
+    const answers = await frame.evaluate(() => window.salescourse.snapshot().state);
+    assert.ok(answers.chartObjectives.some((line) => line.trim() !== ""), "the charts of version 1 are kept");
+    // The fresh start is the LMS's from the notice on, so the notice comes once.
+    const heldNow = await page.evaluate(() => window.lms.cmi.suspend_data);
+    const section = (text, key) => text.split(";").find((part) => part.startsWith(key + "="));
+    assert.notEqual(section(heldNow, "e"), section(v1.suspend, "e"), "the bookmark is the new start's");
+    assert.equal(section(heldNow, "o"), section(v1.suspend, "o"), "with the charts");
+    await page.keyboard.press(" ");
+    await frame.evaluate(() => window.salescourse.idle());
+    const shown = await frame.evaluate(() => window.salescourse.snapshot());
+    const stateDir = mkdtempSync(path.join(work, "state-"));
+    assert.deepEqual(shown.rows, nativeRun("", stateDir).rows, "the lesson from its beginning");
+    // The new version's opening (one page more) plays through to its first bookmark.
+    await typeKeys(page, frame, lessonKeys(0) + " ");
+    const now = await page.evaluate(() => window.lms.cmi.core.lesson_location);
+    assert.notEqual(now, v1.location);
+    assert.match(await page.evaluate(() => window.lms.cmi.suspend_data), /^SC1;n=/);
+    assert.equal((await frame.evaluate(() => window.salescourse.snapshot())).ended, "waiting-for-key");
+  });
+});
+
+test("the learner's name comes from the LMS, Last, First, over the learner settings", async () => {
+  for (const [edition, held, first, last] of [
+    ["1.2", { core: { student_name: "Reyes, Dana" } }, "Dana", "Reyes"],
+    ["2004", { learner_name: "  Okafor ,  Chidi Ben " }, "Chidi Ben", "Okafor"],
+  ]) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    try {
+      await page.goto(servers[edition].url + "lms.html");
+      await page.evaluate((e, h) => window.openCourse(e, h), edition, held);
+      const frame = await courseFrame(page);
+      const state = (await frame.evaluate(() => window.salescourse.snapshot())).state;
+      assert.deepEqual([state.learnerFirstName, state.learnerLastName], [first, last], edition);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
+test("every commit reports the exit and the session's time, so a refused last commit loses nothing", async () => {
+  await session(servers["1.2"], null, async (page, frame) => {
+    await typeKeys(page, frame, lessonKeys(0));
+    const before = await page.evaluate(() => window.committed);
+    // The LMS refuses the commit the page makes as it goes.
+    await page.evaluate(() => { window.refuseCommits = true; });
+    const left = await leave(page);
+    assert.equal(left.exit, "suspend");
+    assert.match(left.time, /^\d{4}:\d\d:\d\d(\.\d\d)?$/);
+    assert.notEqual(left.time, "0000:00:00.00");
+    assert.equal(before["cmi.core.lesson_location"], left.location, "the last commit the LMS took has the bookmark");
+  });
+});
+
+test("a course window reloaded after its LMS session ended says to launch it again from the LMS", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  try {
+    await page.goto(servers["1.2"].url + "lms.html");
+    const opened = new Promise((resolve) => page.once("popup", resolve));
+    await page.evaluate(() => window.openPopup("1.2", null));
+    const popup = await opened;
+    await popup.waitForFunction(() => window.salescourse && window.Module && window.Module.calledRun);
+    await popup.evaluate(() => window.salescourse.idle());
+    await popup.reload();
+    await popup.waitForFunction(() => /launch the course again from the learning-management system/
+      .test(document.getElementById("status").textContent));
+    assert.equal(await popup.$eval("#status", (line) => line.getAttribute("role")), "alert");
   } finally {
     await context.close();
   }

@@ -121,4 +121,35 @@ void writePng(const std::filesystem::path& path, const RgbImage& image) {
     if (std::fclose(file) != 0) fail(path, std::strerror(errno));
 }
 
+std::vector<std::uint8_t> pngBytes(const RgbImage& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgb.size() != static_cast<std::size_t>(image.width) * image.height * 3) {
+        throw std::runtime_error("a PNG needs a picture of a proper size");
+    }
+    const std::optional<IndexedPicture> indexed = indexedForm(image);
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = indexed ? PNG_FORMAT_RGB_COLORMAP : PNG_FORMAT_RGB;
+    if (indexed) png.colormap_entries = static_cast<png_uint_32>(indexed->palette.size() / 3);
+    const void* pixels = indexed ? static_cast<const void*>(indexed->indexes.data()) : image.rgb.data();
+    const void* colourMap = indexed ? indexed->palette.data() : nullptr;
+    // The first call sizes the PNG, the second writes it.
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels, 0, colourMap)) {
+        const std::string message = png.message;
+        png_image_free(&png);
+        throw std::runtime_error("cannot make a PNG of the picture: " + message);
+    }
+    std::vector<std::uint8_t> out(size);
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, pixels, 0, colourMap)) {
+        const std::string message = png.message;
+        png_image_free(&png);
+        throw std::runtime_error("cannot make a PNG of the picture: " + message);
+    }
+    out.resize(size);
+    return out;
+}
+
 }  // namespace sc

@@ -1,7 +1,9 @@
 #pragma once
 // Writes screen pictures as PNG files (--png-out, snapshots).
 
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "frontends/pixels/screen_image.hpp"
 
@@ -13,5 +15,9 @@ namespace sc {
 // cannot be made, written or closed) is std::runtime_error naming the file; no
 // partial file is left behind.
 void writePng(const std::filesystem::path& path, const RgbImage& image);
+
+// The same PNG in memory (the terminal sends it as kitty's image). Throws
+// std::runtime_error for a picture without a proper size.
+std::vector<std::uint8_t> pngBytes(const RgbImage& image);
 
 }  // namespace sc

@@ -1,7 +1,9 @@
 #include "frontends/reading/screen_reading.hpp"
 
+#include <algorithm>
 #include <map>
 
+#include "frontends/reading/spoken_text.hpp"
 #include "platform/cp437.hpp"
 
 namespace sc::reading {
@@ -107,6 +109,51 @@ const Piece* pieceAt(const std::vector<Piece>& pieces, int column) {
     return nullptr;
 }
 
+bool startsWithMark(const ScreenText& s, const Piece& p) {
+    for (int c = p.first; c <= p.last; ++c) {
+        const std::uint8_t ch = s.cell(p.row, c).ch;
+        if (isBlankCharacter(ch)) continue;
+        return ch == kRightMark;
+    }
+    return false;
+}
+
+// The same columns one row down: the next line of a chart's entry.
+std::optional<Piece> pieceBelow(const ScreenText& s, const Piece& p) {
+    if (p.row >= ScreenText::kRows) return std::nullopt;
+    for (const Piece& below : piecesOfRow(s, p.row + 1)) {
+        if (below.first == p.first && below.last == p.last) return below;
+    }
+    return std::nullopt;
+}
+
+// An entry of a box column that starts with the course's mark: its text with the
+// lines under it up to the next mark or an empty line.
+std::string wholeEntry(const ScreenText& s, const Piece& first) {
+    std::string text = pieceText(s, first);
+    for (auto next = pieceBelow(s, first); next && !startsWithMark(s, *next); next = pieceBelow(s, *next)) {
+        const std::string more = pieceText(s, *next);
+        if (more.empty()) break;
+        text += " " + more;
+    }
+    return text;
+}
+
+// Whether the piece stands in a chart's row: two or more box columns under headings.
+bool inChartRow(const ScreenText& s, const Piece& p) {
+    int columns = 0;
+    for (const Piece& other : piecesOfRow(s, p.row)) {
+        if (!columnHeading(s, other).empty()) ++columns;
+    }
+    return columns >= 2;
+}
+
+// A sentence's end after an entry read in a run of entries.
+std::string sentence(std::string text) {
+    if (!text.empty() && std::string(".?!:").find(text.back()) == std::string::npos) text += '.';
+    return text;
+}
+
 // The text of a whole row, its pieces three blanks apart.
 std::string rowText(const ScreenText& s, int row) {
     std::string out;
@@ -168,6 +215,100 @@ bool highlightMovedOnto(const ScreenText& before, const ScreenText& after, const
     return false;
 }
 
+// A chart drawn anew: box columns under their headings, in at least two of them
+// entries that start with the course's mark. It is read entry by entry, not row by
+// row: each entry of the first column on a line of its own ("CUSTOMER OBJECTIVES:
+// ..."), followed by the entries of the next column that start beside it, each
+// followed by those of the column after it that start beside that one.
+class ChartReading {
+public:
+    ChartReading(const ScreenText& screen, const std::vector<Piece>& pieces) {
+        for (const Piece& p : pieces) {
+            const std::string heading = columnHeading(screen, p);
+            if (heading.empty()) continue;
+            Column* column = nullptr;
+            for (Column& c : columns_) {
+                if (c.first == p.first && c.last == p.last) column = &c;
+            }
+            if (!column) column = &columns_.emplace_back(Column{p.first, p.last, heading, {}, false});
+            const std::string text = pieceText(screen, p);
+            const bool marked = startsWithMark(screen, p);
+            if (marked || column->entries.empty()) {
+                column->entries.push_back({p.row, text});
+                column->marked = column->marked || marked;
+            } else {
+                column->entries.back().text += " " + text;
+            }
+            rows_.push_back(p);
+        }
+        std::sort(columns_.begin(), columns_.end(), [](const Column& a, const Column& b) { return a.first < b.first; });
+        // A chart's columns all hold marked entries; a framed page's text has none.
+        const bool allMarked =
+            std::all_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.marked; });
+        if (columns_.size() < 2 || !allMarked) {
+            columns_.clear();
+            rows_.clear();
+        }
+    }
+
+    bool found() const { return !columns_.empty(); }
+    // Whether the piece is read as part of the chart.
+    bool holds(const Piece& p) const { return std::find(rows_.begin(), rows_.end(), p) != rows_.end(); }
+    int firstRow() const {
+        int row = ScreenText::kRows + 1;
+        for (const Piece& p : rows_) row = std::min(row, p.row);
+        return row;
+    }
+
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        const Column& lead = columns_.front();
+        const int firstLead = lead.entries.empty() ? ScreenText::kRows + 1 : lead.entries.front().row;
+        // Entries beside the rows above the first one of the first column (a chart scrolled).
+        if (std::string before = beside(1, 1, firstLead); !before.empty()) out.push_back(before);
+        for (std::size_t i = 0; i < lead.entries.size(); ++i) {
+            const Entry& e = lead.entries[i];
+            const int next = i + 1 < lead.entries.size() ? lead.entries[i + 1].row : ScreenText::kRows + 1;
+            std::string line = lead.heading + ": " + sentence(e.text);
+            if (std::string more = beside(1, e.row, next); !more.empty()) line += " " + more;
+            out.push_back(line);
+        }
+        return out;
+    }
+
+private:
+    struct Entry {
+        int row;
+        std::string text;
+    };
+    struct Column {
+        int first;
+        int last;
+        std::string heading;
+        std::vector<Entry> entries;
+        bool marked = false;  // an entry starts with the course's mark
+    };
+
+    // The entries of column `index` that start in rows from..to-1, each with those beside it.
+    std::string beside(std::size_t index, int from, int to) const {
+        if (index >= columns_.size()) return {};
+        const std::vector<Entry>& entries = columns_[index].entries;
+        std::string out;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const Entry& e = entries[i];
+            if (e.row < from || e.row >= to) continue;
+            const int next = i + 1 < entries.size() ? std::min(entries[i + 1].row, to) : to;
+            if (!out.empty()) out += " ";
+            out += columns_[index].heading + ": " + sentence(e.text);
+            if (std::string more = beside(index + 1, e.row, next); !more.empty()) out += " " + more;
+        }
+        return out;
+    }
+
+    std::vector<Column> columns_;
+    std::vector<Piece> rows_;
+};
+
 // What is new on `after`, the line waited on last (see screen_reading.hpp).
 std::vector<std::string> readNew(const ScreenText& before, const ScreenText& after) {
     struct Changed {
@@ -176,6 +317,7 @@ std::vector<std::string> readNew(const ScreenText& before, const ScreenText& aft
     };
     std::vector<Changed> changed;
     std::vector<std::string> chosen;
+    bool chosenEntry = false;  // the chosen piece is an entry of a chart
     for (int r = 1; r <= ScreenText::kRows; ++r) {
         for (const Piece& p : piecesOfRow(after, r)) {
             std::string text = pieceText(after, p);
@@ -185,7 +327,14 @@ std::vector<std::string> readNew(const ScreenText& before, const ScreenText& aft
                 // A mark alone (an empty entry's pointer) says nothing to a listener.
                 if (!trimmedLabel(text).empty()) changed.push_back({p, std::move(text)});
             } else if (highlightMovedOnto(before, after, p)) {
-                chosen.push_back("chosen: " + text);
+                // An entry of a chart is read whole; an empty one (its mark alone) by name.
+                if (trimmedLabel(text).empty()) {
+                    chosen.push_back("chosen: an empty entry");
+                } else {
+                    const bool entry = startsWithMark(after, p);
+                    chosenEntry = entry && inChartRow(after, p);
+                    chosen.push_back("chosen: " + (entry ? wholeEntry(after, p) : text));
+                }
             }
         }
     }
@@ -211,9 +360,8 @@ std::vector<std::string> readNew(const ScreenText& before, const ScreenText& aft
 
     const std::optional<int> waitRow = waitedOnRow(after);
     const std::optional<TypingField> field = typingField(after);
-    std::vector<std::string> lines;
+    std::vector<Changed> kept;
     bool waitRowChanged = false;
-    int lineRow = 0;
     for (const Changed& c : changed) {
         const int row = c.piece.row;
         if (scrolled != 0 &&
@@ -224,6 +372,22 @@ std::vector<std::string> readNew(const ScreenText& before, const ScreenText& aft
             waitRowChanged = true;
             continue;
         }
+        kept.push_back(c);
+    }
+    std::vector<Piece> keptPieces;
+    for (const Changed& c : kept) keptPieces.push_back(c.piece);
+    const ChartReading chart(after, keptPieces);
+    std::vector<std::string> lines;
+    int lineRow = 0;
+    bool chartRead = false;
+    for (const Changed& c : kept) {
+        const int row = c.piece.row;
+        if (chart.found() && !chartRead && row >= chart.firstRow()) {
+            for (std::string& line : chart.lines()) lines.push_back(std::move(line));
+            chartRead = true;
+            lineRow = 0;
+        }
+        if (chart.found() && chart.holds(c.piece)) continue;
         if (row == lineRow) {
             lines.back() += kPieceGap + c.text;
         } else {
@@ -231,12 +395,19 @@ std::vector<std::string> readNew(const ScreenText& before, const ScreenText& aft
             lineRow = row;
         }
     }
-    // A highlight is read only where it is all that changed: with new text (the next
-    // field of a form, a new page) colours change for other reasons.
-    if (lines.empty() && !waitRowChanged) lines = chosen;
+    // A highlight is read alone where it is all that changed. With new text, colours
+    // change for other reasons (the next field of a form, a new page), but one entry
+    // of a chart that took the highlight is where a change mode starts: it is named.
+    if (lines.empty() && !waitRowChanged) {
+        lines = chosen;
+    } else if (chosen.size() == 1 && chosenEntry && !field) {
+        lines.push_back(chosen.front());
+    }
     // The line waited on ends a reading of anything new; a moved highlight alone is its own answer.
     if (!chosen.empty() && lines == chosen) return lines;
-    if (lines.empty() && !waitRowChanged) return lines;
+    // Typing moved on to another line or field though no text changed (a full line, then ENTER).
+    const bool fieldMoved = field && (!before.cursorVisible() || before.cursorRow() != after.cursorRow());
+    if (lines.empty() && !waitRowChanged && !fieldMoved) return lines;
     if (field) {
         std::string typing = "typing";
         if (!field->label.empty()) typing += ": " + field->label;
@@ -291,20 +462,74 @@ std::optional<TypingField> typingField(const ScreenText& s) {
     return field;
 }
 
+namespace {
+
+// The lines in words (spoken_text.hpp). A field of two lines is read once, as
+// such; a line that says what the line before it said (a title spaced out letter by
+// letter over the same title) is read once.
+std::vector<std::string> inWords(const std::vector<std::string>& shown) {
+    std::vector<std::string> lines;
+    std::string previousShown;
+    for (const std::string& s : shown) {
+        std::string line = spokenText(s);
+        if (line.empty()) continue;
+        if (!lines.empty() && line == lines.back()) {
+            if (line.starts_with("blank, ") && s != previousShown) {
+                lines.back() = "blank, 2 lines of" + line.substr(line.find(',') + 1);
+            } else if (!line.starts_with("blank, ")) {
+                continue;
+            } else {
+                lines.push_back(std::move(line));
+            }
+        } else {
+            lines.push_back(std::move(line));
+        }
+        previousShown = s;
+    }
+    return lines;
+}
+
+}  // namespace
+
 std::vector<std::string> readChanges(const ScreenText& before, const ScreenText& after) {
     if (!before.sameShape(after)) return readWhole(after);
     if (auto echo = typedEcho(before, after)) return {*echo};
-    return readNew(before, after);
+    return inWords(readNew(before, after));
 }
 
 std::vector<std::string> readWhole(const ScreenText& screen) {
-    return readNew(ScreenText::blank(screen.mode()), screen);
+    return inWords(readNew(ScreenText::blank(screen.mode()), screen));
 }
 
+namespace {
+
+// The screen's heading: the text of its two topmost rows that hold text, in words.
+std::vector<std::string> headingOf(const ScreenText& s) {
+    std::vector<std::string> heading;
+    for (int r = 1; r <= ScreenText::kRows && heading.size() < 2; ++r) {
+        std::string text = spokenText(rowText(s, r));
+        if (!text.empty()) heading.push_back(std::move(text));
+    }
+    return heading;
+}
+
+}  // namespace
+
 std::vector<std::string> Listener::readNext(const Display& display) {
-    if (heardOnce_ && display.changeCount() == heardChanges_) return {};
+    const bool sameCells = heardOnce_ && display.changeCount() == heardChanges_;
+    // Only the cursor can have moved (to the next line of a full field): cheap to see.
+    if (sameCells && display.cursorRow() == heard_.cursorRow() && display.cursorColumn() == heard_.cursorColumn() &&
+        display.cursorVisible() == heard_.cursorVisible()) {
+        return {};
+    }
     ScreenText now = ScreenText::of(display);
     std::vector<std::string> lines = heardOnce_ ? readChanges(heard_, now) : readWhole(now);
+    // A heading read out again: the page is new but its heading is the one heard last.
+    const std::vector<std::string> heading = headingOf(now);
+    if (heading.size() == 2 && lines.size() > 2 && std::equal(heading.begin(), heading.end(), lines.begin())) {
+        if (heading == heading_) lines.erase(lines.begin(), lines.begin() + 2);
+        heading_ = heading;
+    }
     heard_ = std::move(now);
     heardChanges_ = display.changeCount();
     heardOnce_ = true;

@@ -56,15 +56,19 @@ std::optional<TypingField> typingField(const ScreenText& screen);
 
 // What a frontend that reads the screen aloud has heard: the first read is the
 // whole screen, each later one what changed since, and nothing while the display
-// did not change.
+// did not change. A page's heading (its two topmost lines) that is drawn again
+// after another screen is not read again until it changes or a new lesson begins.
 class Listener {
 public:
     std::vector<std::string> readNext(const Display& display);
+    // A new lesson: its first heading is read even when it is the last one heard.
+    void forgetHeading() { heading_.clear(); }
 
 private:
     ScreenText heard_;  // the screen as it was last read out
     std::uint64_t heardChanges_ = 0;
     bool heardOnce_ = false;
+    std::vector<std::string> heading_;  // the last heading read
 };
 
 }  // namespace sc::reading

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "frontends/pixels/overlay_image.hpp"
 #include "frontends/terminal/terminal_image.hpp"
 #include "platform/course_error.hpp"
 
@@ -135,15 +134,13 @@ void TerminalFrontend::present() {
     shownChanges_ = machine_.display.changeCount();
     shownOverlay_ = machine_.player.changeCount();
     presented_ = true;
-    // The player's menu is drawn in the screen's own cells; once it is gone the next frame
-    // sends the course's cells that it covered again.
+    // The player's menu is drawn over the screen's own cells, in any mode; once it is gone the
+    // next frame sends the course's cells that it covered again.
     const auto& overlay = machine_.player.overlay();
     // The screen the menu covered is sent whole again, as its first frame was.
     if (overlayShown_ && !overlay) screen_.invalidate();
     overlayShown_ = overlay.has_value();
-    const std::string bytes =
-        overlay ? screen_.frame(displayWithOverlay(machine_.display, *overlay), size_, beep)
-                : screen_.frame(machine_.display, size_, beep);
+    const std::string bytes = screen_.frame(machine_.display, size_, beep, overlay ? &*overlay : nullptr);
     if (!bytes.empty()) mode_.write(bytes);
 }
 
@@ -174,7 +171,7 @@ void TerminalFrontend::awaitKey(Keyboard& keyboard) {
             case TerminalInput::Kind::Key:
                 // While the terminal is too small to show the screen, the learner cannot see what
                 // a key would answer: only Ctrl-C and Ctrl-Z count.
-                if (size_.columns >= TerminalScreen::kPictureColumns && size_.rows >= TerminalScreen::kPictureRows) {
+                if (size_.columns >= TerminalScreen::kPictureColumns && size_.rows >= TerminalScreen::kLeastRows) {
                     // Esc (told from the start of a sequence by the decoder) opens the player's menu:
                     // no program of the course reads it.
                     keyboard.press(in.key == Key::character(27) ? Key::menu() : in.key);

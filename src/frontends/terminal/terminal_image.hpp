@@ -1,15 +1,14 @@
 #pragma once
-// The graphics screen's picture made for the terminal by chafa (libchafa, the
-// library most terminal image viewers use): as block symbols, a symbol and two
-// colours a cell, or as one sixel or kitty image over the screen's 80x25 cells.
-// Each converter keeps one chafa canvas, made once (again only when the cells'
-// size in pixels changes), and converts only pixels that changed.
+// The graphics screen as one image over the screen's 80x25 cells, for terminals
+// that show images: kitty's (the screen's own 320x200 pixels as a PNG of its
+// four colours, which the terminal scales to the cells) or a sixel image (each
+// pixel a block of whole device pixels, the largest that fits the cells, in
+// colour registers of the screen's four colours). Both are exact: every pixel of
+// the image is one of the screen's.
 
-#include <cstdint>
-#include <memory>
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "frontends/pixels/screen_image.hpp"
 #include "frontends/terminal/terminal_screen.hpp"
@@ -18,61 +17,47 @@ namespace sc {
 
 // The number of the one kitty image the frontend shows: each picture sent replaces it.
 inline constexpr int kKittyImageId = 437;
+// Base64 bytes in one kitty graphics command at most; a longer picture goes in several.
+inline constexpr std::size_t kKittyChunk = 4096;
 // Takes the kitty image off the screen and out of the terminal's memory.
 inline constexpr std::string_view kKittyDelete = "\x1b_Ga=d,d=I,i=437,q=2\x1b\\";
 
-// A chafa canvas, let go with its owner.
-struct ChafaCanvasHandle;
+// The picture as a PNG in kitty commands, placed at the cursor over `columns` x
+// `rows` cells under our image and placement id (a picture sent again replaces
+// the one shown, in its place), the cursor left where it is and every answer of
+// the terminal silenced.
+std::string kittyImage(const RgbImage& picture, int columns, int rows);
 
-// A cell of a picture in symbols: the symbol and its two colours as RGB.
-struct SymbolCell {
-    char32_t symbol = U' ';
-    std::uint32_t foreground = 0;
-    std::uint32_t background = 0;
+// How many device pixels wide and high each pixel of a `picture` of
+// `pictureWidth` x `pictureHeight` is drawn in cells of `cell` pixels over
+// `columns` x `rows` cells: the most that fit, at least one.
+struct PixelScale {
+    int x = 1;
+    int y = 1;
+    friend bool operator==(const PixelScale&, const PixelScale&) = default;
 };
+PixelScale sixelScale(PixelSize cell, int columns, int rows, int pictureWidth, int pictureHeight);
 
-class SymbolConverter {
-public:
-    explicit SymbolConverter(PictureSymbols symbols);
-    ~SymbolConverter();
-    SymbolConverter(const SymbolConverter&) = delete;
-    SymbolConverter& operator=(const SymbolConverter&) = delete;
-
-    PictureSymbols symbols() const { return symbols_; }
-    // The picture (320x200) as 80x25 cells, row by row; the same cells as last time
-    // when the pixels are the same.
-    const std::vector<SymbolCell>& convert(const RgbImage& picture);
-    // How many pictures chafa has converted.
-    std::uint64_t conversions() const { return conversions_; }
-
-private:
-    PictureSymbols symbols_;
-    std::uint64_t conversions_ = 0;
-    std::unique_ptr<ChafaCanvasHandle> canvas_;
-    std::vector<std::uint8_t> converted_;
-    std::vector<SymbolCell> cells_;
-};
+// The picture with each pixel a block of `scale` device pixels as a sixel image
+// at the cursor: a colour register for each of the picture's colours (its own
+// order: a graphics screen's four), bands of six rows, runs of one sixel repeated.
+// Throws std::invalid_argument for an empty picture or more than 256 colours.
+std::string sixelImage(const RgbImage& picture, PixelScale scale);
 
 class ImageConverter {
 public:
-    // Kitty's image at the picture's own pixels, which the terminal scales to the
-    // cells; a sixel image scaled to 80x25 cells of `cell` pixels (a whole number of
-    // bands of six pixel rows, so a few rows shorter where the cells' height calls for it).
+    // Kitty's image, which the terminal scales to the cells, or a sixel image
+    // scaled to the cells, of `cell` pixels.
     explicit ImageConverter(GraphicsOutput output, PixelSize cell = {});
-    ~ImageConverter();
-    ImageConverter(const ImageConverter&) = delete;
-    ImageConverter& operator=(const ImageConverter&) = delete;
 
-    // The bytes that show the picture at the cursor: kitty's place the image over
-    // the 80x25 cells with the cursor left where it is and every answer silenced.
-    std::string convert(const RgbImage& picture);
-    // Another cell size: the canvas is made again (kitty's needs none).
-    void setCellPixels(PixelSize cell);
+    // The bytes that show the picture at the cursor over 80 x `rows` cells.
+    std::string convert(const RgbImage& picture, int rows = TerminalScreen::kPictureRows) const;
+    // Another cell size (a sixel image is drawn to it; kitty's needs none).
+    void setCellPixels(PixelSize cell) { cell_ = cell; }
 
 private:
     GraphicsOutput output_;
     PixelSize cell_;
-    std::unique_ptr<ChafaCanvasHandle> canvas_;
 };
 
 }  // namespace sc

@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/pixels/overlay_image.hpp"
 #include "frontends/pixels/screen_image.hpp"
 #include "frontends/terminal/terminal_image.hpp"
+#include "frontends/terminal/terminal_symbols.hpp"
 #include "platform/cga_colours.hpp"
 #include "platform/cp437.hpp"
 #include "platform/font.hpp"
@@ -63,6 +65,11 @@ void appendForeground(std::string& out, ColourDepth depth, int colour) {
         appendRgb(out, colour);
         return;
     }
+    if (depth == ColourDepth::Ansi256) {
+        out += "38;5;";
+        appendNumber(out, kCgaIn256[colour & 15]);
+        return;
+    }
     appendNumber(out, colour < 8 ? 30 + kAnsiOrder[colour] : 90 + kAnsiOrder[colour - 8]);
 }
 
@@ -70,6 +77,11 @@ void appendBackground(std::string& out, ColourDepth depth, int colour) {
     if (depth == ColourDepth::TrueColour) {
         out += "48;2;";
         appendRgb(out, colour);
+        return;
+    }
+    if (depth == ColourDepth::Ansi256) {
+        out += "48;5;";
+        appendNumber(out, kCgaIn256[colour & 15]);
         return;
     }
     appendNumber(out, colour < 8 ? 40 + kAnsiOrder[colour] : 100 + kAnsiOrder[colour - 8]);
@@ -132,48 +144,17 @@ int colourNumber(const GraphicsScreen& g, int value) {
     return kPalettes[palette][value - 1];
 }
 
-// Of the graphics screen's four colours, the one nearest an RGB colour chafa chose.
-int nearestColour(const std::array<int, 4>& colours, std::uint32_t rgb) {
-    int best = colours[0];
-    long bestDistance = -1;
-    for (const int colour : colours) {
-        const std::uint32_t c = cgaColour(colour);
-        long distance = 0;
-        for (const int shift : {16, 8, 0}) {
-            const long d = static_cast<long>((rgb >> shift) & 0xFF) - static_cast<long>((c >> shift) & 0xFF);
-            distance += d * d;
-        }
-        if (bestDistance < 0 || distance < bestDistance) best = colour, bestDistance = distance;
-    }
-    return best;
-}
-
-// The half blocks and their inverses: a symbol whose background would be bright
-// on a terminal that has only dark backgrounds swaps its colours.
-char32_t invertedHalf(char32_t symbol) {
-    switch (symbol) {
-        case U'\u2580': return U'\u2584';
-        case U'\u2584': return U'\u2580';
-        case U'\u258C': return U'\u2590';
-        case U'\u2590': return U'\u258C';
-        default: return 0;
-    }
-}
-
 }  // namespace
 
 // The graphics screen in 80x25 cells: a character cell that shows a character of
 // the font in one colour is that character (and a blank), so text stays sharp;
-// a blank cell is blank; a picture is drawn in block symbols by chafa, an area
-// of one colour as blanks in it.
+// a blank cell is blank; a picture is drawn in block symbols, each cell in its
+// two commonest colours, an area of one colour as blanks in it.
 void TerminalScreen::graphicsPicture(const GraphicsScreen& g, Page& picture) {
     const GlyphTable& glyph = glyphs();
     const Font& font = Font::font8x8();
     const std::array<int, 4> colours = {colourNumber(g, 0), colourNumber(g, 1), colourNumber(g, 2), colourNumber(g, 3)};
-    if (!symbolConverter_ || symbolConverter_->symbols() != symbols_) {
-        symbolConverter_ = std::make_unique<SymbolConverter>(symbols_);
-    }
-    const std::vector<SymbolCell>& symbols = symbolConverter_->convert(renderGraphics(g));
+    const SymbolCells symbols = symbolCells(g, symbols_);
     // A cell of one colour is a blank in it; where backgrounds cannot be bright, a full block.
     auto solid = [&](int colour) {
         if (colour >= 8 && !brightBackgrounds_) return TerminalCell{U'\u2588', static_cast<std::uint8_t>(colour), 0, 0, 0};
@@ -181,14 +162,14 @@ void TerminalScreen::graphicsPicture(const GraphicsScreen& g, Page& picture) {
     };
     auto symbolAt = [&](std::size_t at) {
         const SymbolCell& s = symbols[at];
-        int foreground = nearestColour(colours, s.foreground);
-        int background = nearestColour(colours, s.background);
+        int foreground = colours[s.foreground];
+        int background = colours[s.background];
         char32_t symbol = s.symbol;
         if (symbol == U' ' || foreground == background) return solid(background);
-        if (symbol == U'\u2588') return solid(foreground);
+        // A bright background where the terminal has none: the symbol's inverse in the swapped colours.
         if (background >= 8 && !brightBackgrounds_) {
-            if (const char32_t inverse = invertedHalf(symbol); inverse != 0 && foreground < 8) {
-                symbol = inverse;
+            if (foreground < 8) {
+                symbol = s.inverse;
                 std::swap(foreground, background);
             } else {
                 background &= 7;
@@ -484,10 +465,10 @@ struct TerminalScreen::Target {
 // lines that scrolled moved first with the terminal's scroll region. Each way is
 // drawn row by row, and where colours change often also paint by paint, from the
 // same starting point, and the shortest is kept.
-std::string TerminalScreen::frame(const Display& display, TerminalSize size, bool beep) {
+std::string TerminalScreen::frame(const Display& display, TerminalSize size, bool beep, const PlayerOverlay* overlay) {
     std::string out;
     if (beep) out += '\a';
-    if (size.columns < kPictureColumns || size.rows < kPictureRows) {
+    if (size.columns < kPictureColumns || size.rows < kLeastRows) {
         if (!showingRequest_ || !(size == size_)) {
             removeImage(out);
             drawRequest(out, size);
@@ -496,20 +477,33 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
     }
 
     std::string body;
-    const bool asImage = display.mode() == ScreenMode::Graphics && graphicsOutput_ != GraphicsOutput::Blocks;
+    const bool asImage =
+        display.mode() == ScreenMode::Graphics && graphicsOutput_ != GraphicsOutput::Blocks && overlay == nullptr;
     // Off the graphics screen the image goes, and every cell is drawn again where it was.
     if (imageShown_ && !asImage) {
         removeImage(body);
         valid_ = false;
     }
-    if (!valid_ || showingRequest_ || !(size == size_)) startAnew(body, size);
     if (asImage) {
+        // The image is the whole screen, on a terminal one row short too (kitty's a little squeezed).
+        if (!valid_ || showingRequest_ || !(size == size_) || view_ != 0) {
+            view_ = 0;
+            startAnew(body, size);
+        }
         drawAsImage(body, display);
         valid_ = true;
         showCursor(out, false);
         return out + body;
     }
-    const Target target{terminalPicture(display), display.border() & 15, display.mode() == ScreenMode::Text40};
+    Target target{terminalPicture(display), display.border() & 15, display.mode() == ScreenMode::Text40};
+    if (overlay) putOverlay(target.cells, *overlay);
+    // One row short, the view follows the row the learner must see; while the menu is open it stays.
+    const int view = size.rows >= kPictureRows ? 0 : overlay ? view_ : viewFor(display, target.cells);
+    if (!valid_ || showingRequest_ || !(size == size_) || view != view_) {
+        view_ = view;
+        startAnew(body, size);
+    }
+    hideRow(target);
     const int changed = changedCells(shown_.cells, target.cells);
     if (changed < kManyChanges) {
         drawChanges(body, target, false);
@@ -521,8 +515,45 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
     // The cursor is off while many cells are drawn, so it is not seen running across the screen.
     if (body.size() > kQuietChange) showCursor(out, false);
     out += body;
-    placeCursor(out, display);
+    if (overlay) {
+        showCursor(out, false);
+    } else {
+        placeCursor(out, display);
+    }
     return out;
+}
+
+// On a terminal of 24 rows, the first row of the picture it shows: the second
+// (so the 25th shows) where the last row holds anything (the course's prompts
+// and key hints stand there) or has the cursor; the first where the cursor is
+// on it, or the last row is blank.
+int TerminalScreen::viewFor(const Display& display, const Page& cells) {
+    if (display.mode() != ScreenMode::Graphics && display.cursorVisible()) {
+        if (display.cursorRow() >= kPictureRows) return 1;
+        if (display.cursorRow() <= 1) return 0;
+    }
+    const auto last = cells.begin() + (kPictureRows - 1) * kColumns;
+    return std::any_of(last, last + kColumns, [](const TerminalCell& c) { return c.ch != U' '; }) ? 1 : 0;
+}
+
+// The row of the picture out of view, on a terminal one row short, counts as
+// shown as it is: nothing is drawn of it.
+void TerminalScreen::hideRow(const Target& target) {
+    if (size_.rows >= kPictureRows) return;
+    const int hidden = view_ == 0 ? kPictureRows - 1 : 0;
+    std::copy_n(target.cells.begin() + hidden * kColumns, kColumns, shown_.cells.begin() + hidden * kColumns);
+}
+
+// The player's box written over the middle of the picture's cells.
+void TerminalScreen::putOverlay(Page& cells, const PlayerOverlay& overlay) {
+    const GlyphTable& glyph = glyphs();
+    const std::vector<Cell> box = overlayCells(overlay);
+    for (int row = 0; row < PlayerOverlay::kRows; ++row) {
+        for (int column = 0; column < PlayerOverlay::kColumns; ++column) {
+            cells[static_cast<std::size_t>((kOverlayTop + row) * kColumns + kOverlayLeft + column)] =
+                shownForm(glyph, box[static_cast<std::size_t>(row * PlayerOverlay::kColumns + column)]);
+        }
+    }
 }
 
 // Nothing of the terminal's state is taken on trust: colours, cursor place,
@@ -530,7 +561,8 @@ std::string TerminalScreen::frame(const Display& display, TerminalSize size, boo
 void TerminalScreen::startAnew(std::string& out, TerminalSize size) {
     size_ = size;
     showingRequest_ = false;
-    top_ = (size.rows - kPictureRows) / 2;
+    // On a terminal one row short the picture's row `view_` is the terminal's first.
+    top_ = size.rows >= kPictureRows ? (size.rows - kPictureRows) / 2 : -view_;
     left_ = (size.columns - kPictureColumns) / 2;
     out += "\x1b[0m";
     shown_.colours = {-1, -1, 0};  // after the reset nothing blinks; the colours are the terminal's own
@@ -553,7 +585,8 @@ void TerminalScreen::drawShortest(std::string& out, const Target& target, int ch
     const auto [background, blanks] = commonestBlank(target.cells);
     // Only a terminal that erases in the current background can be cleared in the picture's.
     const int afterClear = backColourErase_ ? static_cast<int>(target.cells.size()) - blanks : 1 << 20;
-    const LineShift shift = findLineShift(shown_.cells, target.cells);
+    // One row short, the scroll region would move the row out of view in: no line shift.
+    const LineShift shift = size_.rows >= kPictureRows ? findLineShift(shown_.cells, target.cells) : LineShift{};
     int afterShift = 1 << 20;
     if (shift.gain > 0) {
         Page moved = shown_.cells;
@@ -595,6 +628,7 @@ void TerminalScreen::drawShortest(std::string& out, const Target& target, int ch
 // a blank goes with the first paint of its background): each paint's cells
 // then go out together, with one change of colours, at the price of more moves.
 void TerminalScreen::drawChanges(std::string& out, const Target& target, bool byPaint) {
+    hideRow(target);  // a clear before left it blank
     updateBorder(out, target.border);
     if (byPaint) {
         drawByPaint(out, target);
@@ -803,6 +837,10 @@ void TerminalScreen::placeCursor(std::string& out, const Display& display) {
     const int width = display.mode() == ScreenMode::Text40 ? 2 : 1;
     const int row = std::clamp(display.cursorRow(), 1, kPictureRows) - 1;
     const int column = std::clamp(display.cursorColumn(), 1, display.columns()) - 1;
+    if (top_ + row < 0 || top_ + row >= size_.rows) {
+        showCursor(out, false);
+        return;
+    }
     moveTo(out, top_ + row, left_ + column * width);
     showCursor(out, true);
 }
@@ -838,16 +876,11 @@ void TerminalScreen::setPictureSymbols(PictureSymbols symbols) {
     pictureCurrent_ = false;
 }
 
-// The graphics screen as one image over the picture's cells, sent only when its
-// pixels changed; the cells under it are cleared first, in the screen's
-// background, so nothing of the screen before shows where the image leaves a gap.
-void TerminalScreen::drawImage(std::string& out, const GraphicsScreen& screen) {
-    if (imageCurrent_ && screen.changeCount() == imageChanges_) return;
-    RgbImage picture = renderGraphics(screen);
-    imageChanges_ = screen.changeCount();
-    if (imageCurrent_ && picture.rgb == imagePixels_) return;
-    setColours(out, shown_.colours.foreground, colourNumber(screen, 0), shown_.colours.blink == 1);
-    for (int row = 0; row < kPictureRows; ++row) {
+// The cells under the image, cleared in the screen's background, so nothing of
+// the screen before shows where the image leaves a gap.
+void TerminalScreen::clearImageCells(std::string& out, int background) {
+    setColours(out, shown_.colours.foreground, background, shown_.colours.blink == 1);
+    for (int row = 0; row < imageRows(); ++row) {
         moveTo(out, top_ + row, left_);
         if (backColourErase_) {
             out += "\x1b[";
@@ -859,8 +892,20 @@ void TerminalScreen::drawImage(std::string& out, const GraphicsScreen& screen) {
             if (shown_.cursorColumn >= size_.columns) shown_.cursorRow = shown_.cursorColumn = -1;
         }
     }
+}
+
+// The graphics screen as one image over the picture's cells, sent only when its
+// pixels changed, over cells cleared first.
+void TerminalScreen::drawImage(std::string& out, const GraphicsScreen& screen) {
+    if (imageCurrent_ && screen.changeCount() == imageChanges_) return;
+    RgbImage picture = renderGraphics(screen);
+    imageChanges_ = screen.changeCount();
+    if (imageCurrent_ && picture.rgb == imagePixels_) return;
+    // Kitty's new picture replaces the one over the cells, which stay cleared under it.
+    const bool replacing = imageCurrent_ && graphicsOutput_ == GraphicsOutput::Kitty;
+    if (!replacing) clearImageCells(out, colourNumber(screen, 0));
     moveTo(out, top_, left_);
-    out += imageConverter_->convert(picture);
+    out += imageConverter_->convert(picture, imageRows());
     // Where a sixel image leaves the cursor differs from terminal to terminal.
     if (graphicsOutput_ == GraphicsOutput::Sixel) shown_.cursorRow = shown_.cursorColumn = -1;
     imagePixels_ = std::move(picture.rgb);
@@ -878,7 +923,7 @@ void TerminalScreen::removeImage(std::string& out) {
 void TerminalScreen::drawRequest(std::string& out, TerminalSize size) {
     out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
     const std::string lines[] = {
-        "Please make this terminal at least 80x25",
+        "Please make this terminal at least 80x24",
         "(it is " + std::to_string(size.columns) + "x" + std::to_string(size.rows) + " now).",
     };
     for (int i = 0; i < 2 && i < size.rows; ++i) {
@@ -900,6 +945,8 @@ void TerminalScreen::updateBorder(std::string& out, int colour) {
     if (borderShows()) drawBorder(out, colour);
     shown_.border = colour;
 }
+
+int TerminalScreen::imageRows() const { return std::min<int>(kPictureRows, size_.rows); }
 
 bool TerminalScreen::borderShows() const {
     return size_.columns > kPictureColumns || size_.rows > kPictureRows;

@@ -1,7 +1,8 @@
 #pragma once
 // Turns the Display into the bytes that show it on an ANSI terminal: the 80x25
-// picture centred in the terminal with the border colour around it, code page
-// 437 as the Unicode of its glyphs, the sixteen CGA colours, and only the cells
+// picture centred in the terminal with the border colour around it (on a
+// terminal of 24 rows, 24 of its rows, as the course needs), code page 437 as the
+// Unicode of its glyphs, the sixteen CGA colours (or their nearest of 256, or their RGB), and only the cells
 // that changed since the last frame; graphics screens as characters or, where
 // the terminal shows images, as one image over the picture's cells. A pure
 // class: it keeps a copy of what the terminal shows and writes nothing itself,
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/display.hpp"
+#include "platform/player_overlay.hpp"
 
 namespace sc {
 
@@ -52,8 +54,13 @@ std::pair<std::uint8_t, std::uint8_t> doubleWidthHalves(std::uint8_t ch);
 
 enum class ColourDepth {
     Ansi16,      // the terminal's sixteen colours (SGR 30-37, 90-97, 40-47, 100-107)
+    Ansi256,     // the 256-colour palette's fixed entries nearest the CGA's (SGR 38;5 and 48;5)
     TrueColour,  // the CGA's own RGB values (SGR 38;2 and 48;2)
 };
+
+// The entry of the 256-colour palette (its colour cube and grey ramp, which no
+// theme changes) nearest each CGA colour.
+inline constexpr std::uint8_t kCgaIn256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
 
 // A cell as the terminal shows it: a character (Unicode), its colours (CGA
 // numbers 0-15) and whether it blinks.
@@ -65,7 +72,6 @@ struct TerminalCell {
     std::uint8_t unused = 0;
 };
 
-class SymbolConverter;
 class ImageConverter;
 
 class TerminalScreen {
@@ -74,6 +80,9 @@ public:
     // takes two (its glyph and a blank in its colours).
     static constexpr int kPictureColumns = 80;
     static constexpr int kPictureRows = Display::kRows;
+    // A terminal of one row fewer still plays: its view scrolls by that row as
+    // the course needs (viewTop()).
+    static constexpr int kLeastRows = kPictureRows - 1;
 
     using Page = std::array<TerminalCell, kPictureColumns * kPictureRows>;
 
@@ -107,11 +116,17 @@ public:
 
     // The bytes that bring the terminal from what it shows to what the display
     // shows, for a terminal of `size`; `beep` adds the bell. Empty when nothing changed.
-    std::string frame(const Display& display, TerminalSize size, bool beep);
+    // With the player's `overlay` its box stands in the middle of the screen's cells,
+    // whatever their mode; a graphics screen shown as an image is drawn in
+    // characters meanwhile, for the box's cells to stand over it.
+    std::string frame(const Display& display, TerminalSize size, bool beep, const PlayerOverlay* overlay = nullptr);
 
     // The picture's cells as the last frame of a text or graphics screen in
-    // characters left them in the terminal (pictures in the symbols and colours chafa chose).
+    // characters left them in the terminal (pictures in the symbols and colours chosen for them).
     const Page& shownCells() const { return shown_.cells; }
+    // The picture's row (0-based) the terminal's first row of the picture shows: 0,
+    // or 1 on a terminal of 24 rows while the 25th is the one to see.
+    int viewTop() const { return view_; }
 
 private:
     struct Colours {
@@ -155,10 +170,15 @@ private:
     static LineShift findLineShift(const Page& shown, const Page& want);
     static void moveLines(Page& page, const LineShift& shift);
     void placeCursor(std::string& out, const Display& display);
+    static void putOverlay(Page& cells, const PlayerOverlay& overlay);
+    static int viewFor(const Display& display, const Page& cells);
+    void hideRow(const Target& target);
+    int imageRows() const;
     void showCursor(std::string& out, bool shown);
 
     void drawRequest(std::string& out, TerminalSize size);
     void drawImage(std::string& out, const GraphicsScreen& screen);
+    void clearImageCells(std::string& out, int background);
     void removeImage(std::string& out);
     void updateBorder(std::string& out, int colour);
     void drawBorder(std::string& out, int colour);
@@ -178,8 +198,9 @@ private:
     Shown shown_;
     // Whether the terminal's cursor is shown (-1: not known).
     int cursorShown_ = -1;
-    // Where the picture's top left corner is in the terminal (0-based).
+    // Where the picture's top left corner is in the terminal (0-based; -1 with the view scrolled by a row).
     int top_ = 0;
+    int view_ = 0;
     int left_ = 0;
 
     GraphicsOutput graphicsOutput_ = GraphicsOutput::Blocks;
@@ -191,9 +212,7 @@ private:
     bool imageCurrent_ = false;
     std::uint64_t imageChanges_ = 0;
     std::vector<std::uint8_t> imagePixels_;
-    // chafa's canvases: the one of the symbols, made at the first graphics screen, and the image's.
     PictureSymbols symbols_ = PictureSymbols::Quadrants;
-    std::unique_ptr<SymbolConverter> symbolConverter_;
     std::unique_ptr<ImageConverter> imageConverter_;
     // The graphics screen's cells as of its change count `pictureChanges_`.
     bool pictureCurrent_ = false;

@@ -18,17 +18,30 @@ std::string variable(const char* name) {
     return value ? value : "";
 }
 
-// Reads the terminfo entry of `term` for its bce flag, and lets the entry go again.
-std::optional<bool> terminfoBackColourErase(const std::string& term) {
-    if (term.empty()) return std::nullopt;
+bool endsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+// What the terminfo entry of `term` says of back-colour erase and of its colours.
+struct TerminfoFacts {
+    std::optional<bool> bce;
+    std::optional<int> colours;
+};
+
+// Reads the terminfo entry of `term`, and lets the entry go again.
+TerminfoFacts terminfoFacts(const std::string& term) {
+    if (term.empty()) return {};
     TERMINAL* previous = cur_term;
     int error = 0;
-    if (setupterm(term.c_str(), STDOUT_FILENO, &error) != 0) return std::nullopt;  // ERR, as curses.h names it
+    if (setupterm(term.c_str(), STDOUT_FILENO, &error) != 0) return {};  // ERR, as curses.h names it
     const int flag = tigetflag("bce");
+    const int colours = tigetnum("colors");
     TERMINAL* loaded = set_curterm(previous);
     del_curterm(loaded);
-    if (flag < 0) return std::nullopt;
-    return flag > 0;
+    TerminfoFacts facts;
+    if (flag >= 0) facts.bce = flag > 0;
+    if (colours > 0) facts.colours = colours;
+    return facts;
 }
 
 }  // namespace
@@ -40,7 +53,9 @@ TerminalEnvironment TerminalEnvironment::ofProcess() {
     e.gnuScreen = std::getenv("STY") != nullptr;
     e.colorterm = variable("COLORTERM");
     e.termProgram = variable("TERM_PROGRAM");
-    e.terminfoBce = terminfoBackColourErase(e.term);
+    const TerminfoFacts facts = terminfoFacts(e.term);
+    e.terminfoBce = facts.bce;
+    e.terminfoColours = facts.colours;
     return e;
 }
 
@@ -52,6 +67,10 @@ TerminalTraits traitsOf(const TerminalEnvironment& e) {
     // GNU screen only with `defbce on`, which nothing here can see, so never inside it.
     t.backColourErase = e.gnuScreen ? false : e.tmux ? true : e.terminfoBce.value_or(false);
     t.depth = TerminalScreen::depthFor(e.colorterm.c_str());
+    // A terminal of 256 colours gets the CGA's colours from the fixed part of its palette,
+    // not the sixteen a theme may have changed (brown as yellow); never the Linux console.
+    const bool colours256 = e.terminfoColours.value_or(0) >= 256 || endsWith(e.term, "-256color");
+    if (t.depth == ColourDepth::Ansi16 && colours256 && !linuxConsole) t.depth = ColourDepth::Ansi256;
     // The Linux console has eight backgrounds; SGR 100-107 there are no colours.
     t.brightBackgrounds = !linuxConsole || t.depth == ColourDepth::TrueColour;
     t.mayAskKitty = !t.multiplexer && !linuxConsole;

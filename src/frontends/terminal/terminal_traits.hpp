@@ -24,6 +24,8 @@ struct TerminalEnvironment {
     std::string termProgram;  // TERM_PROGRAM (WezTerm names itself there)
     // The terminfo entry of TERM declares back-colour erase (`bce`); nothing when TERM has no entry.
     std::optional<bool> terminfoBce;
+    // The colours the terminfo entry of TERM declares (`colors`); nothing when TERM has no entry or it says none.
+    std::optional<int> terminfoColours;
 
     // This process's environment, and TERM's terminfo entry.
     static TerminalEnvironment ofProcess();

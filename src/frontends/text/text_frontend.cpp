@@ -8,8 +8,10 @@
 #include <chrono>
 #include <csignal>
 
+#include "frontends/reading/menu_reading.hpp"
 #include "frontends/reading/screen_reading.hpp"
 #include "platform/course_error.hpp"
+#include "platform/cp437.hpp"
 
 namespace sc {
 namespace {
@@ -56,14 +58,46 @@ void TextFrontend::say(const std::vector<std::string>& lines) {
     if (!out.empty() && !writeAll(outputFd_, out)) throw CourseInterrupted();
 }
 
-void TextFrontend::present() {
+void TextFrontend::present() { readOut(false); }
+
+void TextFrontend::readOut(bool atKeyWait) {
     // The beep of a key the course refuses (a full field, a key it does not take): a
     // listener hears no speaker, so it is said.
     if (machine_.keyboard.beepCount() != beepsSaid_) {
         beepsSaid_ = machine_.keyboard.beepCount();
         say({"beep"});
     }
-    say(listener_.readNext(machine_.display));
+    if (readMenu(atKeyWait)) return;
+    // A new lesson is told as its first screen is read, and its heading read again.
+    const std::string place = placeSource_ ? cp437::toUtf8(placeSource_()) : std::string();
+    const bool newPlace = !place.empty() && place != placeSaid_;
+    if (newPlace) listener_.forgetHeading();
+    std::vector<std::string> lines = listener_.readNext(machine_.display);
+    if (newPlace && !lines.empty()) {
+        placeSaid_ = place;
+        lines.insert(lines.begin(), place);
+    }
+    say(lines);
+}
+
+bool TextFrontend::readMenu(bool atKeyWait) {
+    const auto& menu = machine_.player.overlay();
+    if (machine_.player.changeCount() == menuRead_) return menu.has_value();
+    menuRead_ = machine_.player.changeCount();
+    if (!menu) {
+        // Said only when the course goes on: after save and quit nothing follows.
+        if (menuShown_ && atKeyWait) say({"Back to the course."});
+        menuShown_.reset();
+        return false;
+    }
+    say(reading::readMenu(menuShown_, *menu));
+    menuShown_ = *menu;
+    return true;
+}
+
+void TextFrontend::sayClosing(const std::string& words) {
+    present();
+    say({words});
 }
 
 bool TextFrontend::readInput(int waitMs) {
@@ -92,17 +126,22 @@ bool TextFrontend::take(const TerminalInput& in, Keyboard& keyboard) {
         case TerminalInput::Kind::Pasted:  // no bracketed paste is asked for here: a paste comes as keys
         case TerminalInput::Kind::Key:
             if (in.key == Key::character(kReadAgainKey)) {
-                say(reading::readWhole(reading::ScreenText::of(machine_.display)));
+                if (const auto& menu = machine_.player.overlay()) {
+                    say(reading::readMenu(std::nullopt, *menu));
+                } else {
+                    say(reading::readWhole(reading::ScreenText::of(machine_.display)));
+                }
                 return false;
             }
-            keyboard.press(in.key);
+            // Esc is the player's menu, as in the window and the terminal.
+            keyboard.press(in.key == Key::character(27) ? Key::menu() : in.key);
             return true;
     }
     return false;
 }
 
 void TextFrontend::awaitKey(Keyboard& keyboard) {
-    present();
+    readOut(true);
     if (terminal_) {
         awaitTerminalKey(keyboard);
     } else {

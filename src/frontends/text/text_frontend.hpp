@@ -9,7 +9,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "frontends/reading/screen_reading.hpp"
 #include "frontends/terminal/terminal_keys.hpp"
@@ -38,11 +41,24 @@ public:
     void awaitKey(Keyboard& keyboard) override;
 
     // Reads out what changed on the screen since it was last read, after "beep" when
-    // the course beeped meanwhile.
+    // the course beeped meanwhile, and after where the learner is when a new lesson's
+    // screen is shown. The player's menu, while it is open, is read instead: its
+    // heading, its items numbered, and the chosen one again as it moves.
     void present();
+
+    // Where the learner is ("Lesson 3 of 6: <name>", code page 437), asked at each key
+    // wait; empty: nothing is said.
+    void setPlaceSource(std::function<std::string()> source) { placeSource_ = std::move(source); }
+
+    // The last words of the run (the course's end), after what the screen still had to say.
+    void sayClosing(const std::string& words);
 
 private:
     void say(const std::vector<std::string>& lines);
+    // What present() reads; `atKeyWait`: the course goes on after it.
+    void readOut(bool atKeyWait);
+    // The menu's lines as they are read; false when the menu is not open.
+    bool readMenu(bool atKeyWait);
     // Reads what the input holds within `wait` milliseconds (-1: until something comes)
     // into the decoder; false at the end of input.
     bool readInput(int waitMs);
@@ -60,6 +76,10 @@ private:
     bool inputEnded_ = false;
     reading::Listener listener_;  // what of the screen has been read out
     std::uint64_t beepsSaid_ = 0;
+    std::function<std::string()> placeSource_;
+    std::string placeSaid_;
+    std::uint64_t menuRead_ = 0;       // the player's layer as read (its change count)
+    std::optional<PlayerOverlay> menuShown_;  // the menu as last read
     void (*previousPipeAction_)(int) = nullptr;
 };
 

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <string>
 
+#include "frontends/pixels/overlay_image.hpp"
 #include "frontends/pixels/screen_image.hpp"
+#include "frontends/reading/menu_reading.hpp"
 #include "frontends/reading/screen_reading.hpp"
 #include "frontends/web/high_contrast.hpp"
 #include "platform/cga_colours.hpp"
+#include "platform/cp437.hpp"
 #include "platform/font.hpp"
 
 namespace sc {
@@ -36,6 +39,8 @@ EM_JS(void, pageSheet, (const char* bytes, int length), {
 });
 // Lines for the page's live region, in UTF-8, each ending in a line break.
 EM_JS(void, pageRead, (const char* text, int length), { Module.page.read(UTF8ToString(text, length)); });
+// Where the learner is, in UTF-8, for the line under the screen.
+EM_JS(void, pagePlace, (const char* text, int length), { Module.page.place(UTF8ToString(text, length)); });
 // Whether the page wants the high-contrast screen.
 EM_JS(int, pageHighContrast, (), { return Module.page.highContrast() ? 1 : 0; });
 // Saves the learner's state folder when it changed; 0 when the save failed.
@@ -61,7 +66,7 @@ void WebFrontend::present() {
         shownBorder_ = display.border();
         pageBorder(highContrast_ ? 0 : static_cast<int>(cgaColour(shownBorder_)));
     }
-    if (!shown_ || display.changeCount() != shownChanges_) draw();
+    if (!shown_ || display.changeCount() != shownChanges_ || machine_.player.changeCount() != shownOverlay_) draw();
     showCursor();
     const std::uint64_t beeps = machine_.keyboard.beepCount();
     if (beeps != beepsSounded_) {
@@ -73,6 +78,29 @@ void WebFrontend::present() {
 void WebFrontend::draw() {
     const Display& d = machine_.display;
     shownChanges_ = d.changeCount();
+    // The player's menu over the screen: the course's picture darkened, the box over it,
+    // drawn whole (the course's screen stands still while it is open).
+    const bool overlayChanged = machine_.player.changeCount() != shownOverlay_;
+    shownOverlay_ = machine_.player.changeCount();
+    if (const auto& overlay = machine_.player.overlay()) {
+        if (!shown_ || d.mode() != shownMode_ || d.mode() == ScreenMode::Graphics || shownCells_ != d.page(d.visiblePage())) {
+            picture_ = highContrast_ ? renderHighContrast(d) : renderScreen(d);
+            shown_ = true;
+            shownMode_ = d.mode();
+            shownCells_ = d.page(d.visiblePage());
+        }
+        const RgbImage course = picture_;
+        picture_ = pictureWithOverlay(course, *overlay);
+        send(0, 0, picture_.width, picture_.height);
+        picture_ = course;
+        shownOverlayFrame_ = true;
+        return;
+    }
+    if (overlayChanged && shownOverlayFrame_) {
+        // The menu went: the course's screen as it was, whole.
+        shownOverlayFrame_ = false;
+        shown_ = false;
+    }
     const Display::Page& page = d.page(d.visiblePage());
     if (!shown_ || d.mode() == ScreenMode::Graphics || d.mode() != shownMode_) {
         picture_ = highContrast_ ? renderHighContrast(d) : renderScreen(d);
@@ -125,7 +153,7 @@ void WebFrontend::send(int x, int y, int w, int h) {
 void WebFrontend::showCursor() {
     const Display& d = machine_.display;
     CursorPlace place{-1, 0, 0, 0, 0};
-    if (d.mode() != ScreenMode::Graphics && d.cursorVisible()) {
+    if (d.mode() != ScreenMode::Graphics && d.cursorVisible() && !machine_.player.overlay()) {
         // The PC's underline cursor in the cell's foreground colour, as the window draws it.
         const int row = std::clamp(d.cursorRow(), 1, Display::kRows) - 1;
         const int column = std::clamp(d.cursorColumn(), 1, d.columns()) - 1;
@@ -150,7 +178,32 @@ void WebFrontend::setHighContrast(bool on) {
 bool WebFrontend::pageWantsHighContrast() { return pageHighContrast() != 0; }
 
 void WebFrontend::readChanges() {
+    if (machine_.player.changeCount() != readOverlay_) {
+        readOverlay_ = machine_.player.changeCount();
+        // The menu is read as its lines; the course's screen under it never changed.
+        if (const auto& overlay = machine_.player.overlay()) {
+            say(reading::readMenu(menuRead_, *overlay));
+            menuRead_ = *overlay;
+            return;
+        }
+        if (menuRead_) say({"Back to the course."});
+        menuRead_.reset();
+    }
+    if (machine_.player.overlay()) return;
     say(listener_.readNext(machine_.display));
+}
+
+void WebFrontend::setPlaceSource(std::function<std::string()> source) {
+    placeSource_ = std::move(source);
+    tellPlace();
+}
+
+void WebFrontend::tellPlace() {
+    const std::string place = placeSource_ ? cp437::toUtf8(placeSource_()) : std::string();
+    if (place == toldPlace_) return;
+    toldPlace_ = place;
+    listener_.forgetHeading();
+    pagePlace(place.data(), static_cast<int>(place.size()));
 }
 
 bool WebFrontend::saveState() { return pageSaveState() != 0; }
@@ -165,12 +218,23 @@ void WebFrontend::saveOrStop() {
 void WebFrontend::awaitKey(Keyboard& keyboard) {
     if (keyboard.hasKey()) return;
     present();
+    // A new lesson's heading is read again: the place is told before its screen is read.
+    tellPlace();
     readChanges();
     saveOrStop();
     int code = pageNextKey();
     while (code == kReadAgainKey) {
-        say(reading::readWhole(reading::ScreenText::of(machine_.display)));
+        // Over the menu, the menu is read again whole.
+        if (const auto& overlay = machine_.player.overlay()) {
+            say(reading::readMenu(std::nullopt, *overlay));
+        } else {
+            say(reading::readWhole(reading::ScreenText::of(machine_.display)));
+        }
         code = pageNextKey();
+    }
+    if (code == kMenuKey) {
+        keyboard.press(Key::menu());
+        return;
     }
     if (code == kKeypadFive) {
         // The PC's keypad 5 is no navigation key: a digit with NumLock on, nothing without.

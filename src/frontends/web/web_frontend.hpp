@@ -7,6 +7,9 @@
 // straight-line code and the page stays responsive.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +43,12 @@ public:
 
     // Ctrl-R reads the whole screen again, as in the text frontend; the course never reads it.
     static constexpr std::uint8_t kReadAgainKey = 0x12;
+    // The page's code for the menu key (Esc, the Menu button): the player's menu, never the course's.
+    static constexpr int kMenuKey = 0x20000;
+
+    // Where the learner is ("Lesson 3 of 6: <name>", code page 437), for the line under
+    // the screen; asked at each key wait, the page told when it changed. Empty: nothing.
+    void setPlaceSource(std::function<std::string()> source);
 
     // Tells the learner that the course stopped (a course error, a save that failed).
     static void showStopped(std::string_view why);
@@ -55,6 +64,7 @@ private:
     void send(int x, int y, int w, int h);
     // Sends what changed on the screen since it was last read to the page's live region.
     void readChanges();
+    void tellPlace();
 
     Machine& machine_;
     CursorPlace shownCursor_{-2, 0, 0, 0, 0};
@@ -67,6 +77,12 @@ private:
     Display::Page shownCells_{};   // the text cells it shows
     std::vector<std::uint8_t> rgba_;
     bool highContrast_ = false;
+    std::uint64_t shownOverlay_ = 0;
+    bool shownOverlayFrame_ = false;  // the canvas shows the menu over the screen  // the player's layer as drawn (its change count)
+    std::uint64_t readOverlay_ = 0;   // and as read out
+    std::optional<PlayerOverlay> menuRead_;  // the menu as last read
+    std::function<std::string()> placeSource_;
+    std::string toldPlace_;
     reading::Listener listener_;  // what of the screen has been read out
 };
 

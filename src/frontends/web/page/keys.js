@@ -8,6 +8,8 @@
 const character = (byte) => byte;
 const extended = (scan) => scan << 8;
 export const kKeypadFive = 0x10000;
+// The menu key: Esc and the Menu button open the player's menu, as Esc does in the window.
+export const kMenuKey = 0x20000;
 
 const kExtended = {
   ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, PageUp: 73, PageDown: 81,
@@ -25,7 +27,7 @@ export function keyOf(event, byteOf) {
   const ctrl = event.ctrlKey, alt = event.altKey, shift = event.shiftKey;
   if (event.code === "Enter" || event.code === "NumpadEnter") return alt ? null : character(13);
   if (event.code === "Backspace") return character(8);
-  if (event.code === "Escape") return character(27);
+  if (event.code === "Escape") return kMenuKey;
   if (event.code === "Tab") return shift ? extended(15) : character(9);  // Shift-Tab: back-tab
   if (event.code in kKeypad) return extended(kKeypad[event.code]);
   if (event.code === "Numpad5") return kKeypadFive;
@@ -90,9 +92,17 @@ export function idle() {
 export function waiting() { return queue.length; }
 
 // Takes the canvas's keydowns for the course; the browser's own use of those keys
-// (scrolling, find, help) is prevented while the course has the focus.
+// (scrolling, find, help) is prevented while the course has the focus. A key
+// pressed while the focus is on the page itself (after a click beside the screen)
+// gives the screen the focus and goes to the course too.
 export function listen(element, byteOf, onFirstInput, toggleFullScreen) {
-  element.addEventListener("keydown", (event) => {
+  document.addEventListener("keydown", (event) => {
+    if (event.target !== document.body && event.target !== document.documentElement) return;
+    element.focus();
+    take(event);
+  });
+  element.addEventListener("keydown", take);
+  function take(event) {
     onFirstInput();
     if (event.isComposing) return;
     if (event.altKey && event.code === "Enter") {
@@ -107,5 +117,5 @@ export function listen(element, byteOf, onFirstInput, toggleFullScreen) {
     if (code === null) return;
     event.preventDefault();
     type(code);
-  });
+  }
 }

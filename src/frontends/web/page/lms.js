@@ -2,7 +2,7 @@
 // package (course/files.json names the edition): its API object found as the
 // standard says, the learner's bookmark and work read from it at the start and
 // sent back with a commit at every save, the course's status and the session's
-// time reported, the session ended when the page goes. The work is the state
+// time reported at every commit, the session ended when the page goes. The work is the state
 // folder as suspend data (the engine's encoding, docs/lms.md); the browser's own
 // storage is not used then.
 
@@ -11,14 +11,14 @@ const kEditions = {
     apiName: "API", initialize: "LMSInitialize", terminate: "LMSFinish", getValue: "LMSGetValue",
     setValue: "LMSSetValue", commit: "LMSCommit", lastError: "LMSGetLastError", errorString: "LMSGetErrorString",
     location: "cmi.core.lesson_location", status: "cmi.core.lesson_status", exit: "cmi.core.exit",
-    sessionTime: "cmi.core.session_time", entry: "cmi.core.entry", normalExit: "",
+    sessionTime: "cmi.core.session_time", entry: "cmi.core.entry", normalExit: "", name: "cmi.core.student_name",
     notStarted: ["", "not attempted"], time: scorm12Time,
   },
   "scorm-2004": {
     apiName: "API_1484_11", initialize: "Initialize", terminate: "Terminate", getValue: "GetValue",
     setValue: "SetValue", commit: "Commit", lastError: "GetLastError", errorString: "GetErrorString",
     location: "cmi.location", status: "cmi.completion_status", exit: "cmi.exit",
-    sessionTime: "cmi.session_time", entry: "cmi.entry", normalExit: "normal",
+    sessionTime: "cmi.session_time", entry: "cmi.entry", normalExit: "normal", name: "cmi.learner_name",
     notStarted: ["", "not attempted", "unknown"], time: scorm2004Time,
   },
 };
@@ -68,21 +68,34 @@ function error() {
   return `error ${code}: ${call("errorString", code)}`;
 }
 
+// Every commit carries the session's time and the exit ("suspend" until the course
+// is done), so a last commit the LMS refuses as the page goes loses nothing.
+function commit() {
+  call("setValue", edition.sessionTime, edition.time(Date.now() - startedAt));
+  call("setValue", edition.exit, completed ? edition.normalExit : "suspend");
+  return call("commit", "") === "true";
+}
+
 // Looks for the LMS of the site's edition (`runtime`, e.g. "scorm-1.2") and opens
 // the session; null when there is none (the page then plays standalone), else
-// {location, suspendData} of what the LMS holds ("" when nothing).
+// {location, suspendData, learnerName} of what the LMS holds ("" when nothing).
 export function start(runtime) {
   edition = kEditions[runtime];
   if (!edition) return null;
   api = findIn(window, edition.apiName) || (window.opener && findIn(window.opener, edition.apiName));
   if (!api) return null;
-  if (call("initialize", "") !== "true") throw new Error("the learning-management system did not start the session (" + error() + ")");
-  const held = { location: call("getValue", edition.location), suspendData: call("getValue", "cmi.suspend_data") };
+  if (call("initialize", "") !== "true") {
+    // Most often a course window reloaded: the LMS ended its session as the page went.
+    throw new Error("the learning-management system has no session open for it (" + (error() || "no reason given") +
+      "). Close this window and launch the course again from the learning-management system");
+  }
+  const held = { location: call("getValue", edition.location), suspendData: call("getValue", "cmi.suspend_data"),
+    learnerName: call("getValue", edition.name) };
   const status = call("getValue", edition.status);
   completed = status === "completed" || status === "passed";
   if (edition.notStarted.includes(status)) {
     call("setValue", edition.status, "incomplete");
-    call("commit", "");
+    commit();
   }
   sent = held;
   return held;
@@ -98,7 +111,7 @@ export function save(work) {
   if (!answersToCommit && sent && work.location === sent.location && work.suspendData === sent.suspendData) return true;
   const ok = call("setValue", edition.location, work.location) === "true" &&
     call("setValue", "cmi.suspend_data", work.suspendData) === "true" &&
-    call("commit", "") === "true";
+    commit();
   if (!ok) {
     failure = "the learning-management system did not keep it: " + (error() || "no reason given");
     return false;
@@ -133,16 +146,14 @@ export function complete() {
   if (!api || finished) return;
   completed = true;
   call("setValue", edition.status, "completed");
-  call("commit", "");
+  commit();
 }
 
 // Ends the session: the time spent, "suspend" when the course is not done.
 export function finish() {
   if (!api || finished) return;
   finished = true;
-  call("setValue", edition.sessionTime, edition.time(Date.now() - startedAt));
-  call("setValue", edition.exit, completed ? edition.normalExit : "suspend");
-  call("commit", "");
+  commit();
   call("terminate", "");
 }
 

@@ -15,6 +15,7 @@ import * as offline from "./offline.js";
 const kCourseFolder = "/course";
 const kLearnerFile = "/learner.toml";
 const kSavedWork = "/saved-work.txt";  // the work the learning-management system holds
+let courseTitle = "";  // as files.json names the course
 
 async function fetchBytes(url) {
   const response = await fetch(url);
@@ -77,11 +78,13 @@ const Module = {
       if (held) {
         // The LMS's work and bookmark (either may be empty), which the engine puts in the state folder.
         if (held.suspendData) Module.FS.writeFile(kSavedWork, held.suspendData);
-        Module.arguments.push(held.suspendData ? kSavedWork : "", held.location);
+        // The learner's name as the LMS knows it, over the settings' for the fill-ins.
+        Module.arguments.push(held.suspendData ? kSavedWork : "", held.location, held.learnerName);
       }
       status.ready(course.title, course.lms && !held ?
         " (no learning-management system found: playing on its own, your work kept in this browser)" : "");
       reader.courseTitle(course.title);
+      courseTitle = course.title;
       Module.removeRunDependency("course");
       offline.keep();  // the site kept for playing offline, once the course has what it needs
     })().catch((error) => {
@@ -99,6 +102,13 @@ const Module = {
       if (text) status.stopped("The course stopped: " + text);
       else status.ended();
     },
+    quit: (resume) => {
+      keys.finish();
+      status.saved(resume, lms.active() ? "when you launch the course again from your learning-management system"
+        : "when you open this page again");
+    },
+    place: status.lesson,
+    title: () => courseTitle,
     sheet: (bytes) => sheets.add(bytes, Module._sc_web_unicode_of),
     nextKey: keys.nextKey,
     read: (text) => reader.read(text, Module._sc_web_lesson),
@@ -108,9 +118,11 @@ const Module = {
     },
     saveState: async () => {
       if (lms.active()) {
-        if (lms.save(JSON.parse(Module.UTF8ToString(Module._sc_web_saved_work())))) return 1;
+        // null: the course has not started (the player's own screen asks first), so nothing is sent.
+        const work = JSON.parse(Module.UTF8ToString(Module._sc_web_saved_work()));
+        if (!work || (!work.error && lms.save(work))) return 1;
         keys.finish();
-        status.stopped("Your work could not be saved (" + lms.failureReason() +
+        status.stopped("Your work could not be saved (" + (work.error || lms.failureReason()) +
           "). The course has stopped; open it again to go on from your last saved place.");
         return 0;
       }
@@ -136,7 +148,24 @@ window.salescourse = {
 window.addEventListener("pagehide", lms.finish);
 screen.startFitting();
 keys.listen(screen.canvas, (codePoint) => Module._sc_web_byte_of(codePoint), firstInput, toggleFullScreen);
-screen.canvas.addEventListener("click", () => { firstInput(); screen.canvas.focus(); });
+// A click anywhere on the page but on one of its controls gives the screen the keys.
+document.addEventListener("click", (event) => {
+  if (event.target instanceof Element && event.target.closest("button, a, input, select, textarea")) return;
+  firstInput();
+  screen.canvas.focus();
+});
+// The Menu button opens the player's menu as Esc does, for the mouse and for touch;
+// pressed, it leaves the keys with the screen.
+const menuButton = document.getElementById("menu");
+menuButton.addEventListener("mousedown", (event) => event.preventDefault());
+menuButton.addEventListener("click", () => {
+  firstInput();
+  screen.canvas.focus();
+  keys.type(keys.kMenuKey);
+});
+// The line under the screen says so when the keys go elsewhere than the course.
+screen.canvas.addEventListener("focus", () => status.focus(true));
+screen.canvas.addEventListener("blur", () => status.focus(false));
 screen.canvas.focus();
 
 const engine = document.createElement("script");

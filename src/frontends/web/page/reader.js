@@ -1,8 +1,11 @@
 // For screen readers: what changed on the screen at each key wait, as lines in
 // reading order (the engine's reading step), appended to the visually hidden
-// live region beside the canvas, which the browser speaks; the oldest lines go
-// past kKeptLines, so a long course does not grow the page without end. The
-// canvas is named by the course and the lesson the learner is in.
+// live region beside the canvas, which the browser speaks. Each key's lines are
+// one paragraph, its lines apart by line breaks: one insertion, which a screen
+// reader speaks in the order of its text (lines added as paragraphs of their own
+// reach it in any order). The oldest paragraphs go once the region holds more
+// than kKeptLines lines, so a long course does not grow the page without end.
+// The canvas is named by the course and the lesson the learner is in.
 const region = document.getElementById("reader");
 const canvas = document.getElementById("screen");
 export const kKeptLines = 300;
@@ -30,16 +33,30 @@ export function lesson(lessonOf) {
 }
 
 // `text`: UTF-8 decoded lines, each ending in a line break. Course text, so text nodes only.
+let keptLines = 0;
+const linesOf = new WeakMap();  // each paragraph's count of lines
+
+// What the page itself has to say (a sheet printed), in the same region as the screen's text.
+export function announce(line) {
+  read(line + "\n");
+}
+
 export function read(text, lessonOf) {
-  const lines = document.createDocumentFragment();
-  for (const line of text.split("\n")) {
-    if (line === "") continue;
+  const lines = text.split("\n").filter((line) => line !== "");
+  if (lines.length > 0) {
     const item = document.createElement("p");
-    item.textContent = line;
-    lines.append(item);
+    lines.forEach((line, i) => {
+      if (i > 0) item.append(document.createElement("br"));
+      item.append(line);
+    });
+    linesOf.set(item, lines.length);
+    region.append(item);
+    keptLines += lines.length;
+    while (keptLines > kKeptLines && region.firstElementChild !== item) {
+      keptLines -= linesOf.get(region.firstElementChild) || 0;
+      region.firstElementChild.remove();
+    }
   }
-  region.append(lines);
-  while (region.childElementCount > kKeptLines) region.firstElementChild.remove();
   // The engine is inside its key wait now; it answers once the wait has begun.
   if (lessonOf) queueMicrotask(() => lesson(lessonOf));
 }

@@ -44,8 +44,8 @@ export function border(rgb) {
 }
 
 function fit() {
-  const padding = 32;
-  const status = document.getElementById("status").offsetHeight + 16;
+  const padding = 32 + 14;  // the frame's padding, and its margin for the focus ring (and a pixel to spare)
+  const status = document.getElementById("bar").offsetHeight;  // the line under the screen, its margins within
   const course = document.getElementById("course");
   const width = Math.max(160, course.clientWidth - padding);
   const height = Math.max(120, window.innerHeight - padding - status);

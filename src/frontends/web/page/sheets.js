@@ -1,7 +1,10 @@
 // "Your printed sheets": each sheet the course prints (results printed, outputMode
 // 2) in 80 monospaced columns of its code page 437 glyphs, with Print (the
 // browser's print dialog, a sheet a page) and Download (the sheet as UTF-8 text).
-// bytes() gives a sheet's bytes exactly as a file: printer writes them.
+// bytes() gives a sheet's bytes exactly as a file: printer writes them. A new
+// sheet is announced to screen readers, and its buttons name it.
+import { announce } from "./reader.js";
+
 const panel = document.getElementById("sheets");
 const list = document.getElementById("sheet-list");
 const printed = [];
@@ -45,8 +48,10 @@ export function add(bytes, unicodeOf) {
   item.className = "sheet";
   const title = document.createElement("h3");
   title.textContent = titleOf(text);
+  const named = `sheet ${number}, ${title.textContent}`;
   const print = document.createElement("button");
   print.textContent = "Print";
+  print.setAttribute("aria-label", `Print ${named}`);
   print.addEventListener("click", () => {
     item.classList.add("printing");
     window.print();
@@ -54,6 +59,7 @@ export function add(bytes, unicodeOf) {
   });
   const save = document.createElement("button");
   save.textContent = "Download";
+  save.setAttribute("aria-label", `Download ${named}`);
   save.addEventListener("click", () => download(text, "sheet-" + number + ".txt"));
   item.append(title, print, save);
   for (const page of pages(text)) {
@@ -64,6 +70,7 @@ export function add(bytes, unicodeOf) {
   }
   list.append(item);
   panel.hidden = false;
+  announce(`Printed: ${title.textContent}. It is ${named} under Your printed sheets, after the screen.`);
 }
 
 // The sheets' bytes in print order, for tests and tools.

@@ -3,6 +3,9 @@
 const line = document.getElementById("status");
 let title = "";
 let remark = "";  // what the learner should know all along (how the work is kept)
+let place = "";   // "Lesson 3 of 6: <name>", as the screen shown says
+let playingNow = false;
+let focused = true;  // the screen has the keyboard's focus
 
 function show(text, alert = false) {
   line.textContent = text;
@@ -17,6 +20,37 @@ export function ready(courseTitle, courseRemark = "") {
   show(title + remark + " - click the screen or press a key to start (this also turns on the sound).");
 }
 
-export function playing() { if (!line.classList.contains("alert")) show(title + remark); }
-export function ended() { show(title + " - the course has ended."); }
-export function stopped(text) { show(text, true); }
+function showPlaying() {
+  if (!playingNow || line.classList.contains("alert")) return;
+  let text = title + (place ? " - " + place : "") + remark;
+  if (!focused) text += " - the keys do not reach the course now: click the screen to go on.";
+  show(text);
+}
+
+export function playing() {
+  playingNow = true;
+  showPlaying();
+}
+// Where the learner is, from the engine at each key wait.
+export function lesson(text) {
+  place = text;
+  showPlaying();
+}
+// Whether the screen has the keyboard's focus, so the keys reach the course.
+export function focus(on) {
+  focused = on;
+  showPlaying();
+}
+export function ended() {
+  playingNow = false;
+  show(title + " - the course has ended.");
+}
+// Save and quit: the work is kept, and the learner is told how to come back.
+export function saved(resume, comeBack) {
+  playingNow = false;
+  show(title + " - your work is saved. You will resume at " + (resume || "your bookmark") + " " + comeBack + ".");
+}
+export function stopped(text) {
+  playingNow = false;
+  show(text, true);
+}
