@@ -52,11 +52,19 @@ web: build setup-web
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -G Ninja -DSALESCOURSE_WEB_COURSE=$(abspath $(BUILD_DIR))/courses/demo
 	$(WEB_ENV) cmake --build $(WEB_DIR) -j $(WEB_JOBS)
 
-# The web player in headless Chromium: the demo walkthrough against the native headless run.
+# The web player in headless Chromium, then in headless Firefox (firefox-esr through
+# WebDriver BiDi): the demo walkthrough against the native headless run. Both runs
+# go to their end, and either failing fails the target. The accessibility tests read
+# Chromium's accessibility tree and emulate prefers-contrast through CDP, which
+# puppeteer has not for Firefox: they run in Chromium only.
+WEB_TEST_ENV = SALESCOURSE_BUILD_DIR=$(abspath $(BUILD_DIR)) SALESCOURSE_PLAYER_DIR=$(abspath $(WEB_DIR))/player
+FIREFOX_WEB_TESTS = $(filter-out access.test.js,$(notdir $(wildcard tests/web/*.test.js)))
 .PHONY: web-test
 web-test: web setup-test
-	cd tests/web && SALESCOURSE_BUILD_DIR=$(abspath $(BUILD_DIR)) SALESCOURSE_PLAYER_DIR=$(abspath $(WEB_DIR))/player \
-	  node --test
+	cd tests/web && status=0; \
+	  $(WEB_TEST_ENV) node --test || status=1; \
+	  $(WEB_TEST_ENV) SALESCOURSE_BROWSER=firefox node --test $(FIREFOX_WEB_TESTS) || status=1; \
+	  exit $$status
 
 # The web player's figures beside the native headless run (docs/performance.md).
 .PHONY: web-bench

@@ -26,8 +26,9 @@ const kTypes = {
   ".webmanifest": "application/manifest+json", ".png": "image/png",
 };
 
-// Serves `root` on 127.0.0.1 (a free port), and `extra` files by their URL path.
-export async function serve(root, extra = {}) {
+// Serves `folder` on 127.0.0.1 (a free port), and `extra` files by their URL path.
+export async function serve(folder, extra = {}) {
+  const root = path.resolve(folder);  // what a file's path is checked to lie under, so without ".."
   const server = createServer((request, response) => {
     const url = new URL(request.url, "http://127.0.0.1");
     let name = decodeURIComponent(url.pathname);

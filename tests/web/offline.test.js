@@ -7,30 +7,29 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { PNG } from "pngjs";
 import { buildDir, launch, ownEnvironment, playerDir, serve, sourceDir } from "./harness.js";
-import { parseKeyScript } from "./keyscript.js";
+import { assertSameScreen, demoKeys, env, nativeRun, openPlayer, typeScript, waitForCourse } from "./course_page.js";
 
 const demoCourse = path.join(buildDir, "courses", "demo");
-const program = path.join(buildDir, "salescourse");
-let browser, work;
 
 before(async () => {
-  browser = await launch();
-  work = mkdtempSync(path.join(tmpdir(), "salescourse-offline-"));
+  env.browser = await launch();
+  env.work = mkdtempSync(path.join(tmpdir(), "salescourse-offline-"));
 });
 
 after(async () => {
-  await browser?.close();
-  if (work) rmSync(work, { recursive: true, force: true });
+  await env.browser?.close();
+  if (env.work) rmSync(env.work, { recursive: true, force: true });
 });
 
 // The native program; what it says on stderr is in the error when it fails.
 function salescourse(...args) {
-  execFileSync(program, args, { stdio: ["ignore", "ignore", "pipe"], env: ownEnvironment(work) });
+  execFileSync(path.join(buildDir, "salescourse"), args,
+    { stdio: ["ignore", "ignore", "pipe"], env: ownEnvironment(env.work) });
 }
 
 // `salescourse web COURSE -o SITE`; returns the site's list (course/files.json).
@@ -52,37 +51,11 @@ function siteAddresses(site, url) {
   return addresses.sort();
 }
 
-// The keys of tests/demo/screen's lessons from..to-1.
-function demoKeys(from, to) {
-  const folder = path.join(sourceDir, "tests", "demo", "screen");
-  let keys = "";
-  for (let lesson = from; lesson < to; ++lesson) keys += readFileSync(path.join(folder, `${lesson}.keys`), "utf8");
-  return keys;
-}
-
-// The native headless run of `keys` on the state folder; returns its last screen's files.
-let runs = 0;
-function nativeRun(keys, stateDir) {
-  const dir = path.join(work, `run-${++runs}`);
-  mkdirSync(dir);
-  writeFileSync(path.join(dir, "keys"), keys);
-  salescourse("play", demoCourse, "--frontend", "headless", "--keys-file", path.join(dir, "keys"),
-    "--state-dir", stateDir, "--screen-out", path.join(dir, "end.json"), "--png-out", path.join(dir, "end.png"));
-  return path.join(dir, "end");
-}
-
-async function waitForCourse(page) {
-  await page.waitForFunction(() => window.salescourse && window.Module && window.Module.calledRun);
-  await page.evaluate(() => window.salescourse.idle());
-}
-
-// Types the keys as a learner would: each when the course waits with none waiting.
-async function typeKeys(page, keys) {
-  for (const item of parseKeyScript(keys)) {
-    await page.evaluate(() => window.salescourse.idle());
-    if (item.key) await page.keyboard.press(item.key);
-  }
-  await page.evaluate(() => window.salescourse.idle());
+// Serves the site folder, and `extra` files by their URL path, as the page's server
+// (course_page's openPlayer opens it).
+async function serveSite(site, extra = {}) {
+  env.server = await serve(site, extra);
+  return env.server;
 }
 
 // Waits until the site's service worker of `version` controls the page: it has kept
@@ -105,19 +78,26 @@ function keptFiles(page) {
   });
 }
 
-// The canvas and snapshot() show what the native run saved as FILE.png and FILE.json.
-async function assertSameScreen(page, file, label) {
-  const png = PNG.sync.read(readFileSync(file + ".png"));
-  const shown = Buffer.from(await page.evaluate(() => {
-    const canvas = document.getElementById("screen");
-    const rgba = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-    let binary = "";
-    for (let i = 0; i < rgba.length; i += 0x8000) binary += String.fromCharCode(...rgba.subarray(i, i + 0x8000));
-    return btoa(binary);
-  }), "base64");
-  assert.ok(shown.equals(png.data), `${label}: the canvas is the native run's PNG`);
-  const snapshot = await page.evaluate(() => window.salescourse.snapshot());
-  assert.deepEqual(snapshot, JSON.parse(readFileSync(file + ".json", "utf8")), `${label}: the snapshot`);
+// The icon is the course logo scaled by the largest whole factor that fits, each
+// of its pixels a block, centred on a transparent square of `sizes`.
+function assertIconOfLogo(file, sizes) {
+  const icon = PNG.sync.read(readFileSync(file));
+  assert.equal(`${icon.width}x${icon.height}`, sizes, `${file} is ${sizes}`);
+  const logo = PNG.sync.read(readFileSync(path.join(sourceDir, "courses", "demo", "LOGO.png")));
+  const factor = Math.floor(Math.min(icon.width / logo.width, icon.height / logo.height));
+  const left = (icon.width - logo.width * factor) >> 1, top = (icon.height - logo.height * factor) >> 1;
+  for (let y = 0; y < icon.height; ++y) {
+    for (let x = 0; x < icon.width; ++x) {
+      const lx = Math.floor((x - left) / factor), ly = Math.floor((y - top) / factor);
+      const inside = x >= left && y >= top && lx < logo.width && ly < logo.height;
+      const at = (y * icon.width + x) * 4;
+      const shown = icon.data.subarray(at, at + 4);
+      const expected = inside ? logo.data.subarray((ly * logo.width + lx) * 4, (ly * logo.width + lx) * 4 + 4) : null;
+      if (inside ? !shown.equals(expected) : shown[3] !== 0) {
+        assert.fail(`${file}: the pixel at ${x},${y} is not the logo's ${inside ? `${lx},${ly}` : "transparent ground"}`);
+      }
+    }
+  }
 }
 
 // Cuts the network: the page's browser offline, and the server gone, so that what
@@ -128,28 +108,21 @@ async function cutNetwork(page, server) {
   await server.close();
 }
 
-async function openSite(context, url) {
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(e.message));
-  await page.goto(url);
-  await waitForCourse(page);
-  return { page, errors };
-}
-
 test("after the first visit the site is kept whole, and offline a reload resumes where the learner was", async () => {
-  const site = path.join(work, "site");
+  const site = path.join(env.work, "site");
   const list = writeSite(demoCourse, site);
   assert.match(list.offline.version, /^[0-9a-f]{16}$/);
-  const stateDir = path.join(work, "resumed-state");
+  const stateDir = path.join(env.work, "resumed-state");
   const lessons = 3;
-  nativeRun(demoKeys(0, lessons), stateDir);
-  const resumed = nativeRun("", stateDir);
+  // A learner settings file beside the page, which the address names: no file of the
+  // site's version, but kept too, so that the offline reload starts with it.
+  const learner = 'learnerFirstName = "Robin"\nlearnerLastName = "Quist"\n';
+  nativeRun(demoKeys("screen", 0, lessons), { stateDir, learner });
+  const resumed = nativeRun("", { stateDir, learner }).end;
 
-  const server = await serve(site);
-  const context = await browser.createBrowserContext();
+  const server = await serveSite(site, { "/learner.toml": learner });
+  const { page, context, errors } = await openPlayer("?learner=learner.toml");
   try {
-    const { page, errors } = await openSite(context, server.url);
     // Installable: the manifest names the course and its icons, made from the course logo.
     const manifest = await page.evaluate(async () => {
       const link = document.querySelector("link[rel=manifest]");
@@ -159,17 +132,16 @@ test("after the first visit the site is kept whole, and offline a reload resumes
     assert.equal(manifest.name, list.title);
     assert.equal(new URL(manifest.start_url, manifest.url).href, server.url);
     assert.deepEqual(manifest.icons.map((icon) => icon.sizes), ["192x192", "512x512"]);
-    for (const icon of manifest.icons) {
-      const png = PNG.sync.read(readFileSync(path.join(site, "course", icon.src)));
-      assert.equal(`${png.width}x${png.height}`, icon.sizes, `${icon.src} is ${icon.sizes}`);
-    }
+    for (const icon of manifest.icons) assertIconOfLogo(path.join(site, "course", icon.src), icon.sizes);
 
     await waitForKeeper(page, list.offline.version);
     const kept = await keptFiles(page);
     assert.deepEqual(Object.keys(kept), [`salescourse ${server.url} ${list.offline.version}`], "one cache, this version's");
-    assert.deepEqual(Object.values(kept)[0], siteAddresses(site, server.url), "every file of the site is kept");
+    const learnerUrl = server.url + "learner.toml";
+    assert.deepEqual(Object.values(kept)[0].filter((url) => url !== learnerUrl), siteAddresses(site, server.url),
+      "every file of the site is kept");
 
-    await typeKeys(page, demoKeys(0, lessons));
+    await typeScript(page, demoKeys("screen", 0, lessons), null);
     await cutNetwork(page, server);
     await page.reload();
     await waitForCourse(page);
@@ -177,7 +149,7 @@ test("after the first visit the site is kept whole, and offline a reload resumes
     assert.notEqual(await page.$eval("#status", (line) => line.getAttribute("role")), "alert");
     // And plays on: the next lesson's first key is taken.
     const before = await page.evaluate(() => window.salescourse.snapshot());
-    await typeKeys(page, " ");
+    await typeScript(page, " ", null);
     assert.notDeepEqual(await page.evaluate(() => window.salescourse.snapshot()), before, "the course goes on");
     assert.deepEqual(errors, []);
   } finally {
@@ -187,18 +159,17 @@ test("after the first visit the site is kept whole, and offline a reload resumes
 });
 
 test("a site written anew replaces the kept files at the next visit", async () => {
-  const site = path.join(work, "site-versions");
+  const site = path.join(env.work, "site-versions");
   const first = writeSite(demoCourse, site);
   // The second version of the course: a new title in its course.toml.
-  const course = path.join(work, "course-second");
+  const course = path.join(env.work, "course-second");
   cpSync(demoCourse, course, { recursive: true });
   const toml = path.join(course, "course.toml");
   writeFileSync(toml, 'title = "Second edition"\n' + readFileSync(toml, "utf8"));
 
-  const server = await serve(site);
-  const context = await browser.createBrowserContext();
+  const server = await serveSite(site);
+  const { page, context, errors } = await openPlayer();
   try {
-    const { page, errors } = await openSite(context, server.url);
     await waitForKeeper(page, first.offline.version);
 
     const second = writeSite(course, site);
@@ -226,9 +197,9 @@ test("a site written anew replaces the kept files at the next visit", async () =
 });
 
 test("a SCORM package keeps nothing offline and is no app of its own", async () => {
-  const zip = path.join(work, "course.zip");
+  const zip = path.join(env.work, "course.zip");
   salescourse("package", demoCourse, "-o", zip, "--player", playerDir);
-  const unpacked = path.join(work, "package");
+  const unpacked = path.join(env.work, "package");
   execFileSync("unzip", ["-q", zip, "-d", unpacked]);
   assert.ok(readdirSync(unpacked).includes("index.html"));
   assert.ok(!readdirSync(unpacked).includes("service-worker.js"), "no service worker");
@@ -237,10 +208,9 @@ test("a SCORM package keeps nothing offline and is no app of its own", async () 
   assert.equal(list.offline, undefined, "no version to keep");
 
   // Opened outside an LMS, it plays on its own, and the page registers no worker.
-  const server = await serve(unpacked);
-  const context = await browser.createBrowserContext();
+  const server = await serveSite(unpacked);
+  const { page, context, errors } = await openPlayer();
   try {
-    const { page, errors } = await openSite(context, server.url);
     const registrations = await page.evaluate(async () => {
       await (await import("./offline.js")).keep();
       return (await navigator.serviceWorker.getRegistrations()).length;

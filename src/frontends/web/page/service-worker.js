@@ -35,7 +35,7 @@ async function keepSite() {
 }
 
 self.addEventListener("install", (event) => {
-  // The page has read all it needs by the time it registers, so the new version may take over at once.
+  // The new version takes over at once: pages it takes over ask the network first, as before.
   event.waitUntil(keepSite().then(() => self.skipWaiting()));
 });
 
