@@ -54,11 +54,14 @@ web: build setup-web
 
 # The web player in headless Chromium, then in headless Firefox (firefox-esr through
 # WebDriver BiDi): the demo walkthrough against the native headless run. Both runs
-# go to their end, and either failing fails the target. The accessibility tests read
-# Chromium's accessibility tree and emulate prefers-contrast through CDP, which
-# puppeteer has not for Firefox: they run in Chromium only.
+# go to their end, and either failing fails the target. In Chromium only: the
+# accessibility tests (puppeteer reads the accessibility tree and emulates
+# prefers-contrast only through CDP) and the player's tests, one of which taps the
+# Menu button on a touch screen (puppeteer's touch actions reach no headless Firefox
+# on Linux: NS_ERROR_ILLEGAL_VALUE from its synthesized touch).
 WEB_TEST_ENV = SALESCOURSE_BUILD_DIR=$(abspath $(BUILD_DIR)) SALESCOURSE_PLAYER_DIR=$(abspath $(WEB_DIR))/player
-FIREFOX_WEB_TESTS = $(filter-out access.test.js,$(notdir $(wildcard tests/web/*.test.js)))
+CHROMIUM_ONLY_WEB_TESTS = access.test.js player.test.js
+FIREFOX_WEB_TESTS = $(filter-out $(CHROMIUM_ONLY_WEB_TESTS),$(notdir $(wildcard tests/web/*.test.js)))
 .PHONY: web-test
 web-test: web setup-test
 	cd tests/web && status=0; \
