@@ -20,6 +20,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libtomlplusplus-dev libcli11-dev nlohmann-json3-dev
   zlib1g-dev libpng-dev libsdl2-dev libcairo2-dev libcups2-dev libzip-dev libncurses-dev libasound2-dev
+  libgraphviz-dev
   fonts-dejavu-core console-data
 )
 if [ "$mode" != play ]; then

@@ -133,7 +133,7 @@ TEST_F(Settings, BadSettingsNameTheFileTheKeyAndWhatWasExpected) {
         {"id = \".hidden\"", "key 'id'"},
         {"id = \"\"", "key 'id'"},
         {"title = \"two\\nlines\"", "key 'title': expected one line of 1 to 60 characters"},
-        {"version = \"" + std::string(21, '9') + "\"", "key 'version': expected one line of at most 20"},
+        {"version = \"" + std::string(21, '9') + "\"", "key 'version': expected a text of at most 20 characters"},
         // A NUL would cut the course's text short.
         {"[learner]\nlearnerFirstName = \"A\\u0000n\"", "key 'learner.learnerFirstName': expected a text without NUL"},
         // Faults the parser finds name the key of their line too.

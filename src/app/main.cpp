@@ -48,6 +48,12 @@ int main(int argc, char** argv) {
     CLI::App* checkCommand = app.add_subcommand("check", "lint a course: what would stop it or show a broken screen");
     checkCommand->add_option("DIR", checkDir, "the course folder, or a folder of its sources")->required();
 
+    std::string mapDir, mapOut;
+    CLI::App* mapCommand =
+        app.add_subcommand("map", "draw a course's flow as an SVG picture: lessons, pages, questions, launches");
+    mapCommand->add_option("DIR", mapDir, "the course folder, or a folder of its sources")->required();
+    mapCommand->add_option("-o", mapOut, "the SVG file to write")->required();
+
     std::string buildSources, buildOut;
     CLI::App* buildCommand = app.add_subcommand("build", "build a course folder from its readable sources");
     buildCommand->add_option("SRC_DIR", buildSources, "the folder of sources")->required();
@@ -101,6 +107,7 @@ int main(int argc, char** argv) {
     }
     if (*playCommand) return sc::refusedAsSources(play.courseDir) ? 1 : sc::play(play);
     if (*checkCommand) return sc::checkCommand(checkDir);
+    if (*mapCommand) return sc::mapCommand(mapDir, mapOut);
     if (*buildCommand) return sc::buildCommand(buildSources, buildOut);
     if (*dumpCommand) return sc::dumpCommand(dumpCourse, dumpOut);
     if (*imageCommand) return sc::imageCommand(imageIn, imageOut);

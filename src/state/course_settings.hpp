@@ -61,4 +61,11 @@ struct CourseSettings {
 // Reads course.toml of the folder over the defaults; a missing file gives the defaults.
 CourseSettings loadCourseSettings(const std::filesystem::path& courseFolder);
 
+// The plain name a course without a title shows when its folder's name has nothing to show.
+inline constexpr const char* kPlainCourseTitle = "Sales course";
+// The title of a course that gives none: its folder's name in code page 437, every
+// character it has and "?" for the others, cut to a title's 60; the plain name
+// when no letter or digit is left.
+std::string titleFromFolder(const std::filesystem::path& courseFolder);
+
 }  // namespace sc

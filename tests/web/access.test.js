@@ -151,7 +151,7 @@ test("the live region reads the screen's text after each key of the opening and 
   }
   assert.ok(pages > 10, `the stretch shows many pages (${pages})`);
   assert.ok(heard.some((l) => /^typing: /.test(l)), "the chart's fields are read as typing is asked");
-  assert.ok(heard.some((l) => /^Press SPACE to continue/.test(l)), "the prompts are read");
+  assert.ok(heard.some((l) => /^SPACE to go on, Q to start lesson again/.test(l)), "the prompts are read");
   assert.ok(total > 300 && heard.length <= 300 && heard.length > 250, `the region keeps the last 300 of ${total} lines`);
   assert.deepEqual(errors, []);
 });
@@ -163,7 +163,7 @@ test("the canvas is named by the course and the lesson, and keeps the focus", as
   }));
   assert.notEqual(screen.ring, "none", "the screen's frame shows the focus");
   assert.equal(screen.role, "application");
-  assert.match(screen.label, /^demo, lesson 3 of 6: the course screen$/);
+  assert.match(screen.label, /^Selling with Objectives, lesson 3 of 6: the course screen$/);
   assert.ok(screen.focused, "the focus is still on the screen after the keys");
 });
 
