@@ -50,7 +50,7 @@ TEST(WebAppSite, KeepsEveryPlayerFileUnderAVersionOfAllTheSitesFiles) {
     EXPECT_EQ(versionOf(options), first) << "the same files, the same version: nothing is downloaded anew";
 
     const auto manifest = nlohmann::json::parse(readFile(fs::path(options.siteDir) / "course" / kAppManifestFile));
-    EXPECT_EQ(manifest["name"], "course");
+    EXPECT_EQ(manifest["name"], list["title"]) << "the app is named after the course";
     EXPECT_EQ(manifest["start_url"], "../");
     EXPECT_EQ(manifest["scope"], "../");
     ASSERT_EQ(manifest["icons"].size(), 1u) << "only the icons the player has";

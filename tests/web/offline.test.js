@@ -165,7 +165,10 @@ test("a site written anew replaces the kept files at the next visit", async () =
   const course = path.join(env.work, "course-second");
   cpSync(demoCourse, course, { recursive: true });
   const toml = path.join(course, "course.toml");
-  writeFileSync(toml, 'title = "Second edition"\n' + readFileSync(toml, "utf8"));
+  const settings = readFileSync(toml, "utf8");
+  const retitled = /^title = /m.test(settings) ? settings.replace(/^title = .*$/m, 'title = "Second edition"') :
+    'title = "Second edition"\n' + settings;
+  writeFileSync(toml, retitled);
 
   const server = await serveSite(site);
   const { page, context, errors } = await openPlayer();
