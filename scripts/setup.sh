@@ -5,7 +5,7 @@
 #   setup.sh play   what building and playing need: the compiler, the libraries and
 #                   the console fonts (make build, make play)
 #   setup.sh web    that and emscripten, for the browser's player (make web)
-#   setup.sh test   all that and what the tests need: chromium, clang, Xvfb, tmux,
+#   setup.sh test   all that and what the tests need: chromium, firefox-esr, clang, Xvfb, tmux,
 #                   screen, CUPS, lintian, man-db, desktop-file-utils, node and the
 #                   tests' npm packages (make test)
 set -euo pipefail
@@ -34,7 +34,7 @@ if [ "$mode" = test ]; then
     tmux screen xvfb clang libclang-rt-14-dev
     poppler-utils cups cups-client printer-driver-cups-pdf unzip
     lintian man-db desktop-file-utils
-    chromium
+    chromium firefox-esr
   )
   # Node for the tests' npm packages: Debian's where the machine has none (npm comes with web).
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
@@ -62,8 +62,8 @@ fi
 [ "$mode" = test ] || exit 0
 
 # The tests' npm packages, as their lock files pin them: xterm.js for the terminal
-# tests, puppeteer-core for the web tests (it drives Debian's chromium and downloads
-# no browser).
+# tests, puppeteer-core for the web tests (it drives Debian's chromium and
+# firefox-esr and downloads no browser).
 for tests in terminal web; do
   folder="$(dirname "$0")/../tests/$tests"
   if [ ! -f "$folder/node_modules/.package-lock.json" ] ||

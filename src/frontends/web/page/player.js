@@ -11,6 +11,7 @@ import * as reader from "./reader.js";
 import * as contrast from "./contrast.js";
 import * as lms from "./lms.js";
 import * as siteFiles from "./site_files.js";
+import * as offline from "./offline.js";
 
 const kCourseFolder = "/course";
 const kSavedWork = "/saved-work.txt";  // the work the learning-management system holds
@@ -90,6 +91,7 @@ const Module = {
       reader.courseTitle(course.title);
       courseTitle = course.title;
       Module.removeRunDependency("course");
+      offline.keep();  // the site kept for playing offline, once the course has what it needs
     })().catch((error) => {
       keys.finish();
       status.stopped("The course cannot start: " + state.reason(error));
