@@ -177,3 +177,23 @@ test("full screen (Alt+Enter) centres the screen and fills the display's width o
     await context.close();
   }
 });
+
+test("a printed sheet goes after the screen, and a link under the screen counts the sheets and goes to them", async () => {
+  const { page, context, errors } = await open(kViewports[3]);
+  try {
+    assert.equal(await page.$eval("#to-sheets", (a) => a.hidden), true, "no link before a sheet is printed");
+    await printSheet(page);
+    await printSheet(page);
+    const { screen } = await layout(page);
+    const panelTop = await page.$eval("#sheets", (p) => p.getBoundingClientRect().top + scrollY);
+    assert.ok(panelTop >= screen.bottom, "the sheets are after the screen");
+    assert.equal(await page.$eval("#to-sheets", (a) => a.textContent), "Your printed sheets (2)");
+    await page.click("#to-sheets");
+    await page.waitForFunction(() => document.activeElement.id === "sheets");
+    const top = await page.$eval("#sheets", (p) => p.getBoundingClientRect().top);
+    assert.ok(top >= 0 && top < kViewports[3].height, `the panel is in view: ${top}`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
