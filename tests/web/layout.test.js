@@ -197,3 +197,27 @@ test("a printed sheet goes after the screen, and a link under the screen counts 
     await context.close();
   }
 });
+
+test("zoomed in to 400%, the page scrolls to keep the cursor's cell in view as it moves", async () => {
+  const { page, context, errors } = await open(kViewports[3]);
+  try {
+    await page.setViewport(zoomed(kViewports[3], 4));
+    await settled(page);
+    // The cursor as the engine places it: the last row's end, then the first row's start.
+    for (const [row, column] of [[24, 78], [0, 0], [12, 40]]) {
+      const seen = await page.evaluate(async (row, column) => {
+        const screen = await import("./screen.js");
+        screen.cursor(row, column, 80, 16, 0xffffff);
+        const box = document.getElementById("cursor").getBoundingClientRect();
+        const view = document.documentElement;
+        return { left: box.left, top: box.top, right: box.right, bottom: box.bottom, width: view.clientWidth,
+          height: view.clientHeight };
+      }, row, column);
+      assert.ok(seen.left >= -1 && seen.top >= -1 && seen.right <= seen.width + 1 && seen.bottom <= seen.height + 1,
+        `the cursor at row ${row + 1}, column ${column + 1} is in view: ${JSON.stringify(seen)}`);
+    }
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});

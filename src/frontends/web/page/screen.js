@@ -22,6 +22,7 @@ export function draw(rgba, width, height, x, y, w, h) {
 // the colour adapter's (player.css); row -1 hides it.
 const cursorMark = document.getElementById("cursor");
 let cursorShape = "";
+let cursorPlace = "";
 export function cursor(row, column, columns, cellHeight, rgb) {
   cursorMark.hidden = row < 0;
   if (row < 0) return;
@@ -36,7 +37,21 @@ export function cursor(row, column, columns, cellHeight, rgb) {
     cursorMark.style.height = (100 * 2 / (rows * cellHeight)) + "%";
     cursorMark.style.background = "#" + rgb.toString(16).padStart(6, "0");
   }
-  cursorMark.style.transform = `translate(${column * 100}%, ${row * cellHeight * 50}%)`;
+  const place = `translate(${column * 100}%, ${row * cellHeight * 50}%)`;
+  if (place === cursorPlace) return;
+  cursorPlace = place;
+  cursorMark.style.transform = place;
+  keepInView();
+}
+
+// Where the screen is larger than the window (zoomed in, a phone on its side) the
+// page scrolls as the cursor moves so that the cell being typed stays in view, as a
+// magnifier follows the caret.
+function keepInView() {
+  const view = document.documentElement;
+  const box = canvas.getBoundingClientRect();
+  if (box.width <= view.clientWidth && box.height <= view.clientHeight) return;
+  cursorMark.scrollIntoView({ block: "nearest", inline: "nearest" });
 }
 
 export function border(rgb) {
