@@ -85,6 +85,7 @@ const layout = (page) => page.evaluate(() => {
   const f = box(frame);
   return { screen: box(canvas), controls, ring: { left: f.left - out, top: f.top - out },
     window: { width: innerWidth, height: innerHeight }, ratio: devicePixelRatio,
+    scrollWidth: document.documentElement.scrollWidth, clientWidth: document.documentElement.clientWidth,
     backing: [canvas.width, canvas.height], keybar: keybar && keybar.getClientRects().length > 0 ? box(keybar) : null };
 });
 
@@ -127,6 +128,7 @@ for (const [viewport, file] of kViewports.flatMap((v) => [[v, ""], [v, "keybar.h
         cellBefore = cell;
         t.diagnostic(`${at}: a text cell ${cell.toFixed(1)}x${(screen.height * shown.ratio / 25).toFixed(1)} device px`);
         if (zoom !== 1) continue;
+        assert.ok(shown.scrollWidth <= shown.clientWidth, `${at}: the page does not scroll sideways (${shown.scrollWidth} wide)`);
         // At 100%: as large as the window allows. On a phone on its side the whole
         // width (the page scrolls to the lower rows); else the window holds the
         // screen, the key bar and the line under it, and one side is filled.
