@@ -223,3 +223,24 @@ test("zoomed in to 400%, the page scrolls to keep the cursor's cell in view as i
     await context.close();
   }
 });
+
+test("a window moved to a display of twice the density is no zoom: the screen fits it, and zooming in there grows it", async () => {
+  const { page, context, errors } = await open(kViewports[3]);
+  try {
+    // (Headless Chromium tells the page of a new ratio only with a new size: a pixel less.)
+    const dense = { ...kViewports[3], height: kViewports[3].height - 1, deviceScaleFactor: 2 };
+    await page.setViewport(dense);
+    await settled(page);
+    const moved = await layout(page);
+    assert.ok(moved.screen.right <= moved.window.width && moved.screen.bottom <= moved.window.height,
+      `the screen fits the window: ${JSON.stringify(moved.screen)}`);
+    await page.setViewport(zoomed(dense, 2));
+    await settled(page);
+    const zoomedIn = await layout(page);
+    assert.ok(zoomedIn.screen.width * zoomedIn.ratio > moved.screen.width * moved.ratio * 1.5,
+      `200% there: ${zoomedIn.screen.width} CSS px at ${zoomedIn.ratio}, from ${moved.screen.width} at ${moved.ratio}`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});

@@ -58,12 +58,26 @@ export function border(rgb) {
   frame.style.background = "#" + rgb.toString(16).padStart(6, "0");
 }
 
-// The browser's zoom since the page opened: Chromium's zoom (and a pinch on a
-// desktop's page zoom) raises devicePixelRatio and shrinks the window in CSS px
-// alike. The screen keeps the size it had at 100% in CSS px, so zooming in makes
-// the course's text larger and the page scrolls, as it does for any page's text.
-const openingRatio = window.devicePixelRatio || 1;
-function zoom() { return Math.max(1, (window.devicePixelRatio || 1) / openingRatio); }
+// The browser's zoom since the page opened: the browser's zoom raises
+// devicePixelRatio and shrinks the window in CSS px alike, the window keeping its
+// width in device pixels. The screen keeps the size it had at 100% in CSS px, so
+// zooming in makes the course's text larger and the page scrolls, as it does for
+// any page's text. A ratio that changes with the window's device pixels (the
+// window moved to a display of another density) is no zoom: the ratio the page
+// counts from moves with it.
+let unzoomedRatio = window.devicePixelRatio || 1;
+let lastRatio = unzoomedRatio;
+let lastDeviceWidth = document.documentElement.clientWidth * lastRatio;
+function zoom() {
+  const ratio = window.devicePixelRatio || 1;
+  const deviceWidth = document.documentElement.clientWidth * ratio;
+  if (ratio !== lastRatio && Math.abs(deviceWidth - lastDeviceWidth) > 0.05 * lastDeviceWidth) {
+    unzoomedRatio *= ratio / lastRatio;
+  }
+  lastRatio = ratio;
+  lastDeviceWidth = deviceWidth;
+  return Math.max(1, ratio / unzoomedRatio);
+}
 
 // A phone on its side (a touch screen's short landscape window, short at 100%: a
 // zoomed-in desktop window is no phone): the screen takes the whole width and the
@@ -112,8 +126,18 @@ function fit() {
   canvas.style.height = h + "px";
 }
 
+// A change of devicePixelRatio alone (a move to another display) fires no resize.
+function onRatioChange() {
+  const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+  query.addEventListener("change", () => {
+    fit();
+    onRatioChange();
+  }, { once: true });
+}
+
 export function startFitting() {
   fit();
+  onRatioChange();
   window.addEventListener("resize", fit);
   document.addEventListener("fullscreenchange", fit);
   touch.addEventListener("change", fit);
