@@ -200,7 +200,7 @@ test("a printed sheet goes after the screen, and a link under the screen counts 
   }
 });
 
-test("zoomed in to 400%, the page scrolls to keep the cursor's cell in view as it moves", async () => {
+test("zoomed in to 400%, the page scrolls to keep the cursor's cell in view as it moves, while the keys go to the screen", async () => {
   const { page, context, errors } = await open(kViewports[3]);
   try {
     await page.setViewport(zoomed(kViewports[3], 4));
@@ -218,6 +218,15 @@ test("zoomed in to 400%, the page scrolls to keep the cursor's cell in view as i
       assert.ok(seen.left >= -1 && seen.top >= -1 && seen.right <= seen.width + 1 && seen.bottom <= seen.height + 1,
         `the cursor at row ${row + 1}, column ${column + 1} is in view: ${JSON.stringify(seen)}`);
     }
+    // With the keys elsewhere (a key bar, a control) the page stays where the learner put it.
+    await page.focus("#menu");
+    const scrolled = await page.evaluate(async () => {
+      const screen = await import("./screen.js");
+      const before = [scrollX, scrollY];
+      screen.cursor(24, 0, 80, 16, 0xffffff);
+      return [before, [scrollX, scrollY]];
+    });
+    assert.deepEqual(scrolled[1], scrolled[0], "the page did not scroll");
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

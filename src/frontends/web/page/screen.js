@@ -44,10 +44,13 @@ export function cursor(row, column, columns, cellHeight, rgb) {
   keepInView();
 }
 
-// Where the screen is larger than the window (zoomed in, a phone on its side) the
-// page scrolls as the cursor moves so that the cell being typed stays in view, as a
-// magnifier follows the caret.
+// Zoomed in, with the screen larger than the window, the page scrolls as the
+// cursor moves so that the cell being typed stays in view, as a magnifier follows
+// the caret. Only while the keys go to the screen: a learner on a key bar or in the
+// text field under it (a phone on its side) keeps the page where it is.
+let zoomedIn = false;
 function keepInView() {
+  if (!zoomedIn || document.activeElement !== canvas) return;
   const view = document.documentElement;
   const box = canvas.getBoundingClientRect();
   if (box.width <= view.clientWidth && box.height <= view.clientHeight) return;
@@ -117,6 +120,7 @@ function fit() {
     const view = document.documentElement;
     const space = frameSpace();
     const z = zoom();
+    zoomedIn = z > 1;
     // A pixel to spare, so rounding never makes the page scroll at 100%.
     width = view.clientWidth * z - space.x - 1;
     height = phoneLandscape() ? Infinity : view.clientHeight * z - space.y - under() - 1;
