@@ -223,7 +223,8 @@ test("zoomed in to 400%, the page scrolls to keep the cursor's cell in view as i
     const scrolled = await page.evaluate(async () => {
       const screen = await import("./screen.js");
       const before = [scrollX, scrollY];
-      screen.cursor(24, 0, 80, 16, 0xffffff);
+      // The top right corner, away from the Menu button under the screen.
+      screen.cursor(0, 79, 80, 16, 0xffffff);
       return [before, [scrollX, scrollY]];
     });
     assert.deepEqual(scrolled[1], scrolled[0], "the page did not scroll");
