@@ -4,7 +4,12 @@
 // in SCORM 1.2), and back. docs/lms.md describes the encoding; in short:
 //
 //   SC1;n=<length>;e=<entry record>;f=<fillIns>;i=<answerInputs>;a=<answers>;o=<chartObjectives>;
-//       b=<chartBenefits>;t=<chartFeatures>;r=<chartRowCount>;d=<script digest>[;<a newer player's>];z=<check sum>
+//       b=<chartBenefits>;t=<chartFeatures>;r=<chartRowCount>;d=<script digest>[;<the learner's record>]
+//       [;k=<day completed>][;<a newer player's>];z=<check sum>
+//
+// The learner's record is in sections of its own, each written only when it has
+// something: p the profile, s the situation factors, q the quiz, g the ratings,
+// c the call sheet, l the lessons' times (docs/lms.md).
 //
 // "SC1" is the encoding's version: a reader reads every "SC1" text, keeps the
 // sections it does not know as they came and writes them back (so a newer player
@@ -44,6 +49,8 @@ struct SavedWork {
     // The digest of the course's script outside its entry record (scriptDigest) when
     // the work was saved; "" in data of an older player.
     std::string scriptDigest;
+    // The day the course was completed ("YYYY-MM-DD"), "" while it is not.
+    std::string completedOn;
     // The sections of a newer player, "key=value" exactly as they came, in their order.
     std::vector<std::string> otherSections;
 };
