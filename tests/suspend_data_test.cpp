@@ -253,6 +253,13 @@ TEST(SuspendData, TheDemoWithEveryFieldFullFitsScorm12) {
     EXPECT_LT(characters(text), 4096u) << text;
     RecordProperty("suspend_data_characters", static_cast<int>(characters(text)));
     EXPECT_EQ(decodeSuspendData(text).results.learnerRecord, asSuspendDataKeepsIt(r));
+    EXPECT_EQ(encodeSuspendData(decodeSuspendData(text)), text) << "written again as it was read";
+    // A rating's question and a lesson's time from another writer read as this one writes them.
+    const SavedWork other = decodeSuspendData("SC1;g=1|1|3|1|5|RATE YOURSELF:\xE2\x97\x99\xE2\x97\x99I ask first.;"
+                                              "l=1|2.0004|;r=");
+    ASSERT_EQ(other.results.learnerRecord.ratings.size(), 1u);
+    EXPECT_EQ(other.results.learnerRecord.ratings[0].question, "I ask first.");
+    EXPECT_EQ(other.results.learnerRecord.lessons.at(0).seconds, 2.0);
 }
 
 TEST(SuspendData, ANewerPlayersSectionsAreWrittenBackAsTheyCameAndOtherTextsRefused) {

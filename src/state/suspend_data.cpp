@@ -322,7 +322,7 @@ bool decodeRecordSection(const std::string& key, const std::string& value, Learn
             g.rating = static_cast<int>(in.number(-99999, 99999));
             g.lowest = static_cast<int>(in.number(-99999, 99999));
             g.highest = static_cast<int>(in.number(-99999, 99999));
-            g.question = in.text();
+            g.question = shortQuestion(in.text());
             r.ratings.push_back(std::move(g));
         }
     } else if (key == "c") {
@@ -330,6 +330,7 @@ bool decodeRecordSection(const std::string& key, const std::string& value, Learn
         c.title = in.text();
         c.forLearner = in.text();
         c.printed = in.flag();
+        if (in.more()) throw SuspendDataError("section c: more than a call sheet's three texts");
         r.callSheet = c;
     } else if (key == "l") {
         r.lessonCount = static_cast<int>(in.number(0, 9999));
@@ -342,6 +343,9 @@ bool decodeRecordSection(const std::string& key, const std::string& value, Learn
                 end != seconds.c_str() + seconds.size() || !std::isfinite(l.seconds)) {
                 throw SuspendDataError("section l: \"" + cp437::toUtf8(seconds) + "\" is no lesson's time");
             }
+            // Whole milliseconds, as written; no lesson lasts a billion seconds.
+            if (l.seconds > 1e9) throw SuspendDataError("section l: a lesson's time of more than 1e9 seconds");
+            l.seconds = std::round(l.seconds * 1000) / 1000;
             l.finished = in.text();
             r.lessons.push_back(std::move(l));
         }

@@ -78,7 +78,8 @@ SavedWork savedWorkOf(const StateFolder& folder, const std::string& scriptName);
 
 // Puts the saved work into the folder: the script copy made of the course's
 // script with the saved entry record (the course's own when none was saved) and
-// `bookmark` in it when not empty, results.json, and a newer player's sections
+// `bookmark` in it when not empty, results.json with the learner's record, the
+// completion record (completed.json, removed when the work names no day), and a newer player's sections
 // (kOtherSectionsFile), which savedWorkOf reads back. When the work was saved
 // from another version of the course's script (its digest differs), the copy is
 // that script's entry record alone: the start-up then takes the course as
