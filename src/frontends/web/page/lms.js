@@ -116,9 +116,9 @@ export function save(work) {
   if (!api || finished) return true;
   if (!answersToCommit && sent && work.location === sent.location && work.suspendData === sent.suspendData &&
       !recordChanged(work.record)) return true;
+  sendRecord(work.record);
   const ok = call("setValue", edition.location, work.location) === "true" &&
     call("setValue", "cmi.suspend_data", work.suspendData) === "true" &&
-    sendRecord(work.record) &&
     commit();
   if (!ok) {
     failure = "the learning-management system did not keep it: " + (error() || "no reason given");
@@ -143,9 +143,11 @@ function set(element, value) { return call("setValue", element, String(value)) =
 // true-false interaction with the answer key's response and the result, the quiz's
 // score once a statement is answered (2004: scaled, and passed or failed against the
 // course's passing score once every statement is), and in 2004 each lesson's
-// completion as an objective. False when the LMS refuses one.
+// completion as an objective. These are reports, as the answers' interactions are:
+// an LMS that refuses one (not every LMS keeps interactions or objectives) loses
+// that report only, never the learner's work, which the suspend data holds.
 function sendRecord(record) {
-  if (!record || !recordChanged(record)) return true;
+  if (!record || !recordChanged(record)) return;
   const is12 = edition.apiName === "API";
   for (const a of record.quiz) {
     if (quizSent.get(a.statement) === a.answer) continue;
@@ -156,26 +158,28 @@ function sendRecord(record) {
       set(at + "result", a.answer === a.key ? "correct" : edition.wrong) &&
       set(at + edition.when, timeOfDay()) &&
       (is12 || !a.text || set(at + "description", a.text.slice(0, 250)));
-    if (!ok) return false;
-    quizSent.set(a.statement, a.answer);
+    if (ok) quizSent.set(a.statement, a.answer);
   }
   if (record.answered > 0 && record.statements > 0) {
     const score = is12 ? "cmi.core.score." : "cmi.score.";
-    if (!(set(score + "min", 0) && set(score + "max", record.statements) && set(score + "raw", record.score))) return false;
+    // SCORM 1.2's raw score is at most 100: a longer quiz is reported in percent.
+    const percent = is12 && record.statements > 100;
+    set(score + "min", 0);
+    set(score + "max", percent ? 100 : record.statements);
+    set(score + "raw", percent ? Math.round(record.score / record.statements * 100) : record.score);
     if (!is12) {
-      if (!set("cmi.score.scaled", Math.round(record.score / record.statements * 10000) / 10000)) return false;
-      if (record.passingScore !== null && record.answered >= record.statements &&
-          !set("cmi.success_status", record.score >= record.passingScore ? "passed" : "failed")) return false;
+      set("cmi.score.scaled", Math.round(record.score / record.statements * 10000) / 10000);
+      if (record.passingScore !== null && record.answered >= record.statements) {
+        set("cmi.success_status", record.score >= record.passingScore ? "passed" : "failed");
+      }
     }
   }
   if (!is12) {
     for (let n = 0; n < record.lessons.length; ++n) {
-      if (!(set(`cmi.objectives.${n}.id`, `lesson-${n + 1}`) &&
-        set(`cmi.objectives.${n}.completion_status`, record.lessons[n]))) return false;
+      if (set(`cmi.objectives.${n}.id`, `lesson-${n + 1}`)) set(`cmi.objectives.${n}.completion_status`, record.lessons[n]);
     }
   }
   recordSent = recordState(record);
-  return true;
 }
 
 // The time of day as the edition writes an interaction's time.
