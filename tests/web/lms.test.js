@@ -287,6 +287,19 @@ for (const edition of ["1.2", "2004"]) {
       frame = await courseFrame(page);
       const completedScreen = (await frame.evaluate(() => window.salescourse.snapshot())).rows.join("\n");
       assert.match(completedScreen, /You completed/);
+      // The learner's summary there is the record's, kept over both sessions.
+      await page.keyboard.press(" ");
+      await frame.evaluate(() => window.salescourse.idle());
+      const summary = (await frame.evaluate(() => window.salescourse.snapshot())).rows.join("\n");
+      assert.match(summary, /Lessons done: +6 of 6/);
+      assert.match(summary, new RegExp(`Quiz: +${native.quiz.score} of ${native.quiz.statements} right`));
+      assert.match(summary, /Lowest rating: +2 of 5: I can name two benefits/);
+      // R goes back to the last lesson: the LMS's work is then no longer a completed course's.
+      await page.keyboard.press(" ");
+      await page.keyboard.press("r");
+      await frame.evaluate(() => window.salescourse.idle());
+      assert.doesNotMatch((await lms()).suspend, /;k=/);
+      assert.match(ended.suspend, /;k=\d{4}-\d\d-\d\d;/);
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
