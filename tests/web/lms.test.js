@@ -4,7 +4,10 @@
 // frame. For both editions: the bookmark the LMS holds after each lesson is the
 // native run's, the status goes from incomplete to completed, the suspend data
 // stays under SCORM 1.2's 4,096 characters, and a reopened frame resumes from the
-// LMS's data at the bookmark with the charts. A commit the LMS refuses stops the
+// LMS's data at the bookmark with the charts and the learner's record; the quiz
+// goes as true-false interactions with its score (2004: the success status against
+// a passing score, the lessons as objectives), and a relaunch after the end shows
+// the completion screen with the learner's summary. A commit the LMS refuses stops the
 // course with the save error; with no LMS the page says it plays on its own. Data
 // the course cannot use (a bookmark past the script's end, suspend data cut short)
 // is never written over unless the learner starts again; an updated course says
