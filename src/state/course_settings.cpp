@@ -200,6 +200,8 @@ CourseSettings loadCourseSettings(const std::filesystem::path& courseFolder) {
     readId(r, s);
     readLabel(r, "title", 1, 60, s.title);  // the player shows it on one line of its own screens
     readLessons(r, table, s);
+    // The quiz's score (statements right) that passes, for a learning-management system's success status.
+    if (auto v = r.integer("passingScore", 0, 9999)) s.passingScore = static_cast<int>(*v);
     readLabel(r, "version", 0, 20, s.version);
     take("nextProgram", s.nextProgram);
     take("programDrive", s.programDrive);

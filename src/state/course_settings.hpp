@@ -27,6 +27,9 @@ struct CourseSettings {
     // The lessons' names, one a bookmark of the script (lesson 1 begins after the
     // first bookmark); shorter than the count of bookmarks, or empty, is allowed.
     std::vector<std::string> lessons;
+    // The quiz's score (statements right) that passes: a learning-management system
+    // is told passed or failed against it; -1 (none): it is told neither.
+    int passingScore = -1;
     // The version of the course's content (a package's manifest gives it), in code page 437 as every text.
     std::string version;
     std::string nextProgram = "DRIV";
