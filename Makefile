@@ -59,9 +59,11 @@ web: build setup-web
 # prefers-contrast only through CDP) and the player's tests, one of which taps the
 # Menu button on a touch screen (puppeteer's touch actions reach no headless Firefox
 # on Linux: NS_ERROR_ILLEGAL_VALUE from its synthesized touch), and the full storage
-# (it fills Chromium's own quota, a share of the profile's disk that Firefox counts otherwise).
+# (it fills Chromium's own quota, a share of the profile's disk that Firefox counts otherwise),
+# and the layout at each zoom (it zooms by the device pixel ratio, which Firefox's
+# emulation changes before the window's size, as a move to another display would).
 WEB_TEST_ENV = SALESCOURSE_BUILD_DIR=$(abspath $(BUILD_DIR)) SALESCOURSE_PLAYER_DIR=$(abspath $(WEB_DIR))/player
-CHROMIUM_ONLY_WEB_TESTS = access.test.js player.test.js storage.test.js
+CHROMIUM_ONLY_WEB_TESTS = access.test.js player.test.js storage.test.js layout.test.js
 FIREFOX_WEB_TESTS = $(filter-out $(CHROMIUM_ONLY_WEB_TESTS),$(notdir $(wildcard tests/web/*.test.js)))
 .PHONY: web-test
 web-test: web setup-test

@@ -136,7 +136,9 @@ for (const [viewport, file] of kViewports.flatMap((v) => [[v, ""], [v, "keybar.h
         if (viewport.name === "phone landscape") {
           assert.ok(screen.width >= width - 24, `${at}: the whole width, ${screen.width} of ${width}`);
         } else {
-          const under = keybarHeight + 120;
+          // Below the screen: the key bar, and the line under the screen, two lines of
+          // text at most (a course's long title and lesson name) with its buttons.
+          const under = keybarHeight + 150;
           assert.ok(screen.width <= width && screen.bottom + keybarHeight <= height, `${at}: fits, ${JSON.stringify(screen)}`);
           assert.ok(screen.width >= width - 50 || screen.height >= height - under, `${at}: fills, ${JSON.stringify(screen)}`);
         }
