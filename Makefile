@@ -52,11 +52,26 @@ web: build setup-web
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -G Ninja -DSALESCOURSE_WEB_COURSE=$(abspath $(BUILD_DIR))/courses/demo
 	$(WEB_ENV) cmake --build $(WEB_DIR) -j $(WEB_JOBS)
 
-# The web player in headless Chromium: the demo walkthrough against the native headless run.
+# The web player in headless Chromium, then in headless Firefox (firefox-esr through
+# WebDriver BiDi): the demo walkthrough against the native headless run. Both runs
+# go to their end, and either failing fails the target. In Chromium only: the
+# accessibility tests (puppeteer reads the accessibility tree and emulates
+# prefers-contrast only through CDP) and the player's tests, one of which taps the
+# Menu button on a touch screen (puppeteer's touch actions reach no headless Firefox
+# on Linux: NS_ERROR_ILLEGAL_VALUE from its synthesized touch), and the full storage
+# (it fills Chromium's own quota, a share of the profile's disk that Firefox counts otherwise),
+# and the layout at each zoom (it zooms by the device pixel ratio, which Firefox's
+# emulation changes before the window's size, as a move to another display would),
+# and the phone's walkthrough (touch taps, and a phone keyboard's text through CDP).
+WEB_TEST_ENV = SALESCOURSE_BUILD_DIR=$(abspath $(BUILD_DIR)) SALESCOURSE_PLAYER_DIR=$(abspath $(WEB_DIR))/player
+CHROMIUM_ONLY_WEB_TESTS = access.test.js player.test.js storage.test.js layout.test.js touch.test.js
+FIREFOX_WEB_TESTS = $(filter-out $(CHROMIUM_ONLY_WEB_TESTS),$(notdir $(wildcard tests/web/*.test.js)))
 .PHONY: web-test
 web-test: web setup-test
-	cd tests/web && SALESCOURSE_BUILD_DIR=$(abspath $(BUILD_DIR)) SALESCOURSE_PLAYER_DIR=$(abspath $(WEB_DIR))/player \
-	  node --test
+	cd tests/web && status=0; \
+	  $(WEB_TEST_ENV) node --test || status=1; \
+	  $(WEB_TEST_ENV) SALESCOURSE_BROWSER=firefox node --test $(FIREFOX_WEB_TESTS) || status=1; \
+	  exit $$status
 
 # The web player under a real screen reader: Orca over the page in Chromium on a
 # private Xvfb, D-Bus session and speech-dispatcher, typed with real X key events
@@ -121,7 +136,8 @@ sanitize: setup-test
 	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZERS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZERS)"
 	cmake --build $(SANITIZE_DIR)
-	ctest --test-dir $(SANITIZE_DIR) -j $(JOBS) --output-on-failure -E '^Window'
+	LSAN_OPTIONS=suppressions=$(abspath scripts/lsan-suppressions.txt) \
+	  ctest --test-dir $(SANITIZE_DIR) -j $(JOBS) --output-on-failure -E '^Window'
 	# The window tests' X11, D-Bus and driver libraries keep memory to the end: no leak check there.
 	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(SANITIZE_DIR) -j $(JOBS) --output-on-failure -R '^Window'
 

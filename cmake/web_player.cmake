@@ -64,9 +64,13 @@ set_target_properties(salescourse_player PROPERTIES OUTPUT_NAME salescourse SUFF
 target_link_options(salescourse_player PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576
   -sINVOKE_RUN=1 -sEXIT_RUNTIME=0 -lidbfs.js
+  "SHELL:--js-library ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/engine_fsync.js"
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','UTF8ToString','stringToUTF8','addRunDependency','removeRunDependency']"
   "-sEXPORTED_FUNCTIONS=['_main','_sc_web_snapshot','_sc_web_unicode_of','_sc_web_byte_of',
     '_sc_web_set_high_contrast','_sc_web_lesson']")
+
+set_property(TARGET salescourse_player APPEND PROPERTY LINK_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/engine_fsync.js)
 
 # The page: our own HTML, CSS and JS modules, copied beside the engine.
 file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/page/*)
@@ -76,6 +80,22 @@ foreach(file ${page_files})
   add_custom_command(OUTPUT ${player_dir}/${name}
     COMMAND ${CMAKE_COMMAND} -E copy ${file} ${player_dir}/${name} DEPENDS ${file})
   list(APPEND page_outputs ${player_dir}/${name})
+endforeach()
+# The installed web app's icons: the demo's course logo, made by the desktop icons'
+# own maker (packaging/make_icon.cpp), which is built for this machine, not by em++.
+find_program(host_cxx NAMES c++ g++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+set(icon_maker ${CMAKE_BINARY_DIR}/host/salescourse_icon)
+add_custom_command(OUTPUT ${icon_maker}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
+  COMMAND ${host_cxx} -std=c++20 -O2 -o ${icon_maker} ${CMAKE_CURRENT_SOURCE_DIR}/packaging/make_icon.cpp -lpng
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/make_icon.cpp
+  COMMENT "Building the icon maker for this machine" VERBATIM)
+foreach(icon_size 192 512)
+  add_custom_command(OUTPUT ${player_dir}/icon-${icon_size}.png
+    COMMAND ${icon_maker} ${CMAKE_CURRENT_SOURCE_DIR}/courses/demo/LOGO.png ${icon_size} ${player_dir}/icon-${icon_size}.png
+    DEPENDS ${icon_maker} ${CMAKE_CURRENT_SOURCE_DIR}/courses/demo/LOGO.png
+    COMMENT "Making the web app's ${icon_size}x${icon_size} icon from the course logo" VERBATIM)
+  list(APPEND page_outputs ${player_dir}/icon-${icon_size}.png)
 endforeach()
 add_custom_target(player_page ALL DEPENDS ${page_outputs})
 

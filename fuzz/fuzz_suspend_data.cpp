@@ -11,11 +11,11 @@
 
 namespace {
 
-// Both the same work: the entry record, every result field as results.json keeps it,
-// the digest and a newer player's sections.
+// Both the same work: the entry record, every result field and the learner's record
+// as results.json keeps them, the digest, the completion's day and a newer player's sections.
 bool sameWork(const sc::SavedWork& a, const sc::SavedWork& b) {
     return a.entryRecord == b.entryRecord && sc::resultsText(a.results) == sc::resultsText(b.results) &&
-           a.scriptDigest == b.scriptDigest && a.otherSections == b.otherSections;
+           a.scriptDigest == b.scriptDigest && a.completedOn == b.completedOn && a.otherSections == b.otherSections;
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Read at run time besides the libraries: the screen fonts, and the PDF sheets' font.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "console-data, fonts-dejavu-core")
+# libgvc6 (found by shlibdeps too) holds the Graphviz plugins `map` loads: dot's layout and SVG.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "console-data, fonts-dejavu-core, libgvc6")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client, python3")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

@@ -16,3 +16,7 @@ grep -v '^#' "$root/docs/examples/pictures.txt" | while IFS='|' read -r name exa
         --png-out "$root/docs/pictures/$name.png"
     echo "docs/pictures/$name.png"
 done
+# The demo's map, drawn from its sources so that the tooltips name their lines.
+bin_path=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+(cd "$root" && "$bin_path" map courses/demo -o docs/pictures/demo-map.svg)
+echo "docs/pictures/demo-map.svg"

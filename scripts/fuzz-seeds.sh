@@ -27,3 +27,4 @@ printf '\x00\xfd\x00\xb8\x00\x00\x06\x00\x04\x00\x02\x00\x50\x50' > "$out/loader
 printf 'SC1;e=START         186~2;f=|product|PRODUCT|Dana Reyes|Wayvane|||Dunmarrow Freight;i=;a=,2,,,,,,,,,1,,2;o=|Cut late deliveries below 2%%~12|Lower fuel cost     by 10%% a year~7;b=;t=\\~;r=3' > "$out/suspend-data/older"
 printf 'SC1;n=101;e=START         31~2;f=|service|x~4096;i=||425;a=-0.125,,7;o=;b=;t=;r=2;d=0123ABCD;zz=a\\;b;z=644D0BD8' > "$out/suspend-data/newer"
 printf 'SC1;n=34;e=;f=;i=;a=;o=;b=;t=;r=;z=63708D3B' > "$out/suspend-data/empty"
+printf 'SC1;e=START;p=Dunmarrow|x~3;s=1|2|a|b|0|0;q=5|1TT|3TF;g=291|1|4|1|5|I ask.;c=CALL|Alex|1;l=6|0|2027-01-03T21:58:05Z|1.65|;k=2027-01-03;r=3' > "$out/suspend-data/record"

@@ -5,7 +5,7 @@
 #   setup.sh play   what building and playing need: the compiler, the libraries and
 #                   the console fonts (make build, make play)
 #   setup.sh web    that and emscripten, for the browser's player (make web)
-#   setup.sh test   all that and what the tests need: chromium, clang, Xvfb, tmux,
+#   setup.sh test   all that and what the tests need: chromium, firefox-esr, clang, Xvfb, tmux,
 #                   screen, CUPS, lintian, man-db, desktop-file-utils, node and the
 #                   tests' npm packages (make test)
 #   setup.sh access all that and the screen reader's test: Orca, speech-dispatcher,
@@ -22,6 +22,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libtomlplusplus-dev libcli11-dev nlohmann-json3-dev
   zlib1g-dev libpng-dev libsdl2-dev libcairo2-dev libcups2-dev libzip-dev libncurses-dev libasound2-dev
+  libgraphviz-dev
   fonts-dejavu-core console-data
 )
 if [ "$mode" != play ]; then
@@ -35,7 +36,7 @@ if [ "$mode" = test ] || [ "$mode" = access ]; then
     tmux screen xvfb clang libclang-rt-14-dev
     poppler-utils cups cups-client printer-driver-cups-pdf unzip
     lintian man-db desktop-file-utils
-    chromium
+    chromium firefox-esr
   )
   # Node for the tests' npm packages: Debian's where the machine has none (npm comes with web).
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
@@ -66,8 +67,8 @@ fi
 [ "$mode" = test ] || [ "$mode" = access ] || exit 0
 
 # The tests' npm packages, as their lock files pin them: xterm.js for the terminal
-# tests, puppeteer-core for the web tests (it drives Debian's chromium and downloads
-# no browser).
+# tests, puppeteer-core for the web tests (it drives Debian's chromium and
+# firefox-esr and downloads no browser).
 for tests in terminal web; do
   folder="$(dirname "$0")/../tests/$tests"
   if [ ! -f "$folder/node_modules/.package-lock.json" ] ||

@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "authoring/course_checker.hpp"
+#include "authoring/program_colours.hpp"
 #include "authoring/script_compiler.hpp"
 #include "authoring/source_lines.hpp"
 #include "authoring/text_source.hpp"
@@ -28,7 +29,7 @@ const std::string kLayout =
     "define-layout slot=1 backdrop=1 boxes=1 style=D box1=2,2,20,38 box2=0,0,0,0 hdivider=0,0,0 "
     "vdivider=0,0,0 picture=H picture-at=0,0";
 const std::string kMenu =
-    "kind=B palette=F colours=14,3,15 background=1 border=1 backdrop=1 boxes=2 style=D "
+    "kind=B palette=F colours=0,3,15 background=1 border=1 backdrop=1 boxes=2 style=D "
     "box1=2,2,9,38 box2=12,2,20,38 hdivider=0,0,0 vdivider=0,0,0 picture=H picture-at=0,0";
 
 // A small course that uses most commands and is clean; each case breaks one thing of it.
@@ -37,6 +38,7 @@ struct Course {
         "header1 text=\"CHECK TEST\"\n"
         "entry name=START to=start\n"
         "start:\n"
+        "launch text=0-0 program=NAME\n"  // the learner's names for the fill-ins
         "open-text file=LESN\n" +
         kLayout +
         "\n"
@@ -83,6 +85,10 @@ struct Course {
         "promptTexts = [\"Press the SPACE BAR to continue.\", \"Press the SPACE BAR to continue.\", "
         "\"Press SPACE to continue, Q to quit.\", \"Press SPACE to continue, Q to quit.\", \"Any key.\", "
         "\"Any key.\", \"Any key.\", \"Any key.\", \"Any key.\"]\n"
+        // The demo's colours, so that the programs a case launches show their texts readably.
+        "palette = { 0 = 1, 2 = 3, 3 = 6, 4 = 7, 5 = 6, 6 = 15, 8 = 1, 10 = 11, 11 = 14, 14 = 14 }\n"
+        // Words for the pictures a case puts, so that a listener hears them.
+        "imageTexts = { LOGO = \"The logo.\" }\n"
         "[learner]\ncontactFirstName = \"Dana\"\ncontactLastName = \"Reyes\"\n";
 };
 
@@ -145,6 +151,124 @@ TEST_F(CourseCheck, TheDemoAndTheBaseCourseAreClean) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST_F(CourseCheck, TextsUnderTheLeastContrastAreFindingsWithTheirColours) {
+    struct Case {
+        std::string fault;
+        std::string from, to;  // in the script
+        std::string message;   // the finding at the page labelled `yes`
+    };
+    const std::vector<Case> cases = {
+        {"grey text on a cyan page", "yes: page text=yes kind=B palette=F colours=14,3,15 background=1",
+         "yes: page text=yes kind=B palette=F colours=14,3,7 background=3",
+         "the page shows its text, its heading and its prompt in light grey (7, colour table entry 3) on cyan (3, "
+         "the background): 1.23:1, under 4.5:1"},
+        {"a prompt in the colour of the ground", "yes: page text=yes " + kPage,
+         "yes: page text=yes " + std::regex_replace(std::regex_replace(kPage, std::regex("colours=14"), "colours=1"),
+                                                  std::regex("prompt-colour=3"), "prompt-colour=1"),
+         "the page shows its prompt in blue (1, colour table entry 1) on blue (1, the background): 1.00:1, under "
+         "4.5:1"},
+        {"a graphics page's text in palette 0's brown on brown", "yes: page text=yes kind=B palette=F colours=14,3,15 background=1",
+         "yes: page text=yes kind=A palette=G colours=14,3,15 background=6",
+         "the page shows its text, its heading and its prompt in graphics colour 3 of palette G on brown (6, colour "
+         "0): 1.00:1, under 3.0:1"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.fault);
+        Course c;
+        replace(c.script, k.from, k.to);
+        const auto labels = make(c);
+        const auto findings = checkCourse(courseDir);
+        ASSERT_EQ(findings.size(), 1u) << all(findings);
+        EXPECT_EQ(findings[0].record, labels.at("yes"));
+        EXPECT_EQ(findings[0].message, k.message);
+    }
+    // A coloured word is named by its first word.
+    Course words;
+    replace(words.text, "@block yes\nYes.", "@block yes\nYes, {c1}objectives.");
+    replace(words.script, "yes: page text=yes kind=B palette=F colours=14,3,15", "yes: page text=yes kind=B palette=F colours=4,3,15");
+    make(words);
+    const auto found = checkCourse(courseDir);
+    ASSERT_EQ(found.size(), 1u) << all(found);
+    EXPECT_EQ(found[0].message, "the page shows the coloured words (\"objectives.\") in red (4, colour table entry 1) on "
+                                "blue (1, the background): 1.71:1, under 4.5:1");
+}
+
+TEST_F(CourseCheck, APaletteThatMakesAProgramsTextFaintIsAFindingAtThePalettesLine) {
+    const fs::path src = root / "demo-src";
+    fs::copy(fs::path(SALESCOURSE_SOURCE_DIR) / "courses" / "demo", src);
+    std::string settings = test::readFile(src / "course.toml");
+    replace(settings, " 6 = 15,", " 6 = 8,");  // the programs' plain text in dark grey
+    test::writeFile(src / "course.toml", settings);
+    const auto lines = sourceLines(settings);
+    const auto palette = std::find_if(lines.begin(), lines.end(), [](std::string_view l) { return l.rfind("palette = ", 0) == 0; });
+    const std::string at = (src / "course.toml").string() + ":" + std::to_string(palette - lines.begin() + 1) + ": palette: ";
+    const auto findings = checkCourse(src);
+    ASSERT_FALSE(findings.empty());
+    for (const auto& f : findings) {
+        EXPECT_EQ(f.text().rfind(at, 0), 0u) << f.text();
+        EXPECT_NE(f.message.find("dark grey (8, slot 6)"), std::string::npos) << f.text();
+    }
+    EXPECT_EQ(findings.front().message, "palette: obfprod, obfcust, obfview show the chart's plain text and its questions in "
+                                        "dark grey (8, slot 6) on black (0, fixed): 2.82:1, under 4.5:1");
+}
+
+TEST_F(CourseCheck, AMenusHighlightAColourCodePastTheTableAndAFaintTypicalListAreFindings) {
+    {
+        Course c;
+        replace(c.script, "menu text=questions kind=B palette=F colours=0,3,15", "menu text=questions kind=B palette=F colours=14,3,15");
+        const auto labels = make(c);
+        const auto found = checkCourse(courseDir);
+        ASSERT_EQ(found.size(), 1u) << all(found);
+        EXPECT_EQ(found[0].record, labels.at("rate") + 1);
+        EXPECT_EQ(found[0].message, "the menu shows its highlighted item in yellow (14, colour table entry 1) on cyan "
+                                    "(3, colour table entry 2): 2.69:1, under 4.5:1");
+    }
+    {
+        Course c;
+        replace(c.text, "@block yes\nYes.", "@block yes\nYes, {c5}objectives.");
+        const auto labels = make(c);
+        const auto found = checkCourse(courseDir);
+        ASSERT_EQ(found.size(), 1u) << all(found);
+        EXPECT_EQ(found[0].record, labels.at("yes"));
+        EXPECT_EQ(found[0].message, "the text's colour code {c5} picks colour table entry 5, which text screens do not "
+                                    "have (entries 0-3, {c0} to {c3}): the course stops there");
+    }
+    {
+        Course c;
+        replace(c.script, "launch program=NAME", "launch program=OBFP");
+        c.text += "@record 367\n";
+        for (int i = 0; i < 127; ++i) c.text += (i == 40 ? "01" : "15") + std::string("A typical objective\n");
+        const auto labels = make(c);
+        for (const char* h : {"OBJE.HLP", "BENE.HLP", "FEAT.HLP"}) {
+            std::vector<std::uint8_t> payload = {3, 0, 10, 0};
+            payload.resize(4 + 2 * 30, 7);
+            const auto file = makeMemoryImage(payload);
+            test::writeFile(courseDir / h, std::string(file.begin(), file.end()));
+        }
+        const auto found = checkCourse(courseDir);
+        ASSERT_EQ(found.size(), 1u) << all(found);
+        EXPECT_EQ(found[0].message, "obfprod shows the typical objective list's line of record 407 of LESN.DAT in blue "
+                                    "(1, its colour) on blue (1, palette slot 0): 1.00:1, under 4.5:1 (and any other "
+                                    "line so coloured)");
+    }
+}
+
+TEST(ProgramColours, ThePaletteOfTheLaunchedProgramsIsMeasured) {
+    std::array<long, 15> palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<long>(i);
+    palette[3] = 7;  // the quiz's ground light grey
+    palette[6] = 15;  // its text white: 2.32:1
+    EXPECT_EQ(programContrastProblems(palette, {"quiz"}),
+              std::vector<std::string>{"palette: quiz shows the quiz's text in white (15, slot 6) on light grey (7, "
+                                       "slot 3): 2.32:1, under 4.5:1"});
+    EXPECT_TRUE(programContrastProblems(palette, {"namecopy", "titles"}).empty()) << "no program paints it";
+    palette[6] = 0;  // black on light grey reads well; the chart's plain text on black does not
+    const auto charts = programContrastProblems(palette, {"quiz", "obfprod", "obfview"});
+    ASSERT_FALSE(charts.empty());
+    EXPECT_EQ(charts.front(), "palette: obfprod, obfview show the chart's plain text and its questions in black (0, "
+                              "slot 6) on black (0, fixed): 1.00:1, under 4.5:1");
+}
+
 TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
     const auto image = [&](const std::string& name, int width, int height) {
         std::vector<std::uint8_t> block = {static_cast<std::uint8_t>(2 * width & 0xFF),
@@ -171,20 +295,23 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
         std::string label;  // the record of this label, or a number
         std::string message;
         std::function<void()> files = nullptr;
-        std::size_t findings = 1;  // the one of `message` is the last of them
+        std::size_t findings = 1;  // the one of `message` among them
     };
     const std::vector<Case> cases = {
-        {"a goto into a command's second record", [](Course& c) { replace(c.script, "goto to=rate", "goto to=6"); },
-         "LESSON.SCR", "yes+4", "the goto goes to record 6, which is not the first record of a command"},
+        {"a goto into a command's second record", [](Course& c) { replace(c.script, "goto to=rate", "goto to=5"); },
+         "LESSON.SCR", "yes+4", "the goto goes to record 5, which is not the first record of a command"},
         {"a branch past the script", [](Course& c) { replace(c.script, "to=rate,0", "to=rate,900"); }, "LESSON.SCR",
          "no+4", "the branch goes to record 900, outside the script's records 1-"},
-        {"a question key to record 0", [](Course& c) { replace(c.script, "to=yes,no", "to=yes,0"); }, "LESSON.SCR",
-         "ask", "the question's key N goes to record 0"},
+        {"a question key to record 0, which leaves the page of N unreached",
+         [](Course& c) { replace(c.script, "to=yes,no", "to=yes,0"); }, "LESSON.SCR", "no",
+         "nothing leads to this page: no way from the entry section or a bookmark, through gotos, branches, question "
+         "keys and launches, reaches it",
+         nullptr, 2},  // after "the question's key N goes to record 0"
         {"no entry section", [](Course& c) { replace(c.script, "entry name=START to=start", "entry name=START to=0"); },
          "LESSON.SCR", "3", "names no entry section"},
         {"an entry inside a command",
-         [](Course& c) { replace(c.script, "entry name=START to=start", "entry name=START to=6"); }, "LESSON.SCR", "3",
-         "the entry section goes to record 6, which is not the first record of a command"},
+         [](Course& c) { replace(c.script, "entry name=START to=start", "entry name=START to=5"); }, "LESSON.SCR", "3",
+         "the entry section goes to record 5, which is not the first record of a command"},
         {"a text range past the text file", [](Course& c) { replace(c.script, "page text=yes", "page text=14-40"); },
          "LESSON.SCR", "yes", "the page's text is records 14-40, outside LESN.DAT's records 1-"},
         {"a page longer than its area",
@@ -210,7 +337,8 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
         {"a question's own prompt without %", [](Course& c) { replace(c.text, "> Type Y or N: %", "> Type Y or N:"); },
          "LESSON.SCR", "ask", "has no % for the cursor"},
         {"a question with one key", [](Course& c) { replace(c.script, "keys=YN to=yes,no", "keys=Y to=yes"); },
-         "LESSON.SCR", "ask", "the question has 1 key; a question needs at least two"},
+         "LESSON.SCR", "ask", "the question has 1 key; a question needs at least two", nullptr,
+         2},  // and the page of N, which nothing leads to now, after it
         {"a layout recalled from an empty slot",
          [](Course& c) {
              replace(c.script,
@@ -235,7 +363,6 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
         {"obfprod without the typical objective list",
          [](Course& c) {
              replace(c.script, "launch program=NAME", "launch program=OBFP");
-             c.settings = "palette = { 2 = 3, 5 = 6 }\n" + c.settings;
          },
          "LESSON.SCR", "rate+5",
          "obfprod reads the typical objective list from records 367-493 of LESN.DAT, which has 19 records",
@@ -245,7 +372,6 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
         {"obfprod without its help boxes",
          [&](Course& c) {
              replace(c.script, "launch program=NAME", "launch program=OBFP");
-             c.settings = "palette = { 2 = 3, 5 = 6 }\n" + c.settings;
              typicalList(c);
          },
          "LESSON.SCR", "rate+5", "obfprod shows the help box FEAT.HLP, which the course folder does not have",
@@ -255,15 +381,57 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
         {"palette slot 5 not 9 - slot 2 with a chart program",
          [&](Course& c) {
              replace(c.script, "launch program=NAME", "launch program=OBFC");
+             replace(c.settings, "5 = 6,", "5 = 5,");
              typicalList(c);
          },
-         "course.toml", "0", "palette slot 5 is 5, not 9 - slot 2 (7)",
+         "course.toml", "0", "palette slot 5 is 5, not 9 - slot 2 (6)",
          [&] {
              for (const char* h : {"OBJE.hlp", "BENE.hlp", "FEAT.hlp"}) helpBox(h, 3, 10);
-         }},
+         },
+         2},  // and the typed entries, black on the magenta block, under 4.5:1
         {"a quiz without its ten blocks",
          [](Course& c) { replace(c.script, "launch program=NAME", "launch text=end program=QUIZ"); }, "LESSON.SCR",
          "rate+5", "quiz finds no record with > after statement 1 (from record 19 of LESN.DAT)"},
+        {"a quiz answer key longer than its statements",
+         [](Course& c) {
+             replace(c.script, "launch program=NAME", "launch text=quiz program=QUIZ");
+             c.text += "@block quiz\n> One.\n> Comment one.\n> Two.\n> Comment two.\n>\n";
+             c.settings = "quizAnswerKey = \"TFT\"\n" + c.settings;
+         },
+         "LESSON.SCR", "rate+5",
+         "quiz asks one statement for each letter of quizAnswerKey \"TFT\" (3 letters), but its text from record 20 "
+         "of LESN.DAT holds 2 statements and comments: give quizAnswerKey 2 letters or add the statements"},
+        {"a typical objective list that stops short of record 493",
+         [&](Course& c) {
+             replace(c.script, "launch program=NAME", "launch program=OBFP");
+             c.text += "@record 367\n";
+             for (int i = 0; i < 100; ++i) c.text += "14A typical objective\n";
+         },
+         "LESSON.SCR", "rate+5",
+         "obfprod reads the typical objective list from records 367-493 of LESN.DAT, which ends at record 466: all "
+         "127 records must be there, so pad the list to record 493",
+         [&] {
+             for (const char* h : {"OBJE.HLP", "BENE.HLP", "FEAT.HLP"}) helpBox(h, 3, 10);
+         }},
+        {"a fill-in before any namecopy",
+         [](Course& c) {
+             replace(c.script, "launch text=0-0 program=NAME\n", "");
+             replace(c.script, "page text=welcome", "hello: page text=welcome");
+         },
+         "LESSON.SCR", "hello",
+         "the page's text (LESN.DAT record 3) shows the fill-in &9, but no namecopy may have run before it, so the "
+         "learner sees it blank: add the namecopy launch (launch program=NAME) before the first fill-in"},
+        {"a page on the graphics screen wider than it",
+         [](Course& c) {
+             replace(c.script, "yes: page text=yes kind=B palette=F colours=14,3,15 background=1 border=1 "
+                               "clear=1,1,1,1 area=4,4,18,36",
+                     "yes: set-screen kind=A palette=F colours=0,0,0 background=0 border=0\n"
+                     "wide: page text=yes kind=D palette=F colours=14,3,15 background=1 border=1 clear=1,1,1,1 "
+                     "area=4,4,18,60");
+         },
+         "LESSON.SCR", "wide",
+         "the page's text (LESN.DAT records 9-9): its text area (rows 4-18, columns 4-60) is not on the graphics "
+         "screen (40 columns)"},
         {"an image larger than its buffer",
          [](Course& c) {
              replace(c.script, "launch program=NAME", "load-image file=LOGO buffer=1\nlaunch program=NAME");
@@ -276,6 +444,15 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
                      "load-image file=LOGO buffer=2\nput-image x=300 y=190 buffer=2 action=L\nlaunch program=NAME");
          },
          "LESSON.SCR", "rate+6", "puts LOGO.SCR (40x20 pixels) at (300, 190), where it does not fit",
+         [&] { image("LOGO.SCR", 40, 20); }},
+        {"a picture put with no words for a listener",
+         [](Course& c) {
+             replace(c.settings, "imageTexts = { LOGO = \"The logo.\" }\n", "");
+             replace(c.script, "launch program=NAME",
+                     "load-image file=LOGO buffer=2\nput-image x=0 y=0 buffer=2 action=L\nlaunch program=NAME");
+         },
+         "LESSON.SCR", "rate+6", "puts LOGO.SCR, which has no words for a learner who does not see it: give it "
+         "imageTexts.LOGO",
          [&] { image("LOGO.SCR", 40, 20); }},
         {"a help box over its limits", [](Course&) {}, "OBJE.HLP", "0", "has 26 rows; a help box has at most 25",
          [&] { helpBox("OBJE.HLP", 26, 10); }},
@@ -433,9 +610,12 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
         if (sign != std::string::npos) record += std::stol(c.label.substr(sign));
         const auto findings = checkCourse(courseDir);
         ASSERT_EQ(findings.size(), c.findings) << all(findings);
-        EXPECT_EQ(findings.back().file, c.file);
-        EXPECT_EQ(findings.back().record, record) << all(findings);
-        EXPECT_NE(findings.back().message.find(c.message), std::string::npos) << all(findings);
+        const auto found = std::find_if(findings.begin(), findings.end(), [&](const Finding& f) {
+            return f.message.find(c.message) != std::string::npos;
+        });
+        ASSERT_NE(found, findings.end()) << all(findings);
+        EXPECT_EQ(found->file, c.file);
+        EXPECT_EQ(found->record, record) << all(findings);
 
         // As sources: the same findings, each at the source of its file, a script
         // finding at the line of the command that begins at its record.
@@ -462,6 +642,14 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
                         line.erase(0, colon + 2);
                     EXPECT_EQ(line.substr(0, line.find(' ')), keyword) << f.text();
                 }
+            } else if (f.file == "course.toml") {
+                // At the line of the key the finding is about.
+                EXPECT_EQ(f.source, (src / f.file).string());
+                const auto lines = sourceLines(course.settings);
+                ASSERT_GE(f.line, 1) << f.text();
+                const std::string_view line = lines[static_cast<std::size_t>(f.line - 1)];
+                EXPECT_EQ(f.message.substr(0, f.message.find_first_of(" :")), line.substr(0, line.find_first_of(" =")))
+                    << f.text();
             } else {
                 EXPECT_EQ(f.source, (src / f.file).string());
                 EXPECT_EQ(f.line, 0);
@@ -472,13 +660,13 @@ TEST_F(CourseCheck, EachBrokenCourseGivesTheFindingForItsFault) {
 
 TEST_F(CourseCheck, FindingsInSourcesNameTheSourceFileAndLine) {
     Course c;
-    replace(c.script, "goto to=rate", "goto to=6");
+    replace(c.script, "goto to=rate", "goto to=5");
     make(c);
     const fs::path src = makeSources(c);
     const auto findings = checkCourse(src);
     ASSERT_EQ(findings.size(), 1u) << all(findings);
     EXPECT_EQ(findings[0].text(), (src / "LESSON.script").string() +
-                                      ":12: the goto goes to record 6, which is not the first record of a command "
+                                      ":13: the goto goes to record 5, which is not the first record of a command "
                                       "(LESSON.SCR, record " +
                                       std::to_string(findings[0].record) + ")");
 
@@ -501,13 +689,13 @@ TEST_F(CourseCheck, FindingsInSourcesNameTheSourceFileAndLine) {
     }
 
     // A source that does not build is the one finding, at its line.
-    replace(c.script, "goto to=6", "goto to=rate");
+    replace(c.script, "goto to=5", "goto to=rate");
     replace(c.script, "bookmark\nopen-text file=LESN", "bookmark\nopen-text file=LE");
     test::writeFile(src / "LESSON.script", c.script);
     const auto broken = checkCourse(src);
     ASSERT_EQ(broken.size(), 1u) << all(broken);
     EXPECT_EQ(broken[0].text(), (src / "LESSON.script").string() +
-                                    ":8: file=LE: a course file is named by four characters, not 2 (the course would "
+                                    ":9: file=LE: a course file is named by four characters, not 2 (the course would "
                                     "look for \"LE  \")");
     EXPECT_EQ(WEXITSTATUS(std::system((std::string(SALESCOURSE_BINARY) + " check '" + src.string() + "' >/dev/null").c_str())), 1);
 
@@ -523,7 +711,7 @@ TEST_F(CourseCheck, FindingsInSourcesNameTheSourceFileAndLine) {
 
 TEST_F(CourseCheck, TheCommandExitsWithOneOnFindings) {
     Course c;
-    replace(c.script, "goto to=rate", "goto to=6");
+    replace(c.script, "goto to=rate", "goto to=5");
     make(c);
     const std::string out = (root / "out.txt").string();
     const int status =

@@ -73,9 +73,13 @@ TEST_F(CourseSources, TheDemoSourcesBuildTheBundledCourse) {
     EXPECT_EQ(script.find(" text=3-"), std::string::npos) << "a numbered range where a block could stand";
     EXPECT_NE(script.find("\npage text=page15 "), std::string::npos) << script;
     const std::string& text = sources.at("DEMO.text");
-    const auto wide = text.find("@block page30\n@wide\n");
-    ASSERT_NE(wide, std::string::npos) << text;
-    const std::string firstWideLine = text.substr(wide + 20, text.find('\n', wide + 20) - wide - 20);
+    // The first 80-column page (lesson 1's), a block of its own.
+    const auto wideAt = text.find("\n@wide\n");
+    ASSERT_NE(wideAt, std::string::npos) << text;
+    const auto blockAt = text.rfind("\n@block ", wideAt);
+    ASSERT_EQ(text.substr(blockAt, 12), "\n@block page") << text.substr(blockAt, wideAt - blockAt);
+    const auto wide = wideAt + 7;
+    const std::string firstWideLine = text.substr(wide, text.find('\n', wide) - wide);
     EXPECT_GT(firstWideLine.size(), 40u) << "the two records of an 80-column line on one source line";
 }
 

@@ -408,10 +408,19 @@ TEST_F(CupsPrinterTest, AQueueThatRejectsJobsIsAFaultAndGetsNoJob) {
     EXPECT_EQ(printer.lastJob(), 0);
 }
 
-TEST_F(CupsPrinterTest, AStoppedQueueIsAFaultAtTheDeadlineAndTheJobIsCancelled) {
+TEST_F(CupsPrinterTest, AStoppedQueueIsAFaultBeforeTheSheetIsSentAndGetsNoJob) {
     LoopbackPrinter device;
     rawQueue("office", device);
-    ASSERT_TRUE(cups.tool({"cupsdisable", "office"}));
+    ASSERT_TRUE(cups.tool({"cupsdisable", "-r", "paper jam", "office"}));
+    CupsPrinter printer("office", 20s);
+    EXPECT_EQ(print(printer, kSheet), "the print queue office is stopped (paper jam)");
+    EXPECT_EQ(printer.lastJob(), 0) << "no job waits in the queue to print late";
+}
+
+TEST_F(CupsPrinterTest, AJobThatDoesNotFinishIsAFaultAtTheDeadlineAndIsCancelled) {
+    // The backend keeps trying a printer that is switched off: the job never ends.
+    LoopbackPrinter device(/*switchedOn=*/false);
+    rawQueue("office", device);
     CupsPrinter printer("office", 1500ms);
     const auto started = std::chrono::steady_clock::now();
     const auto fault = print(printer, kSheet);
@@ -423,11 +432,7 @@ TEST_F(CupsPrinterTest, AStoppedQueueIsAFaultAtTheDeadlineAndTheJobIsCancelled) 
     EXPECT_EQ(fault->substr(fault->size() - std::min<std::size_t>(fault->size(), 18)), "; it was cancelled") << *fault;
     EXPECT_GE(took, 1500ms);
     EXPECT_LT(took, 30s) << "far less than the minute a job is given by default";
-    EXPECT_EQ(cups.jobState("office", printer.lastJob()), IPP_JSTATE_CANCELED);
-    // Started again, the queue has nothing left to print late.
-    ASSERT_TRUE(cups.tool({"cupsenable", "office"}));
-    std::this_thread::sleep_for(300ms);
-    EXPECT_FALSE(device.gotData());
+    EXPECT_EQ(cups.jobState("office", printer.lastJob()), IPP_JSTATE_CANCELED) << "nothing left to print late";
 }
 
 TEST_F(CupsPrinterTest, APrinterThatStopsWithTheJobInItIsAFaultAtOnce) {

@@ -1,7 +1,8 @@
 // Every screen of the demo course is readable: on every snapshot of both
 // walkthroughs, each cell that shows a character has a WCAG 2 contrast ratio of
 // its foreground and background colours (relative luminance of the CGA colours)
-// of at least 4.5:1 on text screens and 3:1 on graphics screens. Lines, blocks and
+// of at least 4.5:1 on text screens and 3:1 on graphics screens, the rule of
+// platform/colour_contrast.hpp that `salescourse check` applies too. Lines, blocks and
 // shades are shapes, not text: they are held to the 3:1 of graphical objects. A
 // full block shows no background, so it has no contrast of its own.
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "demo_walkthrough.hpp"
 #include "display_images.hpp"
 #include "platform/cga_colours.hpp"
+#include "platform/colour_contrast.hpp"
 #include "platform/cp437.hpp"
 #include "platform/font.hpp"
 
@@ -30,36 +32,31 @@ struct Exception {
     const char* snapshots;
     int fg, bg;
     const char* why;
+    std::uint8_t only = 0;  // when not 0, the one character it excepts (the chart's marker, 16)
 };
 const Exception kExceptions[] = {
     {"obf", 0, 6, "chart text on the brown block: the chart programs paint the blocks in 6 and 3 before any "
                   "entry, so slot 5 (9 - slot 2) is 6, at 4.0:1"},
     {"obf", 1, 0, "the charts' frame lines: slot 0 is also the forms' ground under their light text, too dark "
                   "a colour for a line on black"},
-    {"obf", 15, 3, "the entry markers and empty fields in the plain-text colour (slot 6), which is white for "
-                   "the text on black, on the cyan block"},
-    {"obf", 14, 3, "the marker being typed (slot 11) and the example chart's markers (slot 14) on the cyan block"},
+    {"obf", 15, 3,
+     "the entry markers in the plain-text colour (slot 6), which is white for the text on black, on the cyan block: "
+     "the markers stand on the brown block too, and no colour reads well on both",
+     16},
+    {"obf", 14, 3,
+     "the marker being typed (slot 11) and the example chart's markers (slot 14) on the cyan block, as on the brown",
+     16},
     {"obfprod-list", 6, 1, "the typical list's box lines are in slot 5, the brown block, on the blue of slot 0"},
-    {"profile", 14, 3, "the form's title is in its entry colour (slot 14) on the title bar of slot 2, a block colour"},
+    {"profile", 14, 3,
+     "the form's title is in its entry colour (slot 14) on the title bar of slot 2, the chart's cyan block; slot 14 "
+     "is also the help line's colour on black, and no colour reads well on both (check leaves it out too)"},
     {"profile", 0, 1, "the title bar's shadow, black on the form's blue"},
     {"profile", 1, 1, "the title bar's shadow, blue on blue"},
     {"worksheet", 3, 7, "lines of the worksheet picture that the font reads as underscores"},
     {"worksheet", 5, 7, "lines of the worksheet picture that the font reads as underscores"},
 };
 
-double channel(std::uint32_t value) {
-    const double c = static_cast<double>(value & 255) / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(std::uint32_t rgb) {
-    return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
-}
-
-double contrast(std::uint32_t a, std::uint32_t b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+double contrast(std::uint32_t a, std::uint32_t b) { return contrastRatio(a, b); }
 
 bool isShape(std::uint8_t ch) { return ch >= 176 && ch <= 223; }
 bool isBlank(std::uint8_t ch) { return ch == 0 || ch == ' ' || ch == 255 || ch == 219; }
@@ -122,7 +119,8 @@ std::vector<TextCell> graphicsCells(const RgbImage& image) {
 bool excepted(const std::string& snapshot, const TextCell& cell, std::vector<int>& used) {
     for (std::size_t i = 0; i < std::size(kExceptions); ++i) {
         const auto& e = kExceptions[i];
-        if (snapshot.rfind(e.snapshots, 0) == 0 && cgaColour(e.fg) == cell.fg && cgaColour(e.bg) == cell.bg) {
+        if (snapshot.rfind(e.snapshots, 0) == 0 && cgaColour(e.fg) == cell.fg && cgaColour(e.bg) == cell.bg &&
+            (e.only == 0 || e.only == cell.ch)) {
             ++used[i];
             return true;
         }
@@ -168,7 +166,7 @@ TEST_P(DemoContrast, EveryCharacterOnEveryScreenStandsOutFromItsGround) {
         std::map<std::tuple<int, std::uint32_t, std::uint32_t>, std::string> failures;
         for (const auto& cell : cells) {
             if (isBlank(cell.ch) || excepted(name, cell, used)) continue;
-            const double least = isShape(cell.ch) || graphics ? 3.0 : 4.5;
+            const double least = isShape(cell.ch) || graphics ? kLeastGraphicsContrast : kLeastTextContrast;
             const double ratio = contrast(cell.fg, cell.bg);
             if (ratio >= least) continue;
             std::string& text = failures[{cell.row, cell.fg, cell.bg}];

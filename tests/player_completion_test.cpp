@@ -7,6 +7,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "settings_text.hpp"
 #include "demo_walkthrough.hpp"
 #include "state/course_settings.hpp"
 #include "state/settings_reader.hpp"
@@ -23,6 +24,8 @@ protected:
         // A copy of the demo course that the tests may change.
         course = root / "Selling demo";
         fs::copy(demoCourseDir(), course, fs::copy_options::recursive);
+        // Named by its folder, as a course without a title is.
+        writeFile(course / "course.toml", withoutSettingsKeys(readFile(course / "course.toml"), {"title", "lessons"}));
     }
 
     int play(const std::string& keys, bool restart = false) {

@@ -190,7 +190,7 @@ TEST_F(PlayerMenuRun, QuitSavesAndTheNextRunResumesAtTheLesson) {
     EXPECT_NE(output().find("you will resume at lesson 3 next time"), std::string::npos) << output();
     const auto menu = snap("menu");
     ASSERT_TRUE(menu.contains("menu"));
-    EXPECT_EQ(menu["menu"]["lines"][0], "Lesson 3 of 6");
+    EXPECT_EQ(menu["menu"]["lines"][0], "Lesson 3 of 6: Know your customer") << "named by the demo's lessons";
     EXPECT_EQ(menu["rows"], snap("before")["rows"]) << "the menu is drawn over the screen, never into it";
     EXPECT_FALSE(snap("before").contains("menu"));
     const auto answers = end()["state"]["fillIns"];
@@ -211,7 +211,8 @@ TEST_F(PlayerMenuRun, ThePlaceIsTheLessonOfTheScreenShown) {
     const auto menu = snap("menu")["menu"]["lines"];
     EXPECT_EQ(menu[0], "The opening, before lesson 1 of 6");
     EXPECT_NE(std::find(menu.begin(), menu.end(), "Q  Save and quit: you will resume at lesson 1"), menu.end()) << menu;
-    EXPECT_EQ(snap("lesson1")["menu"]["lines"][0], "Lesson 1 of 6") << "the next screen is lesson 1's";
+    EXPECT_EQ(snap("lesson1")["menu"]["lines"][0], "Lesson 1 of 6: Objectives, benefits and features")
+        << "the next screen is lesson 1's";
     EXPECT_NE(output().find("you will resume at lesson 1 next time"), std::string::npos) << output();
 }
 

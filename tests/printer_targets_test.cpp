@@ -116,10 +116,10 @@ TEST_F(PrinterTargets, EveryWriteFailureIsAFaultWithItsReason) {
         bool atFirstLine;  // false: when the sheet ends
         std::string reason;
     } cases[] = {
-        {"file:/dev/full", true, "cannot write /dev/full: " + std::string(std::strerror(ENOSPC))},
+        {"file:/dev/full", true, "cannot write /dev/full: the disk is full"},
         {"file:" + missing + ".prn", true, "cannot open " + missing + ".prn: " + std::strerror(ENOENT)},
-        {"fail:9:/dev/full", true, "cannot write /dev/full: " + std::string(std::strerror(ENOSPC))},
-        {"pdf:/dev/full", false, "cannot write /dev/full: " + std::string(std::strerror(ENOSPC))},
+        {"fail:9:/dev/full", true, "cannot write /dev/full: the disk is full"},
+        {"pdf:/dev/full", false, "cannot write /dev/full: the disk is full"},
         {"pdf:" + missing + ".pdf", false, "cannot write " + missing + ".pdf: " + std::strerror(ENOENT)},
         {"pdf-dir:" + (root / "plain-file" / "sheets").string(), false,
          "cannot make the folder " + (root / "plain-file" / "sheets").string() + ": "},

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "settings_text.hpp"
 #include "app/scorm_package.hpp"
 #include "course_fixture.hpp"
 #include "demo_walkthrough.hpp"
@@ -43,7 +44,8 @@ fs::path namedDemo(const fs::path& root) {
     fs::create_directories(course);
     for (const auto& entry : fs::directory_iterator(demoCourseDir())) fs::copy_file(entry.path(), course / entry.path().filename());
     writeFile(course / "course.toml", "id = \"2024.sales-demo\"\ntitle = \"Selling <OBF> & more \u00e9\"\nversion = \"1.4\"\n" +
-                                          readFile(demoCourseDir() / "course.toml"));
+                                          withoutSettingsKeys(readFile(demoCourseDir() / "course.toml"),
+                                                              {"id", "title", "version"}));
     return course;
 }
 

@@ -239,6 +239,16 @@ const Case kCases[] = {
      },
      {"CHECK LIST", "ticked: Read up on the customer", "not ticked: Sent a note",
       "Use Page Up/Page Down to scroll. Any changes (Y or N)?"}},
+    {"a picture with the course's words for it: read in its place among the rows, once",
+     [](Display& d) { d.setGraphicsMode(); },
+     [](Display& d) {
+         printAt(d, 2, 3, "The chain");
+         d.describePicture(10, "Three boxes joined by lines.");
+         d.describePicture(10, "Three boxes joined by lines.");
+         printAt(d, 15, 3, "Objective, benefit, feature");
+         prompt(d, 25, 5, "Press SPACE to continue.");
+     },
+     {"The chain", "Picture: Three boxes joined by lines.", "Objective, benefit, feature", "Press SPACE to continue."}},
     {"a box over a chart row: each changed piece of the row, left to right",
      [](Display& d) { printAt(d, 10, 1, "\xBA Cut late deliveries \xBA Dispatch sees late \xBA"); },
      [](Display& d) {

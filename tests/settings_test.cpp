@@ -33,6 +33,7 @@ TEST_F(Settings, AFolderWithoutCourseTomlTakesTheDefaults) {
     EXPECT_EQ(s.programs.at("EXIT"), "exit");
     EXPECT_EQ(s.learner.offeringKind, "product");
     EXPECT_EQ(s.learner.outputMode, 1);
+    EXPECT_EQ(s.passingScore, -1) << "no passing score: no success status";
 }
 
 // The fixed columns that the driver reads beside each split layout.
@@ -78,6 +79,7 @@ scriptFile = "INTRO.SCR"
 courseDir = "C:\\COURSE\\"
 promptTexts = ["one", "two", "three", "four", "five", "six", "seven", "eight", "neuf \u00e9"]
 displayFlagA = true
+passingScore = 4
 palette = { 2 = 9, 14 = 15 }
 [programs]
 quiz = "quiz"
@@ -90,6 +92,7 @@ outputMode = 2
     EXPECT_EQ(s.courseDir, "C:\\COURSE\\");
     EXPECT_EQ(s.promptTexts[8], "neuf \x82");  // é in code page 437
     EXPECT_TRUE(s.displayFlagA);
+    EXPECT_EQ(s.passingScore, 4);
     EXPECT_EQ(s.palette[2], 9);
     EXPECT_EQ(s.palette[14], 15);
     EXPECT_EQ(s.palette[3], 3);
@@ -112,6 +115,7 @@ TEST_F(Settings, BadSettingsNameTheFileTheKeyAndWhatWasExpected) {
         {"commandLengths = [1,2]", "key 'commandLengths': expected an array of 21"},
         {"graphicsMode = \"one\"", "key 'graphicsMode': expected a whole number"},
         {"displayFlagB = 1", "key 'displayFlagB': expected true or false"},
+        {"passingScore = -1", "key 'passingScore': expected a whole number from 0 to 9999"},
         {"palette = { 2 = 16 }", "key 'palette.2': expected a whole number from 0 to 15"},
         {"palette = { 15 = 1 }", "unknown key 'palette.15'"},
         {"[programs]\nQZ = \"quiz\"", "programs.QZ"},
@@ -133,7 +137,7 @@ TEST_F(Settings, BadSettingsNameTheFileTheKeyAndWhatWasExpected) {
         {"id = \".hidden\"", "key 'id'"},
         {"id = \"\"", "key 'id'"},
         {"title = \"two\\nlines\"", "key 'title': expected one line of 1 to 60 characters"},
-        {"version = \"" + std::string(21, '9') + "\"", "key 'version': expected one line of at most 20"},
+        {"version = \"" + std::string(21, '9') + "\"", "key 'version': expected a text of at most 20 characters"},
         // A NUL would cut the course's text short.
         {"[learner]\nlearnerFirstName = \"A\\u0000n\"", "key 'learner.learnerFirstName': expected a text without NUL"},
         // Faults the parser finds name the key of their line too.

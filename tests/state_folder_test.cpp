@@ -4,7 +4,10 @@
 // as a link or read when it is not a regular file.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -115,6 +118,132 @@ TEST_F(StateFolderRuns, ASecondRunOnAFolderInUseStopsAtOnceNamingIt) {
         EXPECT_FALSE(fs::exists(stateDir / "LESSON.SCR")) << "the refused run wrote nothing";
     }
     EXPECT_EQ(play(args()).status, 2) << "the lock goes with the run that held it";
+}
+
+// Starting again (--restart, or the menu's start again: the same start-up) changes
+// three files of the folder. A run killed just before any one of those changes
+// leaves a folder the next run loads, and a bookmark the learner played to still
+// has the results it was saved with: never a bookmark ahead of its results.
+TEST_F(StateFolderRuns, StartingAgainKilledBeforeAnyOfItsStepsNeverLeavesTheBookmarkAheadOfItsResults) {
+    writeScript(script(4, {"16", stop(), "16", stop()}));
+    std::string played = records(script(6, {"16", stop(), "16", stop()}), kScriptRecordLength);
+    CourseState answered;
+    answered.fillIns[4] = "FleetTrack";
+    answered.chartObjectives[1] = "Cut fuel costs";
+    const std::string playedResults = resultsText(answered);
+    const std::string completed = "{\"completed\":\"2027-01-02T10:00:00Z\"}\n";
+    const auto startAgain = [&](StateFolder& folder) {
+        Machine machine;
+        machine.folder = CourseFolder(courseDir, "");
+        CourseState s;
+        startCourse(machine, s, CourseSettings{}, LearnerSettings{}, folder, /*restart=*/true);
+    };
+    int steps = 0;
+    for (;; ++steps) {
+        SCOPED_TRACE("killed before step " + std::to_string(steps));
+        ASSERT_LT(steps, 10);
+        // The learner played to record 6, answered, and completed the course once.
+        fs::remove_all(stateDir);
+        fs::create_directories(stateDir);
+        writeFile(stateDir / "LESSON.SCR", played);
+        writeFile(stateDir / "results.json", playedResults);
+        writeFile(stateDir / "completed.json", completed);
+
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            try {
+                StateFolder folder(stateDir);
+                int seen = 0;
+                folder.setBeforeChange([&](std::string_view) {
+                    if (seen++ == steps) ::raise(SIGKILL);
+                });
+                startAgain(folder);
+            } catch (...) {
+                ::_exit(9);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        const bool finished = WIFEXITED(status);
+        if (finished) {
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+        }
+
+        const std::string bookmark = bookmarkOf(stateDir);
+        const bool haveResults = fs::exists(stateDir / "results.json");
+        if (bookmark == "0006") {
+            ASSERT_TRUE(haveResults) << "the bookmark the learner played to lost its results";
+            EXPECT_EQ(readFile(stateDir / "results.json"), playedResults);
+            EXPECT_EQ(readFile(stateDir / "completed.json"), completed);
+        } else {
+            EXPECT_EQ(bookmark, "0004") << "a fresh copy begins at the entry";
+        }
+        // The next run loads whatever is there.
+        {
+            StateFolder folder(stateDir);
+            Machine machine;
+            machine.folder = CourseFolder(courseDir, "");
+            CourseState s;
+            EXPECT_NO_THROW(startCourse(machine, s, CourseSettings{}, LearnerSettings{}, folder, false));
+        }
+        if (finished) {
+            EXPECT_EQ(bookmark, "0004");
+            EXPECT_FALSE(haveResults);
+            EXPECT_FALSE(fs::exists(stateDir / "completed.json"));
+            break;
+        }
+    }
+    EXPECT_EQ(steps, 3) << "the fresh copy, the results, the completion record";
+}
+
+// Results that cannot be read are never written over: the file is kept aside
+// under a name of its own, and the learner is told so and where, before the course goes on.
+TEST_F(StateFolderRuns, ResultsThatCannotBeReadAreKeptAsideAndTheLearnerIsToldWhere) {
+    writeLearner();
+    writeScript(lessonOf({launch("NAME", " ", ""), "16", stop()}));
+    ASSERT_EQ(play(args()).status, 2);
+    const std::string damaged = "{\"fillIns\": [\"FleetTr";  // cut short, as by a failing disk
+    writeFile(stateDir / "results.json", damaged);
+
+    // The notice waits for the space bar, and the course goes on from the bookmark to the script's stop.
+    const fs::path snaps = root / "snaps";
+    const PlayRun told =
+        play(args({"--log", (root / "course.log").string(), "--snap-dir", snaps.string(), "--keys", "{snap:notice} "}));
+    ASSERT_EQ(told.status, 2) << told.err;
+    const auto screen = nlohmann::json::parse(readFile(snaps / "notice.json"));
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(stateDir)) {
+        if (entry.path().filename().string().starts_with("results.json.damaged-")) kept.push_back(entry.path());
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFile(kept[0]), damaged) << "kept byte for byte";
+    // What results.json holds now, if anything, is this run's own: readable, never the damaged bytes.
+    if (fs::exists(stateDir / "results.json")) {
+        EXPECT_NO_THROW((void)nlohmann::json::parse(readFile(stateDir / "results.json")));
+    }
+    std::string rows;
+    for (const auto& r : screen["rows"]) rows += r.get<std::string>() + "\n";
+    EXPECT_NE(rows.find("Your answers from earlier sessions could not be read."), std::string::npos) << rows;
+    EXPECT_NE(rows.find(kept[0].string().substr(0, 72)), std::string::npos) << rows;
+    EXPECT_NE(rows.find("Space: go on"), std::string::npos) << rows;
+    EXPECT_NE(courseLog().find("kept as " + kept[0].string()), std::string::npos) << courseLog();
+
+    // The next run has nothing to tell; the kept file stays.
+    EXPECT_EQ(play(args()).status, 2);
+    EXPECT_EQ(readFile(kept[0]), damaged);
+
+    // A second damaged file in the same second takes a name of its own.
+    writeFile(stateDir / "results.json", "not results");
+    StateFolder folder(stateDir);
+    std::string problem;
+    keepDamagedResults(folder, &problem, 0);
+    writeFile(stateDir / "results.json", "nor these");
+    keepDamagedResults(folder, &problem, 0);
+    EXPECT_EQ(readFile(stateDir / "results.json.damaged-19700101T000000Z"), "not results");
+    EXPECT_EQ(readFile(stateDir / "results.json.damaged-19700101T000000Z-2"), "nor these");
+    EXPECT_EQ(folder.keptAside().back(), (stateDir / "results.json.damaged-19700101T000000Z-2").string());
 }
 
 // Runs of the whole demo course started together on one fresh folder: each either

@@ -6,10 +6,14 @@
 // changed one.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "course_fixture.hpp"
 #include "demo_walkthrough.hpp"
+#include "forms/form_layout.hpp"
+#include "state/completion_record.hpp"
 #include "state/course_startup.hpp"
 #include "state/results_file.hpp"
 #include "state/suspend_data.hpp"
@@ -96,9 +100,12 @@ TEST(SuspendData, DataThatDoesNotEndAsWrittenIsRefusedAndOldDataStillLoads) {
     EXPECT_THROW(decodeSuspendData(text + "x"), SuspendDataError);
     // An older player's data, without the marks, is taken as it is.
     SavedWork old = decodeSuspendData(withoutMarks(text));
-    const SavedWork now = decodeSuspendData(text);
+    SavedWork now = decodeSuspendData(text);
     EXPECT_EQ(old.scriptDigest, "");
     old.scriptDigest = now.scriptDigest;
+    // It wrote no learner's record either.
+    EXPECT_EQ(old.results.learnerRecord, LearnerRecord{});
+    now.results.learnerRecord = {};
     expectSameWork(old, now);
 }
 
@@ -130,10 +137,34 @@ TEST(SuspendData, ACourseWhoseEveryResultFieldIsFullFitsScorm12) {
     expectSameWork(decodeSuspendData(text), work);
 }
 
+// The learner's record as suspend data keeps it: the forms' entries without their
+// labels and headings, a quiz statement by its number (its text is the course's),
+// a rating's question in its short form; the names are the block's, each session's own.
+LearnerRecord asSuspendDataKeepsIt(LearnerRecord r) {
+    for (FormEntry& e : r.profile) e.label.clear();
+    for (SituationSectionEntries& s : r.situation) {
+        s.heading.clear();
+        for (FormEntry& e : s.items) e.label.clear();
+    }
+    r.learnerFirstName = r.learnerLastName = r.companyName = "";
+    for (QuizAnswer& a : r.quiz) a.text.clear();
+    for (Rating& g : r.ratings) g.question = shortQuestion(g.question);
+    // Whole milliseconds, as results.json writes them.
+    for (LessonEntry& l : r.lessons) l.seconds = std::round(l.seconds * 1000) / 1000;
+    return r;
+}
+
+CourseState resultsOf(const fs::path& stateDir) {
+    CourseState state;
+    std::string error;
+    EXPECT_TRUE(restoreResults(resultsPath(stateDir), state, &error)) << error;
+    return state;
+}
+
 TEST(SuspendData, TheDemoWalkthroughsStateFolderComesBackWholeAndFits) {
     const TemporaryFolder rootFolder("suspend-data-demo", "for the test");
     const fs::path& root = rootFolder.path();
-    ASSERT_EQ(playDemoWalkthrough(root, demoKeys("screen", 0, 4), "screen"), 0);
+    ASSERT_EQ(playDemoWalkthrough(root, demoKeys("screen"), "screen"), 0);
     std::string text;
     {
         StateFolder played(root / "state");
@@ -145,33 +176,109 @@ TEST(SuspendData, TheDemoWalkthroughsStateFolderComesBackWholeAndFits) {
         restoreSavedWork(decodeSuspendData(text), demoCourseDir() / "LESSON.SCR", restored, "LESSON.SCR");
     }
     EXPECT_EQ(readFile(root / "restored" / "LESSON.SCR"), readFile(root / "state" / "LESSON.SCR"));
-    // The block's results come back whole; the learner's record (entries, quiz, times) is
-    // no part of the suspend data.
-    auto blockResults = [](const fs::path& file) {
-        auto j = nlohmann::json::parse(readFile(file));
-        for (const char* key : {"learner", "profile", "situation", "quiz", "ratings", "callSheet", "lessons"}) j.erase(key);
-        return j;
-    };
-    EXPECT_EQ(blockResults(root / "restored" / "results.json"), blockResults(root / "state" / "results.json"));
+    // The block's results and the learner's record (entries, quiz, ratings, call
+    // sheet, times) come back, and the completion record with its day.
+    const CourseState played = resultsOf(root / "state");
+    const CourseState restored = resultsOf(root / "restored");
+    ASSERT_FALSE(played.learnerRecord.profile.empty());
+    ASSERT_FALSE(played.learnerRecord.quiz.empty());
+    ASSERT_FALSE(played.learnerRecord.ratings.empty());
+    EXPECT_EQ(restored.learnerRecord, asSuspendDataKeepsIt(played.learnerRecord));
+    CourseState blockOnly = restored;
+    blockOnly.learnerRecord = played.learnerRecord;
+    EXPECT_EQ(resultsText(blockOnly), resultsText(played));
+    {
+        StateFolder a(root / "state"), b(root / "restored");
+        ASSERT_TRUE(completionDay(a).has_value());
+        EXPECT_EQ(completionDay(b), completionDay(a));
+    }
+    // A course not completed leaves none behind, whatever the folder had.
+    SavedWork unfinished = decodeSuspendData(text);
+    unfinished.completedOn.clear();
+    {
+        StateFolder restored(root / "restored");
+        restoreSavedWork(unfinished, demoCourseDir() / "LESSON.SCR", restored, "LESSON.SCR");
+        EXPECT_FALSE(completionDay(restored).has_value());
+    }
     EXPECT_NE(readFile(root / "state" / "LESSON.SCR"), readFile(demoCourseDir() / "LESSON.SCR")) << "a bookmark was set";
 }
 
+// The demo played to its end with every field the learner fills at its full width:
+// the profile's and the situation's fields (every section taken up), the names and
+// the chart entries the walkthrough gave, and a learner's name as long as a fill-in.
+TEST(SuspendData, TheDemoWithEveryFieldFullFitsScorm12) {
+    const TemporaryFolder rootFolder("suspend-data-demo-full", "for the test");
+    const fs::path& root = rootFolder.path();
+    ASSERT_EQ(playDemoWalkthrough(root, demoKeys("screen"), "screen"), 0);
+    SavedWork work;
+    {
+        StateFolder played(root / "state");
+        work = savedWorkOf(played, "LESSON.SCR");
+    }
+    auto full = [](std::size_t width, std::size_t seed) {
+        // Words of a learner's notes, so the measure is of text as typed.
+        static const char* words[] = {"late", "loads", "depot", "fleet", "Reyes", "budget", "route", "trial", "12%"};
+        std::string t;
+        while (t.size() < width) t += std::string(words[(seed++ * 7) % 9]) + (t.size() % 3 ? " " : "; ");
+        return t.substr(0, width);
+    };
+    CourseState& s = work.results;
+    std::size_t seed = 0;
+    const auto fill = [&](auto& field, std::size_t width) {
+        for (long i = 0; i < static_cast<long>(field.size()); ++i) {
+            if (!field[i].empty()) field[i] = full(width, ++seed);
+        }
+    };
+    fill(s.fillIns, 65);
+    fill(s.answerInputs, 20);
+    fill(s.chartObjectives, 40);
+    fill(s.chartBenefits, 40);
+    fill(s.chartFeatures, 40);
+    LearnerRecord& r = s.learnerRecord;
+    r.profile.clear();
+    for (const FormField& f : profileFields()) {
+        r.profile.push_back({withoutOuterBlanks(f.text), full(static_cast<std::size_t>(f.width * f.lines + f.lines - 1), ++seed)});
+    }
+    r.situation.clear();
+    for (const SituationSection& section : situationSections()) {
+        SituationSectionEntries entries{std::string(section.heading), true, {}};
+        for (const FormField& f : section.items) {
+            entries.items.push_back({withoutOuterBlanks(f.text), full(static_cast<std::size_t>(f.width * 2 + 1), ++seed)});
+        }
+        r.situation.push_back(std::move(entries));
+    }
+    ASSERT_TRUE(r.callSheet.has_value());
+    r.callSheet->forLearner = full(65, ++seed);
+    const std::string text = encodeSuspendData(work);
+    EXPECT_LT(characters(text), 4096u) << text;
+    RecordProperty("suspend_data_characters", static_cast<int>(characters(text)));
+    EXPECT_EQ(decodeSuspendData(text).results.learnerRecord, asSuspendDataKeepsIt(r));
+    EXPECT_EQ(encodeSuspendData(decodeSuspendData(text)), text) << "written again as it was read";
+    // A rating's question and a lesson's time from another writer read as this one writes them.
+    const SavedWork other = decodeSuspendData("SC1;g=1|1|3|1|5|RATE YOURSELF:\xE2\x97\x99\xE2\x97\x99I ask first.;"
+                                              "l=1|2.0004|;r=");
+    ASSERT_EQ(other.results.learnerRecord.ratings.size(), 1u);
+    EXPECT_EQ(other.results.learnerRecord.ratings[0].question, "I ask first.");
+    EXPECT_EQ(other.results.learnerRecord.lessons.at(0).seconds, 2.0);
+}
+
 TEST(SuspendData, ANewerPlayersSectionsAreWrittenBackAsTheyCameAndOtherTextsRefused) {
-    const SavedWork newer = decodeSuspendData("SC1;e=ENTRY;zz=a section \\; of a newer player;f=|x;q=;r=");
+    const SavedWork newer = decodeSuspendData("SC1;e=ENTRY;zz=a section \\; of a newer player;f=|x;zq=;r=");
     EXPECT_EQ(newer.entryRecord, "ENTRY");
     EXPECT_EQ(newer.results.fillIns[1], "x");
-    EXPECT_EQ(newer.otherSections, (std::vector<std::string>{"zz=a section \\; of a newer player", "q="}));
+    EXPECT_EQ(newer.otherSections, (std::vector<std::string>{"zz=a section \\; of a newer player", "zq="}));
     // Through the state folder, as the page restores the work and saves it again.
     const TemporaryFolder root("suspend-data-newer", "for the test");
     StateFolder folder(root.path() / "state");
     restoreSavedWork(newer, demoCourseDir() / "LESSON.SCR", folder, "LESSON.SCR");
     const std::string again = encodeSuspendData(savedWorkOf(folder, "LESSON.SCR"));
-    EXPECT_NE(again.find(";zz=a section \\; of a newer player;q=;z="), std::string::npos) << again;
+    EXPECT_NE(again.find(";zz=a section \\; of a newer player;zq=;z="), std::string::npos) << again;
     EXPECT_EQ(decodeSuspendData("SC1;r=2").results.chartRowCount, 2) << "an older player's fewer sections";
     // Each with its row count at its end, so that each is refused for its own fault.
     for (const char* bad : {"", "SC2;e=x", "{\"fillIns\":[]}", "SC1;e;r=", "SC1;a=1,x;r=", "SC1;e=toolong~30;r=",
                             "SC1;o=1|2|3|4|5|6;r=", "SC1;f=\\0;r=", "SC1;f=x~;r=", "SC1;f=x\\;r=", "SC1;f=x~4097;r=",
-                            "SC1;d=12;r=", "SC1;n=x;e=;z=00000000", "SC1;n=13;e=;z=00000000", "SC1", "SC1;e=x;f=|x"}) {
+                            "SC1;d=12;r=", "SC1;q=5|1TX;r=", "SC1;q=5|TT;r=", "SC1;g=291|1|4;r=", "SC1;l=6|x|;r=",
+                            "SC1;s=1|3|a;r=", "SC1;c=x;r=", "SC1;k=2027-13-01;r=", "SC1;n=x;e=;z=00000000", "SC1;n=13;e=;z=00000000", "SC1", "SC1;e=x;f=|x"}) {
         EXPECT_THROW(decodeSuspendData(bad), SuspendDataError) << bad;
     }
 }

@@ -176,6 +176,69 @@ TEST(TextFrontendFromAPipe, OneKeyAtEachKeyWaitAndTheEndOfInputEndsTheRun) {
     ::close(lines[0]);
 }
 
+// A standard output that takes no more lines stops the course, and the run says
+// why and fails: a full disk, a closed pipe (the course itself), a reader that stops
+// reading a non-blocking output (the frontend).
+TEST(TextFrontendOutput, AFullClosedOrStalledOutputStopsTheRunWithTheReason) {
+    const TemporaryFolder folder("salescourse-text-output", "for the test");
+    int closed[2];
+    ASSERT_EQ(::pipe(closed), 0);
+    ::close(closed[0]);
+    struct Case {
+        const char* what;
+        int out;
+        const char* reason;
+    };
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    for (const Case& c : {Case{"/dev/full", full, "cannot write the course's lines to standard output: the disk is full"},
+                          Case{"a closed pipe", closed[1],
+                               "standard output was closed: nothing reads the course's lines any more"}}) {
+        SCOPED_TRACE(c.what);
+        int err[2];
+        ASSERT_EQ(::pipe(err), 0);
+        const std::string stateDir = (folder.path() / (c.out == full ? "full" : "closed")).string();
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int none = ::open("/dev/null", O_RDONLY);
+            ::dup2(none, 0);
+            ::dup2(c.out, 1);
+            ::dup2(err[1], 2);
+            ::alarm(30);
+            ::execl(SALESCOURSE_BINARY, SALESCOURSE_BINARY, "play", demoCourseDir().c_str(), "--frontend", "text",
+                    "--state-dir", stateDir.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(err[1]);
+        std::string said;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+        ::close(err[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+        EXPECT_NE(said.find(std::string("salescourse: ") + c.reason + "\n"), std::string::npos) << said;
+    }
+    ::close(full);
+    ::close(closed[1]);
+
+    int keys[2], lines[2];
+    ASSERT_EQ(::pipe(keys), 0);
+    ASSERT_EQ(::pipe2(lines, O_NONBLOCK), 0);
+    const std::string filler(4096, 'x');
+    while (::write(lines[1], filler.data(), filler.size()) > 0) {
+    }
+    Machine machine;
+    machine.display.print("Ready.");
+    TextFrontend frontend(machine, keys[0], lines[1], std::chrono::milliseconds(1000));
+    EXPECT_THROW(frontend.present(), CourseInterrupted);
+    EXPECT_EQ(frontend.outputFailure(), "nothing reads the course's lines on standard output: it took none for 1 s");
+    EXPECT_THROW(frontend.present(), CourseInterrupted) << "and nothing more is tried";
+    for (int fd : {keys[0], keys[1], lines[0], lines[1]}) ::close(fd);
+}
+
 // `salescourse play --frontend text` in a real terminal: a detached tmux session runs it
 // from a shell; the learner types the space bar, Ctrl-R and Ctrl-C. Skipped where tmux is not installed.
 class TextFrontendInTmux : public ::testing::Test {
@@ -226,7 +289,7 @@ TEST_F(TextFrontendInTmux, LinesInTheShellsScreenKeysAsTypedAndTheTerminalGivenB
          demoCourseDir().string() + "' --frontend text --restart --state-dir state; echo status=\\$?; " +
          "stty -a > after.txt; echo fin''ished\"");
     tmux("send-keys -t course Enter");
-    ASSERT_TRUE(waitFor("Press SPACE to continue, Q to quit.")) << pane();
+    ASSERT_TRUE(waitFor("SPACE to go on, Q to start lesson again")) << pane();
     EXPECT_EQ(tmux("display-message -p -t course '#{alternate_on}'"), "0\n") << "the shell's own screen";
     tmux("send-keys -t course Space");
     ASSERT_TRUE(waitFor("Welcome to the course.")) << pane();
@@ -244,6 +307,18 @@ class TextWalkthrough : public ::testing::Test {
 protected:
     const TemporaryFolder folder_{"salescourse-text", "for the test"};
     const fs::path root = folder_.path();
+
+    // The demo through --frontend text with keys.bin on its standard input: what it
+    // says on standard output, after checking it ended with exit status 0.
+    std::string playThroughPipe(const std::string& options, const std::string& state = "state") {
+        const std::string command = std::string(SALESCOURSE_BINARY) + " play '" + demoCourseDir().string() +
+                                    "' --frontend text " + options + " --state-dir '" + (root / state).string() +
+                                    "' <'" + (root / "keys.bin").string() + "' >'" + (root / "out.txt").string() +
+                                    "' 2>'" + (root / "err.txt").string() + "'";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(root / "err.txt");
+        return readFile(root / "out.txt");
+    }
 };
 
 // The pieces of text of a snapshot row (Unicode), as the reading step reads them:
@@ -287,14 +362,7 @@ std::vector<std::string> rowPieces(const std::string& row) {
 TEST_F(TextWalkthrough, TheDemoThroughAPipeReadsEveryScreenAsPlainLines) {
     const std::string keys = demoKeys("screen");
     writeFile(root / "keys.bin", terminalBytes(keys));
-    const std::string command = std::string(SALESCOURSE_BINARY) + " play '" + demoCourseDir().string() +
-                                "' --frontend text --restart --state-dir '" + (root / "state").string() + "' <'" +
-                                (root / "keys.bin").string() + "' >'" + (root / "out.txt").string() + "' 2>'" +
-                                (root / "err.txt").string() + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(root / "err.txt");
-    const std::string transcript = readFile(root / "out.txt");
+    const std::string transcript = playThroughPipe("--restart");
 
     for (char ch : transcript) {
         const auto b = static_cast<unsigned char>(ch);
@@ -341,14 +409,7 @@ TEST_F(TextWalkthrough, TheDemoThroughAPipeReadsEveryScreenAsPlainLines) {
 TEST_F(TextWalkthrough, EscReadsThePlayersMenuAndItsLettersWork) {
     // The opening's last page, Esc, Down, Ctrl-R, K, two pages of key help, back to the menu, Q.
     writeFile(root / "keys.bin", std::string("  \x1b\x1b[B\x12k  q"));
-    const std::string command = std::string(SALESCOURSE_BINARY) + " play '" + demoCourseDir().string() +
-                                "' --frontend text --restart --state-dir '" + (root / "state").string() + "' <'" +
-                                (root / "keys.bin").string() + "' >'" + (root / "out.txt").string() + "' 2>'" +
-                                (root / "err.txt").string() + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(root / "err.txt");
-    const std::string said = readFile(root / "out.txt");
+    const std::string said = playThroughPipe("--restart");
     const std::string menu =
         "Menu\n"
         "The opening, before lesson 1 of 6\n"
@@ -357,9 +418,10 @@ TEST_F(TextWalkthrough, EscReadsThePlayersMenuAndItsLettersWork) {
         "3 of 4: Q  Save and quit: you will resume at lesson 1\n"
         "4 of 4: S  Start again from the beginning\n"
         "Up/Down and Enter, or a letter; Esc: back.\n";
-    const std::size_t opened = said.find("Press SPACE to continue, Q to quit.\n" + menu);
+    const std::string prompt = "SPACE to go on, Q to start lesson again\n";
+    const std::size_t opened = said.find(prompt + menu);
     ASSERT_NE(opened, std::string::npos) << "the menu after the opening's last page:\n" << said;
-    const std::string after = said.substr(opened + menu.size() + 36);
+    const std::string after = said.substr(opened + prompt.size() + menu.size());
     const std::string expected =
         "2 of 4: K  How to use the keys (chosen)\n"
         // Ctrl-R: the menu again, whole.
@@ -386,17 +448,35 @@ TEST_F(TextWalkthrough, EscReadsThePlayersMenuAndItsLettersWork) {
 }
 
 // After the course's end the next run reads the completion screen, no lesson before it.
+// With --braille 40 no line is longer than a 40-cell display, and the words and their
+// order are those of the lines as they come.
+TEST_F(TextWalkthrough, BrailleLinesAreBrokenAtWordsToTheDisplaysWidth) {
+    writeFile(root / "keys.bin", terminalBytes(demoKeys("screen", 0, 3)));
+    const std::string whole = playThroughPipe("--restart", "whole");
+    const std::string braille = playThroughPipe("--restart --braille 40", "braille");
+    std::istringstream lines(braille);
+    std::string line;
+    int broken = 0;
+    while (std::getline(lines, line)) {
+        std::size_t characters = 0;
+        for (unsigned char c : line) characters += (c & 0xC0) != 0x80 ? 1 : 0;
+        EXPECT_LE(characters, 40u) << line;
+        ++broken;
+    }
+    const auto words = [](const std::string& text) {
+        std::istringstream in(text);
+        std::vector<std::string> out;
+        for (std::string w; in >> w;) out.push_back(w);
+        return out;
+    };
+    EXPECT_EQ(words(braille), words(whole));
+    EXPECT_GT(broken, static_cast<int>(std::count(whole.begin(), whole.end(), '\n'))) << "long lines were broken";
+}
+
 TEST_F(TextWalkthrough, ACompletedCourseReadsTheCompletionScreen) {
     ASSERT_EQ(playDemoWalkthrough(root, demoKeys("screen"), "screen"), 0);
     writeFile(root / "keys.bin", "\x1b");
-    const std::string command = std::string(SALESCOURSE_BINARY) + " play '" + demoCourseDir().string() +
-                                "' --frontend text --state-dir '" + (root / "state").string() + "' <'" +
-                                (root / "keys.bin").string() + "' >'" + (root / "out.txt").string() + "' 2>'" +
-                                (root / "err.txt").string() + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(root / "err.txt");
-    const std::string said = readFile(root / "out.txt");
+    const std::string said = playThroughPipe("");
     EXPECT_EQ(said.rfind("You completed ", 0), 0u) << said;
     EXPECT_NE(said.find("\nSpace: your results\nR:   go back to lesson 6\nS:   start again from the beginning\nEsc:   quit\n"),
               std::string::npos)

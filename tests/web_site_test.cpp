@@ -11,6 +11,7 @@
 #include "app/web_site.hpp"
 #include "app/web_site_files.hpp"
 #include "course_fixture.hpp"
+#include "settings_text.hpp"
 #include "demo_walkthrough.hpp"
 
 namespace sc::test {
@@ -78,7 +79,24 @@ TEST(WebSite, HoldsThePlayerAndEveryCourseFileWithTheirList) {
     }
     // Written again over itself: a site made before is renewed.
     EXPECT_EQ(webSiteCommand({demoCourseDir().string(), site.string(), (root / "player").string(), ""}), 0);
-    EXPECT_EQ(nlohmann::json::parse(readFile(site / "course" / "files.json"))["title"], "demo");
+    EXPECT_EQ(nlohmann::json::parse(readFile(site / "course" / "files.json"))["title"], "Selling with Objectives");
+}
+
+// The page names the learner's state by the site's path and the course's id: the
+// list carries the id of course.toml, and none when the course declares none.
+TEST(WebSite, ListsTheCourseIdThatNamesTheLearnersState) {
+    const TemporaryFolder rootFolder("web-site-id", "for the test");
+    const fs::path& root = rootFolder.path();
+    const fs::path course = root / "course-with-id";
+    fs::copy(demoCourseDir(), course, fs::copy_options::recursive);
+    const std::string noId = withoutSettingsKeys(readFile(demoCourseDir() / "course.toml"), {"id"});
+    writeFile(course / "course.toml", "id = \"sales-demo\"\n" + noId);
+    const fs::path player = fakePlayer(root);
+    ASSERT_EQ(webSiteCommand({course.string(), (root / "with").string(), player.string(), ""}), 0);
+    EXPECT_EQ(nlohmann::json::parse(readFile(root / "with" / "course" / "files.json"))["id"], "sales-demo");
+    writeFile(course / "course.toml", noId);
+    ASSERT_EQ(webSiteCommand({course.string(), (root / "without").string(), player.string(), ""}), 0);
+    EXPECT_FALSE(nlohmann::json::parse(readFile(root / "without" / "course" / "files.json")).contains("id"));
 }
 
 TEST(WebSite, RefusesWhatItCannotMakeASiteOf) {
@@ -296,6 +314,8 @@ TEST(WebSite, TheTitleIsSafeWhateverTheFolderIsCalled) {
     const fs::path& root = rootFolder.path();
     const fs::path player = fakePlayer(root);
     const fs::path course = demoCopy(root / "a\x01" "b\x1b[31mc\xff\xfe\xc3(");
+    // No title of its own: the page's title falls back to the folder's name.
+    writeFile(course / "course.toml", withoutSettingsKeys(readFile(course / "course.toml"), {"title"}));
     const struct {
         std::string given, expected;
     } cases[] = {{"", "a?b?[31mc??" "?("}, {"T\x07i\r\ntle \xc3\xa9", "T?i??tle \xc3\xa9"}};

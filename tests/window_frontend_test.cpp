@@ -854,7 +854,7 @@ TEST_F(WindowOnXvfb, AltEnterIsKeptForTheLearnersNextRunAsTheMenusFIs) {
     }
     XTypist typist(displayName());
     ASSERT_TRUE(typist.connected());
-    const bool found = eventually([&] { return typist.findWindow("demo"); });
+    const bool found = eventually([&] { return typist.findWindow("Selling with Objectives"); });
     EXPECT_TRUE(found) << "the course's window";
     // Alt+Enter until window.json says `kept`. While the window goes into or out of full
     // screen, the X server may move the keyboard's focus and SDL then forgets a held

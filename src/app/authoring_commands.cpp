@@ -9,6 +9,7 @@
 #include "authoring/authoring_error.hpp"
 #include "authoring/course_builder.hpp"
 #include "authoring/course_checker.hpp"
+#include "authoring/course_map.hpp"
 #include "authoring/helpbox_converter.hpp"
 #include "authoring/image_converter.hpp"
 
@@ -117,6 +118,18 @@ int checkCommand(const std::string& courseDir) {
     } catch (const std::exception& e) {
         report(e.what());
         return 2;
+    }
+}
+
+int mapCommand(const std::string& courseDir, const std::string& svgFile) {
+    try {
+        const CourseFlow flow = courseFlow(courseDir);
+        const std::string svg = drawCourseMapSvg(courseMapDot(flow));
+        writeFileAtomically(svgFile, svg);
+        return 0;
+    } catch (const std::exception& e) {
+        report(e.what());
+        return 1;
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The course authors' commands: check, build, dump, image and helpbox. Each
+// The course authors' commands: check, map, build, dump, image and helpbox. Each
 // returns the exit status and reports on standard error.
 
 #include <string>
@@ -9,6 +9,10 @@ namespace sc {
 // 0 when the course is clean, 1 with findings (each printed with its file and
 // record), 2 when the folder cannot be checked at all.
 int checkCommand(const std::string& courseDir);
+
+// Draws the course's flow (a course folder or its sources) as an SVG picture
+// into `svgFile`: 0 when written, 1 when the course cannot be read or drawn.
+int mapCommand(const std::string& courseDir, const std::string& svgFile);
 
 // 0 when every source was built (or dumped, converted), 1 otherwise.
 int buildCommand(const std::string& sourceDir, const std::string& courseDir);

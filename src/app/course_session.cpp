@@ -18,13 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The course's name as the player shows it: its `title`, else its folder's name
+// (in code page 437; characters it lacks show as "?").
 std::string titleOf(const CourseSettings& course, const fs::path& courseDir) {
-    if (!course.title.empty()) return course.title;
-    fs::path folder = fs::absolute(courseDir).lexically_normal();
-    if (folder.filename().empty()) folder = folder.parent_path();
-    std::string title;
-    for (char c : printable(folder.filename().string())) title += static_cast<unsigned char>(c) < 0x80 ? c : '?';
-    return title.substr(0, 60);
+    return course.title.empty() ? titleFromFolder(courseDir) : course.title;
 }
 
 void checkProgramTable(const CourseSettings& course, const fs::path& courseDir) {
@@ -83,7 +80,7 @@ CourseSession::CourseSession(Machine& machine, CourseState& state, fs::path cour
         throw SessionSetupError(settingsFile.string() + ": key 'scriptFile': " + e.what());
     }
     if (!script) {
-        throw SessionSetupError(settingsFile.string() + ": key 'scriptFile': the course folder " +
+        throw MissingScript(settingsFile.string() + ": key 'scriptFile': the course folder " +
                                 courseDir_.string() + " has no file " + course_.scriptFile);
     }
     script_ = *script;
@@ -151,8 +148,9 @@ RunResult CourseSession::run(bool restart, SessionFrontend frontend) {
         player_.emplace(machine_, state_, LessonMap(machine_, state_, course_.lessons), frontend.windowAction,
                         frontendKeys(frontend.name));
         if (frontend.onPlayer) frontend.onPlayer(&*player_);
-        // The player's own screens come before the course's first: a changed course says so, and a
-        // completed one asks what the learner wants.
+        // The player's own screens come before the course's first: answers that could not be read
+        // were kept aside, a changed course says so, and a completed one asks what the learner wants.
+        tellResultsKeptAside(machine_, stateFolder_->keptAside());
         if (scriptChanged_) {
             tellCourseChanged(machine_, title_);
         } else if (completedOn) {

@@ -31,6 +31,10 @@ namespace sc {
 struct SessionSetupError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// The course folder has no lesson script: a course published without it.
+struct MissingScript : SessionSetupError {
+    using SessionSetupError::SessionSetupError;
+};
 
 // What the frontend in use adds to the session.
 struct SessionFrontend {

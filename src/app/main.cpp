@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"8x16", "8x8"}));
     playCommand->add_option("--snap-dir", play.snapDir, "folder for the key script's {snap:NAME} snapshots");
     playCommand->add_option("--log", play.logFile, "write the course log");
+    playCommand->add_option("--braille", play.braille, "the text frontend: lines of at most N characters, for a braille display")
+        ->check(CLI::Range(20, 200));
     playCommand->add_option("--scale", play.scale, "the window's first size: N times a 640x480 picture")
         ->check(CLI::Range(1, 8));
     playCommand->add_flag("--fullscreen", play.fullScreen, "start the window in full screen");
@@ -47,6 +49,12 @@ int main(int argc, char** argv) {
     std::string checkDir;
     CLI::App* checkCommand = app.add_subcommand("check", "lint a course: what would stop it or show a broken screen");
     checkCommand->add_option("DIR", checkDir, "the course folder, or a folder of its sources")->required();
+
+    std::string mapDir, mapOut;
+    CLI::App* mapCommand =
+        app.add_subcommand("map", "draw a course's flow as an SVG picture: lessons, pages, questions, launches");
+    mapCommand->add_option("DIR", mapDir, "the course folder, or a folder of its sources")->required();
+    mapCommand->add_option("-o", mapOut, "the SVG file to write")->required();
 
     std::string buildSources, buildOut;
     CLI::App* buildCommand = app.add_subcommand("build", "build a course folder from its readable sources");
@@ -101,6 +109,7 @@ int main(int argc, char** argv) {
     }
     if (*playCommand) return sc::refusedAsSources(play.courseDir) ? 1 : sc::play(play);
     if (*checkCommand) return sc::checkCommand(checkDir);
+    if (*mapCommand) return sc::mapCommand(mapDir, mapOut);
     if (*buildCommand) return sc::buildCommand(buildSources, buildOut);
     if (*dumpCommand) return sc::dumpCommand(dumpCourse, dumpOut);
     if (*imageCommand) return sc::imageCommand(imageIn, imageOut);

@@ -85,20 +85,7 @@ void waitForAnyKey(Keyboard& keyboard) {
 std::vector<ScriptItem> loadKeys(const PlayOptions& o) {
     try {
         if (o.keys) return parseKeyScript(*o.keys);
-        if (!o.keysFile.empty()) {
-            std::error_code ec;
-            if (!fs::is_regular_file(o.keysFile, ec)) throw UsageError("cannot read the key file " + o.keysFile);
-            std::ifstream in(o.keysFile, std::ios::binary);
-            if (!in) throw UsageError("cannot read the key file " + o.keysFile);
-            std::string text(kLargestKeyScript + 1, '\0');
-            in.read(text.data(), static_cast<std::streamsize>(text.size()));
-            text.resize(static_cast<std::size_t>(in.gcount()));
-            if (text.size() > kLargestKeyScript) {
-                throw UsageError("the key file " + o.keysFile + " is larger than " +
-                                 std::to_string(kLargestKeyScript >> 20) + " MiB");
-            }
-            return parseKeyScript(text, true);
-        }
+        if (!o.keysFile.empty()) return parseKeyScript(readKeyFile(o.keysFile), true);
     } catch (const KeyScriptError& e) {
         throw UsageError(e.what());
     }
@@ -198,6 +185,7 @@ int run(const PlayOptions& o) {
     std::unique_ptr<TextFrontend> text;
     if (frontend == "text") {
         text = std::make_unique<TextFrontend>(*machine);
+        text->setBrailleWidth(o.braille);
         machine->keyboard.setSource(text.get());
     } else if (frontend == "terminal") {
         terminal = std::make_unique<TerminalFrontend>(*machine, *graphics);
@@ -281,6 +269,7 @@ int run(const PlayOptions& o) {
         } catch (const CourseInterrupted&) {
             // Nobody reads the lines any more.
         }
+        if (text && !text->outputFailure().empty()) outputFailed(text->outputFailure());
         if (window) {
             window->present();
             if (!o.pngOut.empty()) {

@@ -23,6 +23,7 @@ struct PlayOptions {
     std::string logFile;
     int scale = 0;            // the window: N times 640x480; 0: the learner's last, else the default
     bool fullScreen = false;  // the window starts in full screen (else as the learner last chose)
+    int braille = 0;          // the text frontend: lines of at most N characters (0: as they come)
 };
 
 // Exit status: 0 the course ended or the keys ran out at a key wait; 1 a usage

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/course_error.hpp"
+#include "platform/shown_name.hpp"
 
 namespace sc {
 namespace {
@@ -209,6 +210,34 @@ CompletionChoice askAfterCompletion(Machine& machine, const std::string& title, 
             machine.keyboard.beep();
         }
     }
+}
+
+namespace {
+
+// Waits for the space bar; Esc quits.
+void waitToBegin(Machine& machine) {
+    machine.keyboard.discardTypeahead();
+    for (;;) {
+        const Key key = nextKey(machine.keyboard);
+        if (key == Key::character(' ')) return;
+        if (isEscape(key)) throw PlayerQuit();
+        machine.keyboard.beep();
+    }
+}
+
+}  // namespace
+
+void tellResultsKeptAside(Machine& machine, const std::vector<std::string>& kept) {
+    if (kept.empty()) return;
+    std::vector<std::string> lines = {"Your answers from earlier sessions could not be read.", "",
+                                      "The file that held them is kept, unchanged, as"};
+    // A path as long as it is, over as many lines as it needs.
+    const std::string path = shownInCp437(kept.front());
+    for (std::size_t at = 0; at < path.size() && lines.size() < 11; at += 72) lines.push_back(path.substr(at, 72));
+    lines.insert(lines.end(), {"", "The course goes on from your bookmark without them.", "", "Space: go on",
+                               "Esc:   quit"});
+    showPlayerScreen(machine.display, lines);
+    waitToBegin(machine);
 }
 
 void tellCourseChanged(Machine& machine, const std::string& title) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/lesson_map.hpp"
 #include "app/player_menu.hpp"
@@ -82,5 +83,10 @@ void tellCourseChanged(Machine& machine, const std::string& title);
 // the learner starts again. True for the space bar (start again from the
 // beginning), false for Esc (stop, nothing saved).
 bool askAboutUnusableWork(Machine& machine, const std::string& utf8Reason);
+
+// Tells the learner that the answers saved by earlier runs could not be read and
+// where the file that held them was kept (`kept`: its paths; nothing is shown
+// when there are none); waits for the space bar (Esc quits: PlayerQuit).
+void tellResultsKeptAside(Machine& machine, const std::vector<std::string>& kept);
 
 }  // namespace sc

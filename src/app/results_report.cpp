@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/markup_text.hpp"
 #include "app/printable.hpp"
 #include "platform/checked_file.hpp"
 #include "platform/cp437.hpp"
@@ -259,20 +260,7 @@ std::string csvRow(const std::vector<std::string>& fields) {
 
 // ---- HTML ----
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+std::string escaped(const std::string& text) { return markupText(text); }
 
 struct Bar {
     std::string label;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "app/markup_text.hpp"
 #include "app/printable.hpp"
 
 namespace sc {
@@ -15,18 +16,7 @@ std::string xmlText(const std::string& raw) {
     for (std::size_t at = 0; (at = text.find("\xEF\xBF", at)) != std::string::npos; at += 1) {
         if (at + 2 < text.size() && (text[at + 2] == '\xBE' || text[at + 2] == '\xBF')) text.replace(at, 3, "?");
     }
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out += c;
-        }
-    }
-    return out;
+    return markupText(text);
 }
 
 // A file's path as a URI reference: the characters a course file's name may have

@@ -7,6 +7,7 @@
 // reads the folder back as suspend data at every save.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -34,6 +35,8 @@ struct Player {
     sc::StateFolder* stateFolder = nullptr;
     std::string scriptCopy;  // the script copy's name in the state folder
     std::string savedWork;
+    // The quiz's answers the learning-management system had at the start: only others are new to it.
+    std::vector<sc::QuizAnswer> quizAtStart;
 };
 Player* player = nullptr;
 
@@ -76,6 +79,11 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
     Player& p = *player;
     try {
         p.session = std::make_unique<sc::CourseSession>(p.machine, p.state, courseDir, learnerFile);
+    } catch (const sc::MissingScript& e) {
+        // The site was published without its lesson script: the learner's work is not to blame.
+        sc::WebFrontend::showStopped(std::string("the site is incomplete: its course has no lesson script (") +
+                                     e.what() + ")");
+        return 1;
     } catch (const std::exception& e) {
         sc::WebFrontend::showStopped(e.what());
         return 1;
@@ -112,6 +120,7 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
             const sc::SavedWork work =
                 savedWorkFile.empty() ? sc::SavedWork{} : sc::decodeSuspendData(readWholeFile(savedWorkFile));
             sc::restoreSavedWork(work, session.script(), session.stateFolder(), p.scriptCopy, bookmark);
+            p.quizAtStart = work.results.learnerRecord.quiz;
         }
     } catch (const sc::SuspendDataError& e) {
         // Nothing is saved unless the learner chooses to start again, so the
@@ -162,6 +171,34 @@ int run(const std::string& courseDir, const std::string& stateDir, const std::st
     return 0;
 }
 
+// What the learning-management system's own elements report of the learner's
+// record: the quiz's answers it has not had (each with the answer key's), the score,
+// the passing score (null: none) and each lesson's completion, lesson 1 first.
+nlohmann::ordered_json lmsRecord(const sc::LearnerRecord& r, const std::vector<sc::QuizAnswer>& held, int passingScore) {
+    nlohmann::ordered_json quiz = nlohmann::ordered_json::array();
+    for (const sc::QuizAnswer& a : r.quiz) {
+        if (std::find(held.begin(), held.end(), a) != held.end()) continue;
+        quiz.push_back({{"statement", a.statement},
+                        {"answer", std::string(1, a.answer)},
+                        {"key", std::string(1, a.key)},
+                        {"text", sc::cp437::toUtf8(a.text)}});
+    }
+    nlohmann::ordered_json lessons = nlohmann::ordered_json::array();
+    for (int lesson = 1; lesson <= r.lessonCount; ++lesson) {
+        const auto l = static_cast<std::size_t>(lesson);
+        const bool finished = l < r.lessons.size() && !r.lessons[l].finished.empty();
+        const bool begun = l < r.lessons.size() && r.lessons[l].seconds > 0;
+        lessons.push_back(finished ? "completed" : begun ? "incomplete" : "not attempted");
+    }
+    nlohmann::ordered_json json = {{"quiz", quiz},
+                                   {"statements", r.quizStatements},
+                                   {"answered", r.quiz.size()},
+                                   {"score", r.quizScore()},
+                                   {"lessons", lessons}};
+    json["passingScore"] = passingScore < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(passingScore);
+    return json;
+}
+
 }  // namespace
 
 // The test handle's snapshot: the headless snapshot's JSON of this moment.
@@ -199,6 +236,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sc_web_saved_work() {
         nlohmann::ordered_json json;
         json["location"] = sc::cp437::toUtf8(sc::bookmarkOf(work.entryRecord));
         json["suspendData"] = sc::encodeSuspendData(work);
+        json["record"] = lmsRecord(work.results.learnerRecord, player->quizAtStart, player->session->course().passingScore);
         player->savedWork = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "salescourse player: %s\n", e.what());

@@ -10,6 +10,7 @@
 
 #include "app/installed_data.hpp"
 #include "app/printable.hpp"
+#include "app/web_app_files.hpp"
 #include "app/web_site_files.hpp"
 #include "app/written_beside.hpp"
 #include "authoring/course_builder.hpp"
@@ -131,18 +132,42 @@ std::vector<std::string> writeWebSite(const WebSiteOptions& o) {
     warnings.insert(warnings.end(), courseFiles.warnings.begin(), courseFiles.warnings.end());
 
     // The new site is written beside the old one and takes its place only when whole.
+    // In a learning-management system the LMS launches the course and keeps the
+    // learner's work over the network: the package is no app of its own and keeps
+    // nothing offline (no manifest, no service worker, no version).
+    const bool app = o.lms.empty();
+    SiteVersion version;
+    std::vector<std::string> playerNames;
     FolderBeside fresh(site);
-    for (const SiteFile& file : playerFiles.files) copyFile(file.from, fresh.path() / file.name);
+    for (const SiteFile& file : playerFiles.files) {
+        if (!app && file.name == kServiceWorkerFile) continue;
+        copyFile(file.from, fresh.path() / file.name);
+        version.addFile(fresh.path() / file.name);
+        playerNames.push_back(file.name);
+    }
     const fs::path siteCourse = fresh.path() / "course";
     fs::create_directory(siteCourse, ec);
     if (ec) throw SiteError("cannot make " + siteCourse.string() + ": " + ec.message());
     nlohmann::ordered_json list;
-    list["title"] = webCourseTitle(o.title, settings.title, course);
+    const std::string title = webCourseTitle(o.title, settings.title, course);
+    list["title"] = title;
     if (!o.lms.empty()) list["lms"] = o.lms;
+    // The page names the learner's state by the site's path and this id.
+    if (!settings.id.empty()) list["id"] = settings.id;
     list["files"] = nlohmann::ordered_json::array();
     for (const SiteFile& file : courseFiles.files) {
         copyFile(file.from, siteCourse / file.name);
+        version.addFile(siteCourse / file.name);
         list["files"].push_back(file.name);
+    }
+    if (app) {
+        version.add(title);
+        std::ofstream manifest(siteCourse / kAppManifestFile, std::ios::binary | std::ios::trunc);
+        manifest << webAppManifest(title, playerNames);
+        manifest.close();
+        if (!manifest) throw SiteError("cannot write " + (site / "course" / kAppManifestFile).string());
+        // What the service worker keeps, and under which version.
+        list["offline"] = {{"version", version.hex()}, {"player", playerNames}};
     }
     std::ofstream out(siteCourse / "files.json", std::ios::binary | std::ios::trunc);
     out << list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';

@@ -1,5 +1,7 @@
 #include "authoring/checked_course.hpp"
 
+#include <filesystem>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -15,7 +17,8 @@ std::string Finding::text() const {
     const std::string where = record > 0 ? file + ", record " + std::to_string(record) : file;
     if (source.empty()) return where.empty() ? message : where + ": " + message;
     const std::string at = line > 0 ? source + ":" + std::to_string(line) : source;
-    std::string also = where;
+    // A file that is its own source (course.toml) is named once.
+    std::string also = record > 0 || std::filesystem::path(source).filename() != file ? where : std::string();
     for (const auto& t : textLines) also += (also.empty() ? "" : "; ") + t;
     return at + ": " + message + (also.empty() ? "" : " (" + also + ")");
 }

@@ -17,12 +17,18 @@
 #include "authoring/helpbox_converter.hpp"
 #include "authoring/name_set.hpp"
 #include "authoring/page_wrap.hpp"
+#include "authoring/program_colours.hpp"
 #include "authoring/program_needs.hpp"
 #include "authoring/script_format.hpp"
 #include "display/display_programs.hpp"
 #include "driver/driver_programs.hpp"
 #include "quiz/quiz_programs.hpp"
+#include "platform/cga_colours.hpp"
+#include "platform/cp437.hpp"
+#include "platform/colour_contrast.hpp"
+#include "platform/graphics_screen.hpp"
 #include "platform/temporary_folder.hpp"
+#include "state/picture_words.hpp"
 #include "state/prompt_place.hpp"
 #include "state/record_text.hpp"
 #include "state/settings_reader.hpp"
@@ -44,6 +50,12 @@ constexpr int kScreenWidth = 320, kScreenHeight = 200;
 constexpr int kNoText = 0;   // no text file is open; an image buffer holds nothing
 constexpr int kMissing = 1;  // the open-text or load-image named a file the course lacks (reported there)
 const std::string kNoTextName, kMissingName = "?";
+// The screens a command may find (Flow::screens), by screen kind.
+constexpr std::size_t kGraphics = 0, kNarrow = 1, kWide = 2, kUnknownScreen = 3;
+
+std::size_t screenOfKind(std::string_view kind) {
+    return kind == "A" ? kGraphics : kind == "B" ? kNarrow : kind == "C" ? kWide : kUnknownScreen;
+}
 
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -75,12 +87,15 @@ struct Flow {
     std::bitset<kLayoutSlots> slots;  // the layout slots surely defined in this run of the driver
     bool menuLoaded = false;          // a menu-load surely ran in this run of the driver
     std::array<NameSet, 4> buffers;   // the images each image buffer may hold (kNoText: none)
+    std::bitset<4> screens;           // the screens that may stand: kGraphics, kNarrow, kWide, kUnknownScreen
+    bool namesCopied = false;         // a namecopy surely ran, so the fill-ins hold the learner's names
 
     static Flow start() {
         Flow f;
         f.reached = true;
         f.texts = NameSet(kNoText);
         for (auto& b : f.buffers) b = NameSet(kNoText);
+        f.screens.set(kUnknownScreen);
         return f;
     }
 
@@ -95,6 +110,9 @@ struct Flow {
         changed = changed || joinedSlots != slots || (menuLoaded && !o.menuLoaded);
         slots = joinedSlots;
         menuLoaded = menuLoaded && o.menuLoaded;
+        changed = changed || (screens | o.screens) != screens || (namesCopied && !o.namesCopied);
+        screens |= o.screens;
+        namesCopied = namesCopied && o.namesCopied;
         for (std::size_t i = 0; i < buffers.size(); ++i) changed = buffers[i].insertAll(o.buffers[i]) || changed;
         return changed;
     }
@@ -102,6 +120,8 @@ struct Flow {
     // The driver starts again after an exercise: its own layouts, menu and buffers 1 to 3 are gone.
     void driverRestarts() {
         slots.reset();
+        screens.reset();
+        screens.set(kUnknownScreen);  // the program's own
         menuLoaded = false;
         for (std::size_t i = 1; i < buffers.size(); ++i) buffers[i] = NameSet(kNoText);
     }
@@ -129,6 +149,9 @@ public:
         checkEntry();
         for (const Command& c : commands_) checkCommand(c);
         flow();
+        // The programs paint their texts in the palette's slots and a few fixed colours.
+        for (const std::string& problem : programContrastProblems(course_.settings().palette, launched_))
+            report(kSettingsFile, 0, problem);
         if (chartProgramLaunched_) {
             const auto& p = course_.settings().palette;
             if (p[5] != 9 - p[2]) {
@@ -138,6 +161,28 @@ public:
             }
         }
     }
+
+    // After run(): the script's commands as the map draws them.
+    CourseFlow flowOf() const {
+        CourseFlow out;
+        out.title = course_.settings().title;
+        out.lessons = course_.settings().lessons;
+        out.entry = entryFound_ ? entryPoints_.front() : 0;
+        for (std::size_t i = 0; i < commands_.size(); ++i) {
+            const Command& c = commands_[i];
+            FlowStep step;
+            step.record = c.record;
+            step.code = c.code;
+            step.reached = i < reached_.size() && reached_[i];
+            if (c.code == 1) step.program = programOf(c);
+            if (auto it = firstLines_.find(c.record); it != firstLines_.end()) step.firstLine = cp437::toUtf8(it->second);
+            if (i < next_.size()) step.next.assign(next_[i].begin(), next_[i].end());
+            step.where = script_ + ", record " + std::to_string(c.record);
+            out.steps.push_back(std::move(step));
+        }
+        return out;
+    }
+    const std::string& scriptName() const { return script_; }
 
 private:
     void report(const std::string& file, long record, const std::string& message) {
@@ -249,7 +294,10 @@ private:
             return;
         }
         const Command entryCommand{kEntryRecord, 1, -1, records_[kEntryRecord - 1]};
-        if (checkTarget(entryCommand, entry, "the entry section")) entryPoints_.push_back(entry);
+        if (checkTarget(entryCommand, entry, "the entry section")) {
+            entryPoints_.push_back(entry);
+            entryFound_ = true;
+        }
     }
 
     Operands operands(long code, std::string_view text) const {
@@ -343,6 +391,7 @@ private:
                                   ", which is not in the course's program table");
                 } else {
                     if (usesChartColours(program)) chartProgramLaunched_ = true;
+                    launched_.insert(program);
                     checkHandBackPrompt(c, program);
                 }
                 break;
@@ -424,6 +473,7 @@ private:
             case 15: {
                 const auto p = operands(15, c.text);
                 checkScreenKind(c, p[1], p[2], true);
+                checkMenuColours(c, p);
                 break;
             }
             default:
@@ -452,32 +502,63 @@ private:
             if (c.code == 16 && &c != &commands_.back()) entryPoints_.push_back((&c + 1)->record);
         }
         std::vector<Flow> at(commands_.size());
+        next_.assign(commands_.size(), {});
         std::deque<std::size_t> work;
-        auto reach = [&](long record, const Flow& f) {
+        std::size_t current = 0;  // the command whose ways out are followed
+        bool fromCommand = false;
+        auto reach = [&](long record, const Flow& f, const std::string& label = "") {
+            if (fromCommand) next_[current].emplace(record, label);
             auto it = index_.find(record);
             if (it == index_.end()) return;
             if (at[it->second].join(f)) work.push_back(it->second);
         };
-        for (long e : entryPoints_) reach(e, Flow::start());
+        // The course resumes after a bookmark with the state block it saved: the
+        // fill-ins namecopy made then are still there.
+        for (std::size_t e = 0; e < entryPoints_.size(); ++e) {
+            Flow start = Flow::start();
+            start.namesCopied = e > 0 || entryPoints_[0] != entryPoints_[e];
+            reach(entryPoints_[e], start);
+        }
         while (!work.empty()) {
             const std::size_t i = work.front();
             work.pop_front();
+            current = i;
+            fromCommand = true;
             const Command& c = commands_[i];
             Flow f = at[i];
             // Without a text file the course stops at the first command that reads one; the
             // commands after it are not blamed for the same fault.
             if (readsTextFile(c) && f.texts.erase(kNoText)) f.texts.insert(kMissing);
+            // A page, a question, a menu or a set-screen of kind A, B or C leaves its screen standing.
+            if (c.code == 2 || c.code == 6 || c.code == 12 || c.code == 15) {
+                const std::size_t screen = screenOfKind(operands(c.code, c.text)[1]);
+                if (screen != kUnknownScreen) {
+                    f.screens.reset();
+                    f.screens.set(screen);
+                }
+            }
             bool fallsThrough = true;
             switch (c.code) {
-                case 0:
+                case 0: {
+                    // The entry record names the section of the last bookmark passed: any of them
+                    // may be it. The map draws the way back to the start of this lesson.
                     f.texts = NameSet(kNoText);
+                    fromCommand = false;
                     for (long e : entryPoints_) reach(e, f);
+                    long lessonStart = entryFound_ ? entryPoints_.front() : 0;
+                    for (std::size_t e = entryFound_ ? 1 : 0; e < entryPoints_.size(); ++e)
+                        if (entryPoints_[e] <= c.record) lessonStart = std::max(lessonStart, entryPoints_[e]);
+                    if (lessonStart != 0) next_[i].emplace(lessonStart, "restart");
                     fallsThrough = false;
                     break;
+                }
                 case 1: {
                     const std::string program = programOf(c);
-                    fallsThrough = !program.empty() && program != kExitProgram.card.name;
+                    // A launch of a name the table lacks stops the course (its own finding); the
+                    // commands after it are taken as reached, so they are not blamed for it.
+                    fallsThrough = program != kExitProgram.card.name;
                     f.driverRestarts();
+                    if (program == "namecopy") f.namesCopied = true;
                     break;
                 }
                 case 2: {
@@ -485,7 +566,7 @@ private:
                     while (!keys.empty() && keys.back() == ' ') keys.pop_back();
                     const std::size_t k = keys.size() / 5;
                     for (std::size_t key = 1; key <= k; ++key)
-                        reach(numberAt(keys, static_cast<long>(k + 4 * key - 3), 4), f);
+                        reach(numberAt(keys, static_cast<long>(k + 4 * key - 3), 4), f, std::string(1, keys[key - 1]));
                     fallsThrough = false;
                     break;
                 }
@@ -496,11 +577,14 @@ private:
                 case 4:
                     f.menuLoaded = true;
                     break;
-                case 7:
-                    for (long target : branchTargets(c)) {
-                        if (target != 0) reach(target, f);
+                case 7: {
+                    const std::string element = std::to_string(numberAt(c.text, 5, 2));
+                    const auto targets = branchTargets(c);
+                    for (std::size_t j = 0; j < targets.size(); ++j) {
+                        if (targets[j] != 0) reach(targets[j], f, "answers[" + element + "] = " + std::to_string(j + 1));
                     }
                     break;
+                }
                 case 8: {
                     const std::string name(columns(c.text, 11, 4));
                     if (name != "xxxx") {
@@ -527,13 +611,23 @@ private:
             }
             if (!fallsThrough) continue;
             if (i + 1 < commands_.size()) {
-                reach(commands_[i + 1].record, f);
+                reach(commands_[i + 1].record, f, c.code == 7 ? "else" : "");
             } else {
                 report(c, "the script ends after this command: the driver would read past its last record");
             }
         }
+        reached_.assign(commands_.size(), false);
+        for (std::size_t i = 0; i < commands_.size(); ++i) reached_[i] = at[i].reached;
         for (std::size_t i = 0; i < commands_.size(); ++i) {
-            if (at[i].reached) checkReached(commands_[i], at[i]);
+            if (at[i].reached) {
+                checkReached(commands_[i], at[i]);
+            } else if (entryFound_ && (commands_[i].code == 2 || commands_[i].code == 6 || commands_[i].code == 15)) {
+                // (Without an entry section the lesson's start is the one finding.)
+                report(commands_[i], std::string("nothing leads to this ") +
+                                         (commands_[i].code == 6 ? "page" : commands_[i].code == 2 ? "question" : "menu") +
+                                         ": no way from the entry section or a bookmark, through gotos, branches, "
+                                         "question keys and launches, reaches it");
+            }
         }
     }
 
@@ -580,7 +674,7 @@ private:
                     c, f, c.code == 2 ? "the question reads its text" : "the page reads its text",
                     [&](const CourseText& text) {
                         if (checkRange(c, text, first, last, c.code == 2 ? "the question's text" : "the page's text"))
-                            checkPage(c, p, text, first, last);
+                            checkPage(c, p, text, first, last, f);
                     });
                 return;
             }
@@ -671,6 +765,12 @@ private:
             const CourseImage* image =
                 course_.image(course_.settings().courseDir + name, kBufferBytes[3], script_, c.record);
             if (!image) continue;
+            // A picture with no words says nothing to a learner who listens to the course.
+            const std::string key = imageName(name);
+            if (!course_.settings().programTexts.imageTexts.count(key) && describedAsked_.insert(key).second) {
+                report(c, "puts " + name + ", which has no words for a learner who does not see it: give it "
+                              "imageTexts." + key + " = \"...\" in course.toml");
+            }
             if (x < 0 || y < 0 || x + image->width > kScreenWidth || y + image->height > kScreenHeight) {
                 report(c, "puts " + name + " (" + std::to_string(image->width) + "x" + std::to_string(image->height) +
                               " pixels) at (" + std::to_string(x) + ", " + std::to_string(y) +
@@ -693,12 +793,14 @@ private:
     // What keeps lines from showing whole in an area of a screen `screenWidth` wide;
     // empty when they fit. An area reaching past the screen's edge writes over
     // what stands at the other side (a box's frame) and is reported as such.
-    static std::string fit(const std::vector<std::string>& lines, const Area& a, long screenWidth) {
+    static std::string fit(const std::vector<std::string>& lines, const Area& a, long screenWidth,
+                           const std::string& screenName = "") {
         if (lines.empty()) return {};
         if (a.top < 1 || a.left < 1 || a.bottom > 25 || a.right > screenWidth || a.bottom < a.top ||
             a.right < a.left) {
             return "its text area (rows " + range(a.top, a.bottom) + ", columns " + range(a.left, a.right) +
-                   ") is not on the " + std::to_string(screenWidth) + "-column screen";
+                   ") is not on " +
+                   (screenName.empty() ? "the " + std::to_string(screenWidth) + "-column screen" : screenName);
         }
         const long rows = a.bottom - a.top + 1, width = a.right - a.left + 1;
         if (static_cast<long>(lines.size()) > rows) {
@@ -714,7 +816,8 @@ private:
         return {};
     }
 
-    std::string pageFit(std::vector<std::string> lines, const Operands& p, bool wide) const {
+    std::string pageFit(std::vector<std::string> lines, const Operands& p, bool wide,
+                        const std::string& screenName = "") const {
         if (wide) lines = joinPairs(lines);
         if (p[9] != "H" && p[9] != "I")
             lines.erase(lines.begin(),
@@ -724,12 +827,32 @@ private:
             if (width < 1) return "its wrap width is 0";
             lines = wrapPageLines(lines, indent, width, course_.fillIns());
         }
-        return fit(lines, areaOf(p[7]), wide ? 80 : 40);
+        return fit(lines, areaOf(p[7]), wide ? 80 : 40, screenName);
     }
 
-    void checkPage(const Command& c, const Operands& p, const CourseText& text, long first, long last) {
+    // A wrapped page's "&" and digit shows a fill-in that namecopy makes: before
+    // any namecopy it is blank ("When  says ...").
+    void checkFillIns(const Command& c, const Operands& p, const CourseText& text, long first, long last,
+                      const Flow& f) {
+        if (f.namesCopied || numberAt(p[8], 1, 2) == 0) return;
+        for (long r = first; r <= last; ++r) {
+            const std::string& record = text.record(r);
+            for (std::size_t i = 0; i + 1 < record.size(); ++i) {
+                if (record[i] != '&' || record[i + 1] < '0' || record[i + 1] > '9') continue;
+                report(c, std::string(c.code == 2 ? "the question's" : "the page's") + " text (" + text.name +
+                              " record " + std::to_string(r) + ") shows the fill-in &" + record[i + 1] +
+                              ", but no namecopy may have run before it, so the learner sees it blank: add the "
+                              "namecopy launch (launch program=NAME) before the first fill-in");
+                return;
+            }
+        }
+    }
+
+    void checkPage(const Command& c, const Operands& p, const CourseText& text, long first, long last,
+                   const Flow& f) {
         std::vector<std::string> lines;
         for (long r = first; r <= last; ++r) lines.push_back(text.record(r));
+        if (firstLines_[c.record].empty()) firstLines_[c.record] = firstShownLine(lines);
         const std::string what = (c.code == 2 ? "the question's text (" : "the page's text (") + text.name +
                                  " records " + range(first, last) + "): ";
         if (c.code == 2) {
@@ -753,13 +876,111 @@ private:
         }
         // A page on the current screen ("D") is laid out for the screen it finds; it fits when it fits either.
         std::string problem;
-        if (p[1] == "D") {
+        const bool knownScreen = f.screens.count() == 1 && !f.screens.test(kUnknownScreen);
+        if (p[1] == "D" && knownScreen) {
+            // The screen the page finds is known: the one the command before it left.
+            problem = f.screens.test(kGraphics) ? pageFit(lines, p, false, "the graphics screen (40 columns)")
+                                                : pageFit(lines, p, f.screens.test(kWide));
+        } else if (p[1] == "D") {
             const std::string narrow = pageFit(lines, p, false), wide = pageFit(lines, p, true);
             problem = narrow.empty() || wide.empty() ? std::string() : narrow;
         } else {
             problem = pageFit(lines, p, p[1] == "C");
         }
         if (!problem.empty()) report(c, what + problem);
+        checkPageColours(c, p, lines);
+        checkFillIns(c, p, text, first, last, f);
+    }
+
+    // A questionnaire on a text screen: its questions and items in the colour table's
+    // entry 3 on the background, the highlighted item in entry 1 on entry 2.
+    void checkMenuColours(const Command& c, const Operands& p) {
+        if (p[1] != "B" && p[1] != "C") return;
+        const int background = static_cast<int>(readNumber(p[4])) & 7;
+        const auto entry = [&](int k) { return static_cast<int>(numberAt(p[3], 2 * k - 1, 2)) & 15; };
+        const struct {
+            const char* what;
+            int fg, bg;
+            std::string fgRole, bgRole;
+        } pairs[] = {
+            {"its questions and items", entry(3), background, "colour table entry 3", "the background"},
+            {"its highlighted item", entry(1), entry(2) & 7, "colour table entry 1", "colour table entry 2"},
+        };
+        for (const auto& pair : pairs) {
+            const double ratio = contrastRatio(cgaColour(pair.fg), cgaColour(pair.bg));
+            if (ratio >= kLeastTextContrast) continue;
+            char figures[64];
+            std::snprintf(figures, sizeof figures, "%.2f:1, under %.1f:1", ratio, kLeastTextContrast);
+            report(c, std::string("the menu shows ") + pair.what + " in " + colourName(pair.fg, pair.fgRole) + " on " +
+                          colourName(pair.bg, pair.bgRole) + ": " + figures);
+        }
+    }
+
+    // The colours a page shows its words in against its background: the colour
+    // table's text colour (entry 3), the entries its colour codes pick and its
+    // prompt's, or on the graphics screen the palette's colours 1-3 over colour 0.
+    // A page on the current screen (kind D) takes colours this check cannot see.
+    void checkPageColours(const Command& c, const Operands& p, const std::vector<std::string>& lines) {
+        const std::string_view kind = p[1];
+        if (kind != "A" && kind != "B" && kind != "C") return;
+        const bool graphics = kind == "A";
+        const int background = static_cast<int>(readNumber(p[4])) & 15;
+        std::map<int, std::vector<std::string>> uses;  // colour table entry (graphics: colour) to what shows in it
+        int badCode = 0;                                // a colour code past the colour table's entries
+        uses[3] = {"its text"};
+        if (p[9] == "I") uses[3].push_back("its heading");
+        const bool plain = (c.code == 2 ? p[14] : p[16]) == "X";
+        for (const std::string& line : lines) {
+            for (std::size_t i = 0; !plain && i < line.size(); ++i) {
+                const int code = static_cast<unsigned char>(line[i]);
+                if (!graphics && code > 231 && badCode == 0) badCode = code;
+                if (code < 228 || code >= 231) continue;  // {c3} is the text's own colour
+                std::size_t end = line.find_first_of(" \"", i + 1);
+                std::string word = line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+                auto& use = uses[code - 228];
+                if (use.empty()) use.push_back("the coloured words (\"" + word + "\")");
+            }
+        }
+        if (badCode != 0) {
+            report(c, "the text's colour code {c" + std::to_string(badCode - 228) + "} picks colour table entry " +
+                          std::to_string(badCode - 228) +
+                          ", which text screens do not have (entries 0-3, {c0} to {c3}): the course stops there");
+        }
+        const bool prompted = c.code == 2 || readNumber(p[11]) > 0;
+        const long promptColour = readNumber(p[13]);
+        if (prompted && promptColour >= 0 && promptColour <= 3) {
+            uses[static_cast<int>(promptColour)].push_back("its prompt");
+        }
+        GraphicsScreen screen;
+        screen.setPalette(p[2] == "F" ? GraphicsPalette::Palette1 : p[2] == "E" ? GraphicsPalette::BurstOff
+                                                                               : GraphicsPalette::Palette0);
+        screen.setBackground(background);
+        for (const auto& [entry, parts] : uses) {
+            std::string what;
+            for (std::size_t i = 0; i < parts.size(); ++i)
+                what += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+            std::uint32_t fg = 0, bg = 0;
+            std::string pair;
+            if (graphics) {
+                fg = screen.rgb(entry);
+                bg = screen.rgb(0);
+                pair = "graphics colour " + std::to_string(entry) + " of palette " + std::string(p[2]) + " on " +
+                       colourName(background, "colour 0");
+            } else {
+                const int colour = entry == 0 ? 0 : static_cast<int>(numberAt(p[3], 2 * entry - 1, 2)) & 15;
+                fg = cgaColour(colour);
+                bg = cgaColour(background & 7);
+                pair = colourName(colour, "colour table entry " + std::to_string(entry)) + " on " +
+                       colourName(background & 7, "the background");
+            }
+            const double least = graphics ? kLeastGraphicsContrast : kLeastTextContrast;
+            const double ratio = contrastRatio(fg, bg);
+            if (ratio >= least) continue;
+            char figures[64];
+            std::snprintf(figures, sizeof figures, "%.2f:1, under %.1f:1", ratio, least);
+            report(c, (c.code == 2 ? "the question shows " : "the page shows ") + what + " in " + pair + ": " +
+                          figures);
+        }
     }
 
     void checkMenuItems(const Command& c, const CourseText& text, long first, long last) {
@@ -819,12 +1040,39 @@ private:
     Findings& findings_;
     std::string script_;
     NameTable names_;  // kNoText and kMissing first
+    std::set<std::string> describedAsked_;  // the images already reported as having no words
     std::string scriptBytes_;
     std::vector<std::string_view> records_;  // in scriptBytes_
     std::vector<Command> commands_;
     std::map<long, std::size_t> index_;  // first record to command
     std::vector<long> entryPoints_;
     bool chartProgramLaunched_ = false;
+    std::set<std::string> launched_;  // the programs the script launches
+    bool entryFound_ = false;         // the entry record names the first record of a command
+    std::vector<std::set<std::pair<long, std::string>>> next_;  // by command: where the lesson goes on
+    std::vector<bool> reached_;                                 // by command: a way reaches it
+    std::map<long, std::string> firstLines_;                     // by record: a page's first line of text
+
+    // The first line with words, colour codes and fill-in markers as the page shows them.
+    std::string firstShownLine(const std::vector<std::string>& lines) const {
+        for (const std::string& line : lines) {
+            std::string shown;
+            for (std::size_t k = 0; k < line.size(); ++k) {
+                const char ch = line[k];
+                if (ch == '&' && k + 1 < line.size() && line[k + 1] >= '0' && line[k + 1] <= '9') {
+                    shown += course_.fillIns()[static_cast<std::size_t>(line[++k] - '0')];
+                } else {
+                    shown += static_cast<unsigned char>(ch) >= 228 ? ' ' : ch;
+                }
+            }
+            const auto from = shown.find_first_not_of(" >");
+            if (from == std::string::npos) continue;
+            shown = shown.substr(from);
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            return shown;
+        }
+        return {};
+    }
 };
 
 }  // namespace
@@ -872,6 +1120,25 @@ std::vector<std::string> textLinesOf(const std::string& message, const SourceMap
     return out;
 }
 
+// The line of course.toml that sets what a finding of the settings is about:
+// the key its message begins with ("palette: ...", "[programs] ...",
+// "endPromptKey is ..."); 0 when the file does not set it (a default).
+long settingsLineOf(const std::string& message, const fs::path& settingsFile) {
+    const std::size_t end = message.find_first_of(" :");
+    const std::string key = message.substr(0, end);
+    if (key.empty()) return 0;
+    std::ifstream in(settingsFile);
+    std::string line;
+    for (long n = 1; std::getline(in, line); ++n) {
+        const std::size_t at = line.find_first_not_of(" \t");
+        if (at == std::string::npos || line.compare(at, key.size(), key) != 0) continue;
+        if (key.front() == '[') return n;
+        const std::size_t after = line.find_first_not_of(" \t", at + key.size());
+        if (after != std::string::npos && line[after] == '=') return n;
+    }
+    return 0;
+}
+
 std::vector<Finding> checkSources(const fs::path& sourceDir) {
     AuthoringReport report;
     SourceMap sources;
@@ -889,6 +1156,7 @@ std::vector<Finding> checkSources(const fs::path& sourceDir) {
         auto it = sources.find(f.file);
         if (it == sources.end()) {
             f.source = (sourceDir / f.file).string();  // course.toml, which is its own source
+            if (f.file == kSettingsFile) f.line = settingsLineOf(f.message, sourceDir / kSettingsFile);
             continue;
         }
         f.source = it->second.source;
@@ -896,11 +1164,68 @@ std::vector<Finding> checkSources(const fs::path& sourceDir) {
         if (f.record >= 1 && static_cast<std::size_t>(f.record) <= lines.size())
             f.line = lines[static_cast<std::size_t>(f.record - 1)];
         f.textLines = textLinesOf(f.message, sources);
+        if (f.file == kSettingsFile) f.line = settingsLineOf(f.message, sourceDir / kSettingsFile);
     }
     return findings;
 }
 
 }  // namespace
+
+namespace {
+
+std::string folderName(const fs::path& dir) {
+    fs::path normal = fs::absolute(dir).lexically_normal();
+    if (normal.filename().empty()) normal = normal.parent_path();
+    return normal.filename().string();
+}
+
+CourseFlow builtCourseFlow(const fs::path& courseDir, std::string* scriptName = nullptr) {
+    Findings findings;
+    CourseSettings settings;
+    try {
+        settings = loadCourseSettings(courseDir);
+    } catch (const SettingsError& e) {
+        throw std::runtime_error(e.what());
+    }
+    Checker checker(courseDir, settings, findings);
+    checker.run();
+    if (scriptName) *scriptName = checker.scriptName();
+    return checker.flowOf();
+}
+
+}  // namespace
+
+CourseFlow courseFlow(const fs::path& courseDir) {
+    std::error_code ec;
+    if (!fs::is_directory(courseDir, ec)) throw std::runtime_error("no course folder at " + courseDir.string());
+    if (!holdsCourseSources(courseDir)) {
+        CourseFlow flow = builtCourseFlow(courseDir);
+        if (flow.title.empty()) flow.title = folderName(courseDir);
+        return flow;
+    }
+    AuthoringReport report;
+    SourceMap sources;
+    std::map<std::string, std::string> files;
+    try {
+        files = buildCourseFiles(courseDir, report, &sources);
+    } catch (const AuthoringError& e) {
+        throw std::runtime_error(e.what());
+    }
+    const TemporaryFolder built("salescourse-map", "for the map");
+    for (const auto& [name, bytes] : files) writeFileAtomically(built.path() / name, bytes);
+    std::string script;
+    CourseFlow flow = builtCourseFlow(built.path(), &script);
+    // The course's name when course.toml gives none is its folder's: the sources' folder, not the one built aside.
+    if (flow.title.empty()) flow.title = folderName(courseDir);
+    auto it = sources.find(script);
+    if (it == sources.end()) return flow;
+    for (FlowStep& step : flow.steps) {
+        const auto& lines = it->second.recordLines;
+        if (step.record >= 1 && static_cast<std::size_t>(step.record) <= lines.size())
+            step.where = it->second.source + ":" + std::to_string(lines[static_cast<std::size_t>(step.record - 1)]);
+    }
+    return flow;
+}
 
 std::vector<Finding> checkCourse(const fs::path& courseDir) {
     std::error_code ec;

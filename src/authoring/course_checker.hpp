@@ -33,4 +33,29 @@ struct Finding {
 // not build is the one finding. A folder that is not there is a std::runtime_error.
 std::vector<Finding> checkCourse(const std::filesystem::path& courseDir);
 
+// The lesson's flow as `check` follows it, for `salescourse map`: each command of
+// the script, whether a way of the lesson reaches it (the same reachability that
+// check's "nothing leads to" finding uses), and where it goes next.
+struct FlowStep {
+    long record = 0;
+    long code = 0;
+    bool reached = false;
+    std::string program;                            // a launch's program ("" when the table lacks it)
+    std::string firstLine;                          // a page's or question's first line of text, in UTF-8
+    std::vector<std::pair<long, std::string>> next;  // the records it goes on at, each with its key or answer
+    std::string where;                              // "SRC/LESSON.script:42", or "LESSON.SCR, record 28"
+};
+
+struct CourseFlow {
+    std::string title;
+    std::vector<std::string> lessons;  // course.toml's names of the lessons after each bookmark
+    long entry = 0;                    // the entry section's record (0: none)
+    std::vector<FlowStep> steps;       // in script order
+};
+
+// The flow of a built course or of a folder of sources (built aside first); a
+// course whose settings or script cannot be read, or sources that do not build,
+// are a std::runtime_error saying why.
+CourseFlow courseFlow(const std::filesystem::path& courseDir);
+
 }  // namespace sc

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <iterator>
 
 #include "authoring/helpbox_converter.hpp"
+#include "authoring/program_colours.hpp"
 #include "display/display_programs.hpp"
 #include "forms/form_programs.hpp"
 #include "obf/obf_programs.hpp"
+#include "platform/cga_colours.hpp"
+#include "platform/colour_contrast.hpp"
 #include "platform/display.hpp"
 #include "programs/program_card.hpp"
 #include "quiz/quiz_programs.hpp"
@@ -145,7 +149,16 @@ private:
             const auto found = c_.find(name, l_.scriptFile, l_.record);
             if (!found) report("shows the help box " + name + ", which the course folder does not have");
         }
+        if (kTypicalFirst <= text().count() && text().count() < kTypicalLast) {
+            // The list is there but short: the program reads every record up to the last.
+            report("reads the typical objective list from records " + std::to_string(kTypicalFirst) + "-" +
+                   std::to_string(kTypicalLast) + " of " + text().name + ", which ends at record " +
+                   std::to_string(text().count()) + ": all " + std::to_string(kTypicalLast - kTypicalFirst + 1) +
+                   " records must be there, so pad the list to record " + std::to_string(kTypicalLast));
+            return;
+        }
         if (!needRecords(kTypicalFirst, kTypicalLast, "the typical objective list")) return;
+        bool faintReported = false;
         for (long r = kTypicalFirst; r <= kTypicalLast; ++r) {
             const std::string& record = text().record(r);
             const long colour = readNumber(record);
@@ -154,6 +167,17 @@ private:
                        " of " + text().name + " as " + std::to_string(colour) +
                        ": a line is a colour 0-15 in two digits, then a text that does not begin with a digit");
                 return;
+            }
+            // Each line in its own colour on the list's box, of palette slot 0.
+            const int ground = static_cast<int>(c_.settings().palette[0]) & 7;
+            const double ratio = contrastRatio(cgaColour(static_cast<int>(colour)), cgaColour(ground));
+            if (!faintReported && ratio < kLeastTextContrast) {
+                char figures[64];
+                std::snprintf(figures, sizeof figures, "%.2f:1, under %.1f:1", ratio, kLeastTextContrast);
+                report("shows the typical objective list's line of record " + std::to_string(r) + " of " +
+                       text().name + " in " + colourName(static_cast<int>(colour), "its colour") + " on " +
+                       colourName(ground, "palette slot 0") + ": " + figures + " (and any other line so coloured)");
+                faintReported = true;
             }
         }
     }
@@ -211,8 +235,18 @@ private:
 
     void quizBlocks() {
         long at = l_.first;
-        const int statements = static_cast<int>(c_.settings().programTexts.quizAnswerKey.size());
+        const std::string& key = c_.settings().programTexts.quizAnswerKey;
+        const int statements = static_cast<int>(key.size());
         for (int q = 1; q <= statements; ++q) {
+            // Past the last whole statement and comment, a key longer than the quiz.
+            if (q > 1 && (!text().has(at) || !blockEnd(at) || !blockEnd(*blockEnd(at)))) {
+                report("asks one statement for each letter of quizAnswerKey \"" + key + "\" (" +
+                       std::to_string(statements) + " letters), but its text from record " +
+                       std::to_string(l_.first) + " of " + text().name + " holds " + std::to_string(q - 1) +
+                       " statement" + (q == 2 ? "" : "s") + " and comment" + (q == 2 ? "" : "s") +
+                       ": give quizAnswerKey " + std::to_string(q - 1) + " letters or add the statements");
+                return;
+            }
             const auto statement = blocks(at, 1, quiz::kStatementPlace.rows(), "statement " + std::to_string(q));
             if (!statement) return;
             const auto comment = blocks(*statement, 1, quiz::kCommentPlace.rows(), "comment " + std::to_string(q));

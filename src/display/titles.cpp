@@ -7,6 +7,7 @@
 
 #include "display/display_programs.hpp"
 #include "display/graphics_page.hpp"
+#include "state/picture_words.hpp"
 #include "display/text_row.hpp"
 #include "frame/frame.hpp"
 #include "platform/course_error.hpp"
@@ -68,7 +69,10 @@ struct TitlePage {
             g.fillBox(13, 56, 319, 199, 0);
         } else if (!samePage) {
             drawPageFrame(g, static_cast<int>(whole(state.palette2)));
-            if (screenWord == titles::kLogoWord) g.put(4, 1, logo(), kPutReplace);
+            if (screenWord == titles::kLogoWord) {
+                g.put(4, 1, logo(), kPutReplace);
+                describePicture(d, state.programTexts, state.pictureImage, 1);
+            }
         }
 
         long bodyRow = readNumber(state.params[3]);

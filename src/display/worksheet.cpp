@@ -7,6 +7,7 @@
 
 #include "display/display_programs.hpp"
 #include "display/graphics_page.hpp"
+#include "state/picture_words.hpp"
 #include "display/text_row.hpp"
 #include "frame/frame.hpp"
 #include "state/course_startup.hpp"
@@ -46,6 +47,7 @@ struct WorksheetBanner {
         // The single colour value 16: the adapter keeps four bits of it, black.
         g.setBackground(16 & 15);
         g.put(11, 21, picture.bytes(), kPutReplace);
+        describePicture(d, state.programTexts, worksheet::kPictureImage, 21);
 
         drawLetters("WORKSHEET");
         ++letterColumn;

@@ -120,6 +120,8 @@ private:
     StateArray<std::string, 9> layoutSlots_{"the layout slots"};
     // Image buffers 1 to 3 (buffer 0 is the course's picture buffer).
     std::array<std::vector<std::uint8_t>, 3> imageBuffers_;
+    // The image each buffer (0: the picture buffer) holds, by its name, for its words.
+    std::array<std::string, 4> imageNames_;
 
     // The page being shown: its lines (from 1; the one after the last is empty)
     // and its values.

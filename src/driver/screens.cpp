@@ -6,6 +6,7 @@
 #include "platform/graphics_screen.hpp"
 #include "platform/memory_image.hpp"
 #include "state/course_startup.hpp"
+#include "state/picture_words.hpp"
 #include "state/record_text.hpp"
 
 namespace sc {
@@ -296,6 +297,8 @@ void Driver::loadImageCommand() {
                           machine_.files.name(kScriptFile), command_.record);
     }
     const auto payload = loadMemoryImage(*path, machine_.folder.localName(fileName), kCapacity[buffer]);
+    imageNames_[static_cast<std::size_t>(buffer)] = state_.params[1];
+    if (buffer == 0) state_.pictureImage = state_.params[1];
     if (buffer == 0) {
         // The picture buffer is the block's array of 16-bit words.
         for (std::size_t i = 0; i < state_.pictureBuffer.size(); ++i) {
@@ -322,6 +325,8 @@ void Driver::putImage(int buffer, int x, int y, int code) {
         if (block.empty()) block.assign(4, 0);  // never loaded: an empty block
     }
     machine_.display.graphics().put(x, y, block, code);
+    // A listener hears the words the course gives for the picture, at the row it is put on.
+    describePicture(machine_.display, state_.programTexts, imageNames_[static_cast<std::size_t>(buffer)], y);
 }
 
 void Driver::putImageCommand() {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -35,6 +36,23 @@ int openFlags(CheckedFile::Open how) {
 
 }  // namespace
 
+std::string writeFailureReason(int error, bool diskFull) {
+    if (error == ENOSPC || (error == EIO && diskFull)) return "the disk is full";
+    return std::strerror(error);
+}
+
+bool diskIsFull(int fd) {
+    struct statvfs st {};
+    return ::fstatvfs(fd, &st) == 0 && st.f_blocks > 0 && st.f_bavail == 0;
+}
+
+bool diskIsFull(const fs::path& path) {
+    struct statvfs st {};
+    std::error_code ec;
+    const fs::path where = fs::exists(path, ec) || !path.has_parent_path() ? path : path.parent_path();
+    return ::statvfs(where.c_str(), &st) == 0 && st.f_blocks > 0 && st.f_bavail == 0;
+}
+
 CheckedFile::CheckedFile(fs::path path, Open how, unsigned mode) : path_(std::move(path)) {
     do {
         fd_ = ::open(path_.c_str(), openFlags(how), static_cast<mode_t>(mode));
@@ -59,7 +77,9 @@ CheckedFile& CheckedFile::operator=(CheckedFile&& other) noexcept {
 CheckedFile::~CheckedFile() { abandon(); }
 
 void CheckedFile::fail(const char* step, int error) const {
-    throw FileWriteError(std::string("cannot ") + step + " " + shownPath(path_) + ": " + std::strerror(error), error);
+    const bool full = error == EIO && (fd_ >= 0 ? diskIsFull(fd_) : diskIsFull(path_));
+    throw FileWriteError(std::string("cannot ") + step + " " + shownPath(path_) + ": " + writeFailureReason(error, full),
+                         error);
 }
 
 void CheckedFile::write(std::string_view bytes) {
@@ -141,7 +161,9 @@ void replaceFileContent(const fs::path& path, std::string_view bytes) {
                                                         std::to_string(::getpid()) + "-" + std::to_string(++counter));
     // The reason names the file being written, not the temporary one.
     auto failed = [&](int error) {
-        return FileWriteError("cannot write " + shownPath(target) + ": " + std::strerror(error), error);
+        return FileWriteError(
+            "cannot write " + shownPath(target) + ": " + writeFailureReason(error, error == EIO && diskIsFull(target)),
+            error);
     };
     CheckedFile file;
     try {

@@ -59,6 +59,16 @@ private:
     int fd_ = -1;
 };
 
+// Why a write failed, for the learner: a full disk says so, whether the kernel
+// said "No space left on device" or, as some file systems and disks do when data
+// written earlier finds no room at the sync, "Input/output error" (`diskFull`:
+// whether the file's disk has no room left). strerror's words otherwise.
+std::string writeFailureReason(int error, bool diskFull);
+// Whether the disk of the open file, or of the file or folder at `path` (its
+// folder when it does not exist), has no room left for the user's writes.
+bool diskIsFull(int fd);
+bool diskIsFull(const std::filesystem::path& path);
+
 // Writes `bytes` as the whole new content of the file, synced and closed. A regular
 // file (or a path that does not exist yet) is replaced at once: the bytes go to a
 // temporary file beside it that is renamed over it, so a failure leaves the old

@@ -3,11 +3,18 @@
 namespace sc {
 namespace {
 
+// A NUL byte from a course file would end the message where what() is read as C text.
+std::string withoutNul(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return out;
+}
+
 std::string describe(const std::string& what, const std::string& file, std::optional<long> record) {
-    if (file.empty()) return what;
+    if (file.empty()) return withoutNul(what);
     std::string where = file;
     if (record) where += ", record " + std::to_string(*record);
-    return where + ": " + what;
+    return withoutNul(where + ": " + what);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/printable.hpp"
+
 namespace sc {
 
 CourseLog::~CourseLog() {
@@ -19,8 +21,10 @@ bool CourseLog::open(const std::filesystem::path& path) {
     return file_ != nullptr;
 }
 
-void CourseLog::write(std::string_view line) {
+void CourseLog::write(std::string_view raw) {
     if (!file_) return;
+    // Course bytes in a line (a file name, a warning's quote) reach whoever reads the log with no control code.
+    const std::string line = printable(raw);
     // Flushed at each line: a course that ends in a fault still leaves its whole log.
     if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputc('\n', file_) == EOF ||
         std::fflush(file_) != 0) {

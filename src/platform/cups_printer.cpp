@@ -259,6 +259,11 @@ void CupsPrinter::deliver(std::string_view sheet) {
     if (!queue.accepting) {
         throw PrinterFault("the print queue " + oneLine(name) + " is not accepting jobs" + because("", queue.message));
     }
+    // A stopped queue keeps a job until someone starts it again: the learner would
+    // wait the whole deadline for a sheet that does not come.
+    if (queue.state == IPP_PSTATE_STOPPED) {
+        throw PrinterFault("the print queue " + oneLine(name) + " is stopped" + because("", queue.message));
+    }
     Dest dest(cupsGetNamedDest(http.get(), name.c_str(), instance.empty() ? nullptr : instance.c_str()));
     if (!dest && !instance.empty()) {
         throw PrinterFault("the print queue " + oneLine(name) + " has no instance " + oneLine(instance));
@@ -301,11 +306,8 @@ void CupsPrinter::deliver(std::string_view sheet) {
         throw PrinterFault("the print queue " + oneLine(name) + " did not take the sheet: " + lastError());
     }
 
-    // Following the job. A queue that was stopped already when the job came is
-    // held on purpose and may be started again in time; one that stops while the
-    // job is in it has met a fault of the printer.
+    // Following the job. A queue that stops while the job is in it has met a fault of the printer.
     const Clock::time_point end = Clock::now() + deadline_;
-    bool stoppedBefore = queue.state == IPP_PSTATE_STOPPED;
     std::chrono::milliseconds pause{25};
     for (;;) {
         const JobState j = jobState(http.get(), uri, job);
@@ -323,11 +325,10 @@ void CupsPrinter::deliver(std::string_view sheet) {
             default: break;
         }
         const QueueState now = queueState(http.get(), name, uri);
-        if (now.state == IPP_PSTATE_STOPPED && !stoppedBefore) {
+        if (now.state == IPP_PSTATE_STOPPED) {
             throw PrinterFault("the printer " + oneLine(name) + " stopped" + because("", now.message) +
                                " with the print job " + jobName + " in it; " + guard.cancel());
         }
-        if (now.state != IPP_PSTATE_STOPPED) stoppedBefore = false;
 
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
         if (left.count() <= 0) {

@@ -2,8 +2,9 @@
 // "lp" and "lp:QUEUE": each sheet a print job on a CUPS queue, through libcups.
 // The job is followed to its end, because a scheduler that takes a job has only
 // queued it: a sheet is printed when its job is completed, and anything else
-// (no scheduler, no such queue, a queue that rejects jobs, a job aborted, cancelled
-// or stopped, a printer that stops, no end within the deadline) is a PrinterFault.
+// (no scheduler, no such queue, a queue that rejects jobs or is stopped before the
+// sheet is sent, a job aborted, cancelled or stopped, a printer that stops, no end
+// within the deadline) is a PrinterFault.
 
 #include <chrono>
 #include <string>

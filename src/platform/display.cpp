@@ -25,6 +25,7 @@ void Display::setTextMode(int columns) {
     for (auto& p : pages_) p.fill(blank);
     cursorRow_ = 1;
     cursorColumn_ = 1;
+    pictureTexts_.clear();
     changed();
 }
 
@@ -34,6 +35,7 @@ void Display::setGraphicsMode() {
     graphics_.clear();
     cursorRow_ = 1;
     cursorColumn_ = 1;
+    pictureTexts_.clear();
     changed();
 }
 
@@ -125,6 +127,16 @@ void Display::clear() {
     pages_[activePage_].fill(Cell{' ', currentAttribute()});
     cursorRow_ = 1;
     cursorColumn_ = 1;
+    pictureTexts_.clear();
+    changed();
+}
+
+void Display::describePicture(int row, std::string text) {
+    PictureText picture{std::clamp(row, 1, kRows), std::move(text)};
+    if (picture.text.empty() || std::find(pictureTexts_.begin(), pictureTexts_.end(), picture) != pictureTexts_.end()) {
+        return;
+    }
+    pictureTexts_.push_back(std::move(picture));
     changed();
 }
 

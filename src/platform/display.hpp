@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics_screen.hpp"
 
@@ -98,6 +100,17 @@ public:
     int visiblePage() const { return visiblePage_; }
     const Page& page(int number) const;
 
+    // The words a course gives for a picture put on the screen (code page 437), with
+    // the text row its top stands at: what a listener hears of it. A page cleared or a
+    // new mode takes them away; the same words at the same row are kept once.
+    struct PictureText {
+        int row = 1;
+        std::string text;
+        friend bool operator==(const PictureText&, const PictureText&) = default;
+    };
+    void describePicture(int row, std::string text);
+    const std::vector<PictureText>& pictureTexts() const { return pictureTexts_; }
+
     // Moves on every change of what the screen shows, so a frontend can skip
     // redrawing an unchanged screen.
     std::uint64_t changeCount() const { return changes_ + graphics_.changeCount(); }
@@ -124,6 +137,7 @@ private:
     int border_ = 0;
     int graphicsTextColour_ = 3;
     std::uint64_t changes_ = 0;
+    std::vector<PictureText> pictureTexts_;
 };
 
 }  // namespace sc

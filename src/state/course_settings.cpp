@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/shown_name.hpp"
+#include "platform/cp437.hpp"
 #include "programs/program_card.hpp"
 #include "state/settings_reader.hpp"
 
@@ -112,15 +114,16 @@ void readLessons(SettingsReader& r, const toml::table& table, CourseSettings& s)
 }
 
 // A line of text for people: no control characters, `shortest` to `longest` bytes.
+// A label that must be given (`shortest` > 0) must say something: blanks alone do not.
 void readLabel(SettingsReader& r, const char* key, std::size_t shortest, std::size_t longest, std::string& field) {
-    auto v = r.text(key);
+    auto v = r.text(key, longest);
     if (!v) return;
-    const bool ok = v->size() >= shortest && v->size() <= longest && std::none_of(v->begin(), v->end(), [](char c) {
-        return static_cast<unsigned char>(c) < 32 || c == 127;
-    });
+    const bool ok = v->size() >= shortest && v->size() <= longest &&
+                    (shortest == 0 || v->find_first_not_of(' ') != std::string::npos) &&
+                    std::none_of(v->begin(), v->end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
     if (!ok) {
         r.fail(key, "one line of " + (shortest > 0 ? std::to_string(shortest) + " to " : std::string("at most ")) +
-                        std::to_string(longest) + " characters");
+                        std::to_string(longest) + " characters" + (shortest > 0 ? ", not only blanks" : ""));
     }
     field = *v;
 }
@@ -152,9 +155,35 @@ void readProgramTexts(SettingsReader& r, ProgramTexts& t) {
         t.quizAnswerKey = *key;
     }
     if (auto notice = r.texts("chartEndNotice", 2)) t.chartEndNotice = std::array<std::string, 2>{(*notice)[0], (*notice)[1]};
+    if (auto images = r.textMap("imageTexts")) {
+        for (const auto& [name, words] : *images) {
+            const bool plainName = !name.empty() && name.size() <= 8 &&
+                                   std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+            if (!plainName) r.fail("imageTexts." + name, "the name of an image file without .SCR, such as LOGO");
+            std::string upper = name;
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            const std::optional<std::string> shown = cp437::fromUtf8(words);
+            if (!shown || shown->empty() || shown->size() > SettingsReader::kLongestText) {
+                r.fail("imageTexts." + name, "a text of 1 to 255 characters that code page 437 has");
+            }
+            t.imageTexts[upper] = *shown;
+        }
+    }
 }
 
 }  // namespace
+
+std::string titleFromFolder(const std::filesystem::path& courseFolder) {
+    std::filesystem::path folder = std::filesystem::absolute(courseFolder).lexically_normal();
+    if (folder.filename().empty()) folder = folder.parent_path();
+    std::string title = shownInCp437(folder.filename().string()).substr(0, 60);
+    // Code page 437's letters beyond ASCII (0x80 to 0xA5) say something too.
+    const bool saysSomething = std::any_of(title.begin(), title.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return std::isalnum(b) || (b >= 0x80 && b <= 0xA5);
+    });
+    return saysSomething ? title : std::string(kPlainCourseTitle);
+}
 
 CourseSettings loadCourseSettings(const std::filesystem::path& courseFolder) {
     CourseSettings s;
@@ -171,6 +200,8 @@ CourseSettings loadCourseSettings(const std::filesystem::path& courseFolder) {
     readId(r, s);
     readLabel(r, "title", 1, 60, s.title);  // the player shows it on one line of its own screens
     readLessons(r, table, s);
+    // The quiz's score (statements right) that passes, for a learning-management system's success status.
+    if (auto v = r.integer("passingScore", 0, 9999)) s.passingScore = static_cast<int>(*v);
     readLabel(r, "version", 0, 20, s.version);
     take("nextProgram", s.nextProgram);
     take("programDrive", s.programDrive);

@@ -27,6 +27,9 @@ struct CourseSettings {
     // The lessons' names, one a bookmark of the script (lesson 1 begins after the
     // first bookmark); shorter than the count of bookmarks, or empty, is allowed.
     std::vector<std::string> lessons;
+    // The quiz's score (statements right) that passes: a learning-management system
+    // is told passed or failed against it; -1 (none): it is told neither.
+    int passingScore = -1;
     // The version of the course's content (a package's manifest gives it), in code page 437 as every text.
     std::string version;
     std::string nextProgram = "DRIV";
@@ -60,5 +63,12 @@ struct CourseSettings {
 
 // Reads course.toml of the folder over the defaults; a missing file gives the defaults.
 CourseSettings loadCourseSettings(const std::filesystem::path& courseFolder);
+
+// The plain name a course without a title shows when its folder's name has nothing to show.
+inline constexpr const char* kPlainCourseTitle = "Sales course";
+// The title of a course that gives none: its folder's name in code page 437, every
+// character it has and "?" for the others, cut to a title's 60; the plain name
+// when no letter or digit is left.
+std::string titleFromFolder(const std::filesystem::path& courseFolder);
 
 }  // namespace sc

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/course_error.hpp"
+#include "state/completion_record.hpp"
 #include "state/results_file.hpp"
 
 namespace sc {
@@ -172,9 +173,7 @@ int prepareScriptCopy(const std::filesystem::path& courseScript, const std::stri
 void startCourse(Machine& machine, CourseState& state, const CourseSettings& course, const LearnerSettings& learner,
                  StateFolder& stateFolder, bool restart, bool* scriptChanged) {
     fillFixedFields(state, course, learner);
-    if (restart) {
-        stateFolder.remove(kResultsFile);
-    } else {
+    if (!restart) {
         std::string problem;
         if (!restoreResults(stateFolder, state, &problem)) machine.log.warning(problem);
         // The settings' own fields win over what the last run left.
@@ -183,8 +182,15 @@ void startCourse(Machine& machine, CourseState& state, const CourseSettings& cou
     }
     const auto script = machine.folder.require(course.scriptFile);
     const std::string name = script.filename().string();
-    const int copy = prepareScriptCopy(script, name, stateFolder, restart, machine.log, scriptChanged);
+    bool changed = false;
+    const int copy = prepareScriptCopy(script, name, stateFolder, restart, machine.log, &changed);
+    if (scriptChanged) *scriptChanged = changed;
     machine.files.adopt(kScriptFile, copy, course.scriptFile, kScriptRecordLength, true, stateFolder.where(name));
+    // Starting again drops the results only once the fresh copy, its bookmark at the
+    // beginning, is in place, and the completion last: a run stopped between any two
+    // steps leaves a folder the next run loads, its bookmark never ahead of its results.
+    if (restart) stateFolder.remove(kResultsFile);
+    if (restart || changed) forgetCompletion(stateFolder);
 }
 
 void startCourse(Machine& machine, CourseState& state, const CourseSettings& course, const LearnerSettings& learner,

@@ -40,7 +40,8 @@ int prepareScriptCopy(const std::filesystem::path& courseScript, const std::stri
 bool sameScriptOutsideEntryRecord(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // The whole start-up: fields filled, the results of the last run restored
-// (dropped with `restart`), the learner's script copy opened as file 2.
+// (dropped with `restart`), the learner's script copy opened as file 2, the
+// completion record forgotten with `restart` or a changed script.
 // SaveFailed when the state folder cannot be written; StateFolderError when a
 // file in it is not a regular file.
 // *scriptChanged (when given) says whether the course's script changed since the last run.

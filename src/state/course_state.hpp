@@ -142,6 +142,9 @@ public:
     // Not a field of the block either: what the learner entered that the block keeps
     // nowhere, noted by the programs for results.json (state/learner_record.hpp).
     LearnerRecord learnerRecord;
+    // Nor this: the image the picture buffer holds, by its file's name, for the
+    // words the course gives for it wherever a program puts it.
+    std::string pictureImage;
 
     // A flag of the block is true when it is not zero (the exercises' test).
     static bool isTrue(Number flag) { return flag != 0; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 
@@ -299,7 +300,20 @@ bool restoreResultsText(const std::string& text, const std::string& where, Cours
 bool restoreResults(StateFolder& folder, CourseState& s, std::string* error) {
     const auto text = folder.read(kResultsFile, kLargestResultsFile);
     if (!text) return true;
-    return restoreResultsText(*text, folder.where(kResultsFile), s, error);
+    if (restoreResultsText(*text, folder.where(kResultsFile), s, error)) return true;
+    keepDamagedResults(folder, error);
+    return false;
+}
+
+// Results that cannot be read are never written over: the learner, or whoever
+// helps them, may still get their answers out of the file.
+void keepDamagedResults(StateFolder& folder, std::string* error, std::time_t now) {
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char mark[40];
+    std::strftime(mark, sizeof mark, ".damaged-%Y%m%dT%H%M%SZ", &utc);
+    const std::string kept = folder.keepAside(kResultsFile, mark);
+    if (error) *error += "; kept as " + kept;
 }
 
 bool restoreResults(const std::filesystem::path& path, CourseState& s, std::string* error) {

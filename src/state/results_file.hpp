@@ -3,6 +3,7 @@
 // programs (fill-ins, the OBF chart, answers, answer strings), kept in the
 // learner's state folder so a course resumed the next day finds them.
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,8 +29,13 @@ void saveResults(StateFolder& folder, const CourseState& state);
 
 // Restores the results that the folder's results.json holds into the block. A
 // missing file leaves the block as it is; a file that cannot be parsed does too,
-// and the reason goes to *error. StateFolderError when it is not a regular file.
+// the reason goes to *error, and the file is kept aside (keepDamagedResults).
+// StateFolderError when it is not a regular file; SaveFailed when it cannot be
+// kept aside.
 bool restoreResults(StateFolder& folder, CourseState& state, std::string* error = nullptr);
+// Renames results.json to results.json.damaged-<UTC time> (the folder's
+// keptAside() lists it) and adds where it is to *error.
+void keepDamagedResults(StateFolder& folder, std::string* error, std::time_t now = std::time(nullptr));
 bool restoreResultsText(const std::string& text, const std::string& where, CourseState& state,
                         std::string* error = nullptr);
 

@@ -11,9 +11,12 @@ namespace {
 // Quoted text in a message is cut to this many characters.
 constexpr std::size_t kLongestQuote = 60;
 
+// A NUL byte in a key would end the message where what() is read as C text: it shows as \0.
 std::string shortened(std::string text) {
     if (text.size() > kLongestQuote) text = text.substr(0, kLongestQuote) + "...";
-    return text;
+    std::string out;
+    for (char c : text) out += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return out;
 }
 
 std::string trimmed(std::string_view text) {
@@ -57,7 +60,15 @@ std::string keyOnLine(const std::filesystem::path& path, std::size_t lineNumber)
 
 toml::table SettingsReader::parseFile(const std::filesystem::path& path) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) throw SettingsError(path.string() + ": no such settings file");
+    const auto kind = std::filesystem::status(path, ec).type();
+    if (kind == std::filesystem::file_type::not_found) throw SettingsError(path.string() + ": no such settings file");
+    if (kind == std::filesystem::file_type::directory) {
+        throw SettingsError(path.string() + ": a folder, not a settings file");
+    }
+    if (kind != std::filesystem::file_type::regular) {
+        throw SettingsError(path.string() + ": not a regular file (a settings file is a text file)" +
+                            (ec ? " (" + ec.message() + ")" : std::string()));
+    }
     try {
         return toml::parse_file(path.string());
     } catch (const toml::parse_error& e) {
@@ -85,9 +96,7 @@ const toml::node* SettingsReader::node(const std::string& key) {
     return table_->get(key);
 }
 
-std::string SettingsReader::toCp437(const std::string& key, const std::string& utf8) const {
-    // The course's texts are at most 255 characters long.
-    static constexpr std::size_t kLongestText = 255;
+std::string SettingsReader::toCp437(const std::string& key, const std::string& utf8, std::size_t longest) const {
     char32_t bad = 0;
     auto bytes = cp437::fromUtf8(utf8, &bad);
     if (!bytes) {
@@ -96,17 +105,17 @@ std::string SettingsReader::toCp437(const std::string& key, const std::string& u
             << " has none)";
         fail(key, msg.str());
     }
-    if (bytes->size() > kLongestText) fail(key, "a text of at most 255 characters");
+    if (bytes->size() > longest) fail(key, "a text of at most " + std::to_string(longest) + " characters");
     // The course's texts end at a NUL byte: one inside would cut the text short.
     if (bytes->find('\0') != std::string::npos) fail(key, "a text without NUL characters (\\u0000)");
     return *bytes;
 }
 
-std::optional<std::string> SettingsReader::text(const std::string& key) {
+std::optional<std::string> SettingsReader::text(const std::string& key, std::size_t longest) {
     const toml::node* n = node(key);
     if (!n) return std::nullopt;
     if (!n->is_string()) fail(key, "a text");
-    return toCp437(key, n->as_string()->get());
+    return toCp437(key, n->as_string()->get(), longest);
 }
 
 std::optional<long> SettingsReader::integer(const std::string& key, long min, long max) {

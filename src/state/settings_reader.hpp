@@ -26,8 +26,11 @@ public:
 
     SettingsReader(const toml::table& table, std::string file, std::string prefix = {});
 
-    // Texts are given as UTF-8 and come back as code page 437 bytes.
-    std::optional<std::string> text(const std::string& key);
+    // The course's texts are at most 255 characters long.
+    static constexpr std::size_t kLongestText = 255;
+
+    // Texts are given as UTF-8 and come back as code page 437 bytes, of at most `longest`.
+    std::optional<std::string> text(const std::string& key, std::size_t longest = kLongestText);
     std::optional<long> integer(const std::string& key, long min, long max);
     std::optional<bool> boolean(const std::string& key);
     std::optional<std::vector<std::string>> texts(const std::string& key, std::size_t count);
@@ -44,7 +47,7 @@ public:
 
 private:
     const toml::node* node(const std::string& key);
-    std::string toCp437(const std::string& key, const std::string& utf8) const;
+    std::string toCp437(const std::string& key, const std::string& utf8, std::size_t longest = kLongestText) const;
 
     const toml::table* table_;
     std::string file_;

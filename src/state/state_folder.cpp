@@ -12,6 +12,7 @@
 #include <random>
 #include <system_error>
 
+#include "platform/checked_file.hpp"
 #include "platform/course_error.hpp"
 
 namespace sc {
@@ -89,7 +90,11 @@ StateFolder::StateFolder(fs::path path) : path_(std::move(path)) {
 }
 
 StateFolder::StateFolder(StateFolder&& other) noexcept
-    : path_(std::move(other.path_)), folderFd_(other.folderFd_), lockFd_(other.lockFd_) {
+    : path_(std::move(other.path_)),
+      folderFd_(other.folderFd_),
+      lockFd_(other.lockFd_),
+      beforeChange_(std::move(other.beforeChange_)),
+      keptAside_(std::move(other.keptAside_)) {
     other.folderFd_ = -1;
     other.lockFd_ = -1;
 }
@@ -172,7 +177,8 @@ std::optional<std::string> StateFolder::read(std::string_view name, std::size_t 
 }
 
 void StateFolder::saveFailed(const std::string& what, std::string_view name, int error) const {
-    throw SaveFailed("cannot " + what + " " + where(name) + ": " + reason(error));
+    throw SaveFailed("cannot " + what + " " + where(name) + ": " +
+                     writeFailureReason(error, error == EIO && diskIsFull(folderFd_)));
 }
 
 void StateFolder::remove(std::string_view name) {
@@ -183,7 +189,29 @@ void StateFolder::remove(std::string_view name) {
         saveFailed("remove", name, errno);
     }
     if (!S_ISREG(st.st_mode)) throw StateFolderError(where(name) + " is not a regular file");
+    changing(name);
     if (::unlinkat(folderFd_, file.c_str(), 0) != 0 && errno != ENOENT) saveFailed("remove", name, errno);
+}
+
+std::string StateFolder::keepAside(std::string_view name, std::string_view mark) {
+    const std::string file(name);
+    // With the lock held no other run makes names here: a name free now stays free.
+    std::string aside = file + std::string(mark);
+    for (int n = 2;; ++n) {
+        struct stat st {};
+        if (::fstatat(folderFd_, aside.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) saveFailed("keep aside", name, errno);
+            break;
+        }
+        aside = file + std::string(mark) + "-" + std::to_string(n);
+    }
+    changing(name);
+    if (::renameat(folderFd_, file.c_str(), folderFd_, aside.c_str()) != 0) saveFailed("keep aside", name, errno);
+    if (::fsync(folderFd_) != 0 && errno != EINVAL) saveFailed("sync the folder of", name, errno);
+    std::error_code ec;
+    const fs::path full = fs::absolute(path_ / aside, ec);
+    keptAside_.push_back(ec ? where(aside) : full.string());
+    return keptAside_.back();
 }
 
 StateFolder::Replacement::Replacement(const StateFolder& folder, std::string name, std::string temporary, int fd)
@@ -234,6 +262,7 @@ void StateFolder::commit(Replacement&& replacement) {
         ::unlinkat(folderFd_, r.temporary_.c_str(), 0);
         throw SaveFailed("cannot replace " + where(r.name_) + ": it is not a regular file");
     }
+    changing(r.name_);
     if (::renameat(folderFd_, r.temporary_.c_str(), folderFd_, r.name_.c_str()) != 0) {
         const int error = errno;
         ::unlinkat(folderFd_, r.temporary_.c_str(), 0);

@@ -11,10 +11,12 @@
 // open/openat, O_NOFOLLOW, O_EXCL, flock, fstat, fsync, renameat, unlinkat.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sc {
 
@@ -82,13 +84,31 @@ public:
     // The whole content of `name` replaced at once.
     void replaceWith(std::string_view name, std::string_view bytes);
 
+    // Renames a file that cannot be read to `name` + `mark` (with "-2", "-3" ...
+    // after it when that name is taken), so that nothing is ever written over it,
+    // and syncs the folder. Its new full path, which keptAside() lists from then on.
+    // SaveFailed when it cannot be renamed.
+    std::string keepAside(std::string_view name, std::string_view mark);
+    // The files this run found unreadable and kept aside, by their new paths.
+    const std::vector<std::string>& keptAside() const { return keptAside_; }
+
+    // Called with the file's name just before each change that the folder's
+    // files see (a rename into place, a removal): tests stop a run there, as a
+    // kill at that moment would, and check what the next run finds.
+    void setBeforeChange(std::function<void(std::string_view name)> hook) { beforeChange_ = std::move(hook); }
+
 private:
     [[noreturn]] void saveFailed(const std::string& what, std::string_view name, int error) const;
     void removeLeftoverTemporaries();
+    void changing(std::string_view name) const {
+        if (beforeChange_) beforeChange_(name);
+    }
 
     std::filesystem::path path_;
     int folderFd_ = -1;
     int lockFd_ = -1;
+    std::function<void(std::string_view)> beforeChange_;
+    std::vector<std::string> keptAside_;
 };
 
 // The name of the lock file inside a state folder.

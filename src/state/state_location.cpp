@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/temporary_folder.hpp"
 #include "state/course_startup.hpp"
 #include "state/state_folder.hpp"
 
@@ -49,7 +50,12 @@ fs::path stateFoldersBase() {
     // The temporary folder is every user's: the user's own folder in it, made for
     // the user alone, and refused when someone else made it (or put a link there).
     std::error_code ec;
-    const fs::path base = fs::temp_directory_path(ec) / ("salescourse-" + std::to_string(::geteuid()));
+    const fs::path temporary = fs::temp_directory_path(ec);
+    if (ec) {
+        throw StateFolderError("no folder for the learner's state: no HOME is set, and " +
+                               temporaryBaseProblem(ec) + "; use --state-dir");
+    }
+    const fs::path base = temporary / ("salescourse-" + std::to_string(::geteuid()));
     ::mkdir(base.c_str(), 0700);
     struct stat st {};
     if (::lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "state/completion_record.hpp"
 #include "state/course_startup.hpp"
 #include "state/results_file.hpp"
 
@@ -179,6 +181,189 @@ void decodeNumbers(const std::string& list, Array& numbers) {
     }
 }
 
+// ---- The learner's record, in sections of its own ----
+// Each is a list of texts read in order (a section's structure is in its counts),
+// written only when the record has some of it. What the course's own files hold
+// is left out where nothing shown needs it, so that the demo with every field full
+// fits SCORM 1.2's 4,096 characters: a form's entries without their labels and the
+// situation's headings (the course's form has them, in the same order), a quiz
+// statement as its number (its text is the course's), a rating's question in its
+// short form (all that the learner's summary and the trainer's report show).
+
+std::string joinTexts(const std::vector<std::string>& items) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) out += (i > 0 ? "|" : "") + encodeText(items[i]);
+    return out;
+}
+
+// Reads a section's texts one after another; SuspendDataError when there are too few.
+class TextReader {
+public:
+    TextReader(const std::string& list, std::string key) : key_(std::move(key)) {
+        if (!list.empty()) items_ = splitList(list);
+    }
+    bool more() const { return next_ < items_.size(); }
+    std::string text() {
+        if (!more()) throw SuspendDataError("section " + key_ + ": cut short");
+        const std::size_t at = next_++;
+        return decodeText(items_[at], "section " + key_ + ", text " + std::to_string(at));
+    }
+    long number(long lowest, long highest) {
+        const std::string t = text();
+        long n = 0;
+        const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), n);
+        if (t.empty() || error != std::errc() || end != t.data() + t.size() || n < lowest || n > highest) {
+            throw SuspendDataError("section " + key_ + ": \"" + cp437::toUtf8(t) + "\" is no number of " +
+                                   std::to_string(lowest) + " to " + std::to_string(highest));
+        }
+        return n;
+    }
+    bool flag() { return number(0, 1) == 1; }
+
+private:
+    std::string key_;
+    std::vector<std::string> items_;
+    std::size_t next_ = 0;
+};
+
+void addFormEntries(std::vector<std::string>& out, const std::vector<FormEntry>& entries) {
+    for (const FormEntry& e : entries) out.push_back(e.entry);
+}
+
+std::string secondsText(double seconds) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3f", seconds);
+    std::string t = buffer;
+    while (t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+    return t;
+}
+
+void encodeRecord(const LearnerRecord& r, std::string& body) {
+    const auto section = [&body](const char* key, const std::vector<std::string>& items) {
+        if (!items.empty()) body += std::string(";") + key + "=" + joinTexts(items);
+    };
+    std::vector<std::string> items;
+    addFormEntries(items, r.profile);
+    section("p", items);
+    items.clear();
+    for (const SituationSectionEntries& s : r.situation) {
+        items.insert(items.end(), {s.answered ? "1" : "0", std::to_string(s.items.size())});
+        addFormEntries(items, s.items);
+    }
+    section("s", items);
+    items.clear();
+    if (r.quizStatements > 0 || !r.quiz.empty()) {
+        items.push_back(std::to_string(r.quizStatements));
+        for (const QuizAnswer& a : r.quiz) items.push_back(std::to_string(a.statement) + a.answer + a.key);
+    }
+    section("q", items);
+    items.clear();
+    for (const Rating& g : r.ratings) {
+        items.insert(items.end(), {std::to_string(g.record), std::to_string(g.item), std::to_string(g.rating),
+                                   std::to_string(g.lowest), std::to_string(g.highest), shortQuestion(g.question)});
+    }
+    section("g", items);
+    items.clear();
+    if (r.callSheet) items = {r.callSheet->title, r.callSheet->forLearner, r.callSheet->printed ? "1" : "0"};
+    section("c", items);
+    items.clear();
+    if (r.lessonCount > 0 || !r.lessons.empty()) {
+        items.push_back(std::to_string(r.lessonCount));
+        for (const LessonEntry& l : r.lessons) {
+            items.push_back(secondsText(l.seconds));
+            items.push_back(l.finished);
+        }
+    }
+    section("l", items);
+}
+
+std::vector<FormEntry> formEntries(TextReader& in, long count) {
+    std::vector<FormEntry> out;
+    for (long i = 0; i < count; ++i) {
+        FormEntry e;
+        e.entry = in.text();
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+// A record's section, or false when `key` is none of them.
+bool decodeRecordSection(const std::string& key, const std::string& value, LearnerRecord& r) {
+    TextReader in(value, key);
+    if (key == "p") {
+        while (in.more()) r.profile.push_back(formEntries(in, 1).front());
+    } else if (key == "s") {
+        while (in.more()) {
+            SituationSectionEntries s;
+            s.answered = in.flag();
+            s.items = formEntries(in, in.number(0, 9999));
+            r.situation.push_back(std::move(s));
+        }
+    } else if (key == "q") {
+        r.quizStatements = static_cast<int>(in.number(0, 9999));
+        while (in.more()) {
+            const std::string t = in.text();
+            const std::size_t n = t.size();
+            const auto letter = [](char c) { return c == 'T' || c == 'F'; };
+            long statement = 0;
+            const auto [end, error] = std::from_chars(t.data(), t.data() + (n >= 2 ? n - 2 : 0), statement);
+            if (n < 3 || error != std::errc() || end != t.data() + n - 2 || statement < 1 || !letter(t[n - 2]) ||
+                !letter(t[n - 1])) {
+                throw SuspendDataError("section q: \"" + cp437::toUtf8(t) + "\" is no statement's answer");
+            }
+            r.quiz.push_back({static_cast<int>(statement), "", t[n - 2], t[n - 1]});
+        }
+    } else if (key == "g") {
+        while (in.more()) {
+            Rating g;
+            g.record = in.number(0, 9999);
+            g.item = static_cast<int>(in.number(0, 9999));
+            g.rating = static_cast<int>(in.number(-99999, 99999));
+            g.lowest = static_cast<int>(in.number(-99999, 99999));
+            g.highest = static_cast<int>(in.number(-99999, 99999));
+            g.question = shortQuestion(in.text());
+            r.ratings.push_back(std::move(g));
+        }
+    } else if (key == "c") {
+        CallSheetEntry c;
+        c.title = in.text();
+        c.forLearner = in.text();
+        c.printed = in.flag();
+        if (in.more()) throw SuspendDataError("section c: more than a call sheet's three texts");
+        r.callSheet = c;
+    } else if (key == "l") {
+        r.lessonCount = static_cast<int>(in.number(0, 9999));
+        while (in.more()) {
+            LessonEntry l;
+            const std::string seconds = in.text();
+            char* end = nullptr;
+            l.seconds = std::strtod(seconds.c_str(), &end);
+            if (seconds.empty() || seconds.find_first_not_of("0123456789.") != std::string::npos ||
+                end != seconds.c_str() + seconds.size() || !std::isfinite(l.seconds)) {
+                throw SuspendDataError("section l: \"" + cp437::toUtf8(seconds) + "\" is no lesson's time");
+            }
+            // Whole milliseconds, as written; no lesson lasts a billion seconds.
+            if (l.seconds > 1e9) throw SuspendDataError("section l: a lesson's time of more than 1e9 seconds");
+            l.seconds = std::round(l.seconds * 1000) / 1000;
+            l.finished = in.text();
+            r.lessons.push_back(std::move(l));
+        }
+        if (r.lessons.size() > 10000) throw SuspendDataError("section l: more lessons than a script has");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The day the course was completed: "YYYY-MM-DD".
+bool isDay(const std::string& day) {
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    return day.size() == 10 && std::sscanf(day.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) == 3 && m >= 1 &&
+           m <= 12 && d >= 1 && d <= 31;
+}
+
 // CRC-32 (the one of zip and PNG) by a table of the bytes: the page takes the
 // script's digest at every key wait, and a script may have 190,000 bytes.
 constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
@@ -273,6 +458,8 @@ std::string encodeSuspendData(const SavedWork& w) {
     body += ";t=" + encodeTexts(s.chartFeatures);
     body += ";r=" + encodeNumber(s.chartRowCount);
     if (!w.scriptDigest.empty()) body += ";d=" + w.scriptDigest;
+    encodeRecord(s.learnerRecord, body);
+    if (!w.completedOn.empty()) body += ";k=" + encodeText(w.completedOn);
     for (const std::string& section : w.otherSections) body += ";" + section;
     // The length counts the body and the end mark's section, whose check sum has a fixed width.
     const std::size_t length = body.size() + kEndMark.size() + 8;
@@ -316,9 +503,12 @@ SavedWork decodeSuspendData(const std::string& text) {
                 throw SuspendDataError("section d: not a script digest");
             }
             w.scriptDigest = value;
+        } else if (key == "k") {
+            w.completedOn = decodeText(value, "section k");
+            if (!isDay(w.completedOn)) throw SuspendDataError("section k: not a day");
         }
         // Any other section is a newer player's: kept, to be written back as it came.
-        else w.otherSections.push_back(section);
+        else if (!decodeRecordSection(key, value, s.learnerRecord)) w.otherSections.push_back(section);
     }
     if (w.entryRecord.size() > static_cast<std::size_t>(kScriptRecordLength)) {
         throw SuspendDataError("section e: longer than an entry record");
@@ -350,6 +540,7 @@ SavedWork savedWorkOf(const StateFolder& folder, const std::string& scriptName) 
         // The copy is the course's script but for its entry record.
         w.scriptDigest = scriptDigest(*script);
     }
+    if (const auto day = completionDay(folder)) w.completedOn = *day;
     if (const auto other = folder.read(kOtherSectionsFile, kLargestResultsFile)) {
         if (!other->empty()) w.otherSections = splitSections(*other);
     }
@@ -407,6 +598,17 @@ void restoreSavedWork(const SavedWork& w, const std::filesystem::path& courseScr
     }
     folder.replaceWith(scriptName, script);
     saveResults(folder, w.results);
+    // The course completed, as the desktop's completion record keeps it: the day is all it tells.
+    if (w.completedOn.empty()) {
+        forgetCompletion(folder);
+    } else {
+        std::tm day{};
+        day.tm_year = std::stoi(w.completedOn.substr(0, 4)) - 1900;
+        day.tm_mon = std::stoi(w.completedOn.substr(5, 2)) - 1;
+        day.tm_mday = std::stoi(w.completedOn.substr(8, 2));
+        day.tm_hour = 12;
+        recordCompletion(folder, timegm(&day));
+    }
     std::string other;
     for (const std::string& section : w.otherSections) other += (other.empty() ? "" : ";") + section;
     if (other.empty()) folder.remove(kOtherSectionsFile);

@@ -4,7 +4,12 @@
 // in SCORM 1.2), and back. docs/lms.md describes the encoding; in short:
 //
 //   SC1;n=<length>;e=<entry record>;f=<fillIns>;i=<answerInputs>;a=<answers>;o=<chartObjectives>;
-//       b=<chartBenefits>;t=<chartFeatures>;r=<chartRowCount>;d=<script digest>[;<a newer player's>];z=<check sum>
+//       b=<chartBenefits>;t=<chartFeatures>;r=<chartRowCount>;d=<script digest>[;<the learner's record>]
+//       [;k=<day completed>][;<a newer player's>];z=<check sum>
+//
+// The learner's record is in sections of its own, each written only when it has
+// something: p the profile, s the situation factors, q the quiz, g the ratings,
+// c the call sheet, l the lessons' times (docs/lms.md).
 //
 // "SC1" is the encoding's version: a reader reads every "SC1" text, keeps the
 // sections it does not know as they came and writes them back (so a newer player
@@ -44,6 +49,8 @@ struct SavedWork {
     // The digest of the course's script outside its entry record (scriptDigest) when
     // the work was saved; "" in data of an older player.
     std::string scriptDigest;
+    // The day the course was completed ("YYYY-MM-DD"), "" while it is not.
+    std::string completedOn;
     // The sections of a newer player, "key=value" exactly as they came, in their order.
     std::vector<std::string> otherSections;
 };
@@ -71,7 +78,8 @@ SavedWork savedWorkOf(const StateFolder& folder, const std::string& scriptName);
 
 // Puts the saved work into the folder: the script copy made of the course's
 // script with the saved entry record (the course's own when none was saved) and
-// `bookmark` in it when not empty, results.json, and a newer player's sections
+// `bookmark` in it when not empty, results.json with the learner's record, the
+// completion record (completed.json, removed when the work names no day), and a newer player's sections
 // (kOtherSectionsFile), which savedWorkOf reads back. When the work was saved
 // from another version of the course's script (its digest differs), the copy is
 // that script's entry record alone: the start-up then takes the course as

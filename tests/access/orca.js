@@ -204,7 +204,7 @@ try {
     `${heardInOrder} of ${readings}`);
   // Orca took the field for one that types: its focus mode came on by itself.
   const log = readFileSync(orcaLog, "utf8");
-  assert.match(log, /\[entry \| demo, [^\]]*the course screen\] is focus mode widget because it's editable/);
+  assert.match(log, /\[entry \| [^\]]*the course screen\] is focus mode widget because it's editable/);
   assert.match(log, /_inFocusMode: True/);
   assert.ok(moved >= 10, "the keys reached the course");
   assert.ok(readings >= 10 && heardInOrder === readings, "Orca said each key's new text whole and in order");

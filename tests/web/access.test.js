@@ -86,7 +86,7 @@ function appended(before, now) {
 }
 
 // Lines of the reading step that are no text of the screen as such.
-const kSpokenOnly = /^(typing: |chosen: |erased |space$|beep$|Printed: |.$)/u;
+const kSpokenOnly = /^(typing: |chosen: |erased |space$|beep$|Printed: |Picture: |.$)/u;
 // Words the reading step says for what the screen shows as signs: a field's
 // underscores, a check list's ticks, key names and "Y/N".
 const shownPart = (line) =>
@@ -151,7 +151,7 @@ test("the live region reads the screen's text after each key of the opening and 
   }
   assert.ok(pages > 10, `the stretch shows many pages (${pages})`);
   assert.ok(heard.some((l) => /^typing: /.test(l)), "the chart's fields are read as typing is asked");
-  assert.ok(heard.some((l) => /^Press SPACE to continue/.test(l)), "the prompts are read");
+  assert.ok(heard.some((l) => /^SPACE to go on, Q to start lesson again/.test(l)), "the prompts are read");
   assert.ok(total > 300 && heard.length <= 300 && heard.length > 250, `the region keeps the last 300 of ${total} lines`);
   assert.deepEqual(errors, []);
 });
@@ -165,7 +165,7 @@ test("the keys go to a named text field that says how to play, and keeps the foc
   }));
   assert.notEqual(field.ring, "none", "the screen's frame shows the focus");
   assert.equal(field.type, "text", "a text field: a screen reader's focus mode comes on by itself there");
-  assert.match(field.label, /^demo, lesson 3 of 6: the course screen$/);
+  assert.match(field.label, /^Selling with Objectives, lesson 3 of 6: the course screen$/);
   assert.equal(field.described[0], "Type the letters the course asks for; Escape opens the menu.");
   assert.equal(field.value, "", "nothing typed stays in the field");
   assert.equal(field.canvasHidden, "true", "the canvas's pixels are no text: the live region reads them");

@@ -4,7 +4,10 @@
 // frame. For both editions: the bookmark the LMS holds after each lesson is the
 // native run's, the status goes from incomplete to completed, the suspend data
 // stays under SCORM 1.2's 4,096 characters, and a reopened frame resumes from the
-// LMS's data at the bookmark with the charts. A commit the LMS refuses stops the
+// LMS's data at the bookmark with the charts and the learner's record; the quiz
+// goes as true-false interactions with its score (2004: the success status against
+// a passing score, the lessons as objectives), and a relaunch after the end shows
+// the completion screen with the learner's summary. A commit the LMS refuses stops the
 // course with the save error; with no LMS the page says it plays on its own. Data
 // the course cannot use (a bookmark past the script's end, suspend data cut short)
 // is never written over unless the learner starts again; an updated course says
@@ -173,6 +176,16 @@ async function typeKeys(page, frame, keys) {
   await frame.evaluate(() => window.salescourse.idle());
 }
 
+// The interactions the course set in this session, by index: {id, type, ...}.
+function interactionsOf(sent) {
+  const out = [];
+  for (const [element, value] of Object.entries(sent)) {
+    const m = /^cmi[.]interactions[.]([0-9]+)[.](.+)$/.exec(element);
+    if (m) (out[Number(m[1])] ||= {})[m[2]] = value;
+  }
+  return out.filter(Boolean);
+}
+
 const kFields = {
   "1.2": (sent, api) => ({ location: api.cmi.core.lesson_location, status: api.cmi.core.lesson_status,
     exit: sent["cmi.core.exit"], time: sent["cmi.core.session_time"], suspend: api.cmi.suspend_data }),
@@ -188,7 +201,8 @@ const kHeld = {
 for (const edition of ["1.2", "2004"]) {
   test(`SCORM ${edition}: the LMS holds the bookmark, the work and the status, and a new session resumes`, async (t) => {
     const lms = async () => page.evaluate(`(${kFields[edition]})(window.sent, window.lms)`);
-    const resumeAfter = 3;
+    // After lesson 3, whose profile is in the learner's record only.
+    const resumeAfter = 4;
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     const errors = [];
@@ -238,17 +252,98 @@ for (const edition of ["1.2", "2004"]) {
       // again is answered again), the questionnaire's answers the digits the native run kept.
       const answers = await page.evaluate(() => window.answers);
       const ids = answers.map((a) => a.id);
-      assert.ok(ids.every((id) => /^record-\d+(-item-\d+)?$/.test(id)), `${ids}`);
+      assert.ok(ids.every((id) => /^(record-\d+(-item-\d+)?|quiz-statement-\d+)$/.test(id)), `${ids}`);
       const items = answers.filter((a) => a.id.includes("-item-")).map((a) => a.response).join("");
       assert.equal(items, native.answerInputs.join(""), "the questionnaire's answers as typed");
-      assert.ok(answers.some((a) => !a.id.includes("-item-")), "the questions' answers too");
+      assert.ok(answers.some((a) => a.id.startsWith("record-") && !a.id.includes("-item-")), "the questions' answers too");
       t.diagnostic(`interactions: ${answers.map((a) => a.id + "=" + a.response).join(" ")}`);
+      // The learner's record came through the session boundary: the profile of the first session.
+      const final = await lms();
+      const profile = final.suspend.split(";").find((part) => part.startsWith("p="));
+      assert.match(profile || "", /555-0142/, "the profile's entries of the first session are kept");
+      // The quiz (answered in the second session) as true-false interactions with the key, and its score.
+      const sent = await page.evaluate(() => window.sent);
+      const quiz = interactionsOf(sent).filter((i) => i.type === "true-false");
+      const truth = edition === "1.2" ? { T: "t", F: "f" } : { T: "true", F: "false" };
+      const response = edition === "1.2" ? "student_response" : "learner_response";
+      assert.deepEqual(quiz.map((i) => [i.id, i["correct_responses.0.pattern"], i[response], i.result]),
+        native.quiz.answers.map((a) => [`quiz-statement-${a.statement}`, truth[a.key], truth[a.answer],
+          a.correct ? "correct" : edition === "1.2" ? "wrong" : "incorrect"]));
+      assert.ok(native.quiz.answers.some((a) => !a.correct), "a wrong answer among them");
+      const score = edition === "1.2" ? "cmi.core.score." : "cmi.score.";
+      assert.deepEqual([sent[score + "raw"], sent[score + "min"], sent[score + "max"]],
+        [String(native.quiz.score), "0", String(native.quiz.statements)]);
+      if (edition === "2004") {
+        assert.equal(sent["cmi.score.scaled"], String(native.quiz.score / native.quiz.statements));
+        assert.equal(sent["cmi.success_status"], undefined, "no passing score: no success status");
+        const objectives = [];
+        for (let n = 0; sent[`cmi.objectives.${n}.id`] !== undefined; ++n) {
+          objectives.push([sent[`cmi.objectives.${n}.id`], sent[`cmi.objectives.${n}.completion_status`]]);
+        }
+        assert.deepEqual(objectives, [1, 2, 3, 4, 5, 6].map((l) => [`lesson-${l}`, "completed"]));
+      }
+      // A relaunch after the end shows the completion screen, as the desktop does.
+      await page.evaluate(() => window.closeCourse());
+      await page.waitForFunction(() => window.lms.isTerminated());
+      const ended = await lms();
+      await page.evaluate((e, h) => window.openCourse(e, h), edition, kHeld[edition](ended));
+      frame = await courseFrame(page);
+      const completedScreen = (await frame.evaluate(() => window.salescourse.snapshot())).rows.join("\n");
+      assert.match(completedScreen, /You completed/);
+      // The learner's summary there is the record's, kept over both sessions.
+      await page.keyboard.press(" ");
+      await frame.evaluate(() => window.salescourse.idle());
+      const summary = (await frame.evaluate(() => window.salescourse.snapshot())).rows.join("\n");
+      assert.match(summary, /Lessons done: +6 of 6/);
+      assert.match(summary, new RegExp(`Quiz: +${native.quiz.score} of ${native.quiz.statements} right`));
+      assert.match(summary, /Lowest rating: +2 of 5: I can name two benefits/);
+      // R goes back to the last lesson: the LMS's work is then no longer a completed course's.
+      await page.keyboard.press(" ");
+      await page.keyboard.press("r");
+      await frame.evaluate(() => window.salescourse.idle());
+      assert.doesNotMatch((await lms()).suspend, /;k=/);
+      assert.match(ended.suspend, /;k=\d{4}-\d\d-\d\d;/);
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
     }
   });
 }
+
+test("SCORM 2004: the success status against the course's passing score, once every statement is answered", async () => {
+  // The demo with a passing score of every statement right, which the walkthrough's quiz (one wrong) misses.
+  const sources = mkdtempSync(path.join(work, "passing-"));
+  execFileSync("cp", ["-r", path.join(sourceDir, "courses", "demo"), path.join(sources, "demo")]);
+  const toml = path.join(sources, "demo", "course.toml");
+  writeFileSync(toml, "passingScore = 5\n" + readFileSync(toml, "utf8"));
+  const built = path.join(sources, "built", "demo");
+  execFileSync(path.join(buildDir, "salescourse"), ["build", path.join(sources, "demo"), "-o", built],
+    { stdio: "ignore", env: ownEnvironment(work) });
+  const zip = path.join(sources, "demo.zip");
+  execFileSync(path.join(buildDir, "salescourse"), ["package", built, "-o", zip, "--scorm", "2004", "--player", playerDir],
+    { stdio: "ignore", env: ownEnvironment(work) });
+  const folder = path.join(sources, "package");
+  mkdirSync(folder);
+  execFileSync("unzip", ["-q", zip, "-d", folder]);
+  const server = await serve(folder, { "/lms.html": kLmsPage, "/scorm2004.js": readFileSync(path.join(kRuntime, "scorm2004.js")) });
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  try {
+    await page.goto(server.url + "lms.html");
+    await page.evaluate(() => window.openCourse("2004", null));
+    const frame = await courseFrame(page);
+    const quiz = lessonKeys(4);
+    // Part of the quiz: no success status yet.
+    await typeKeys(page, frame, keysOf(0, 4) + quiz.slice(0, quiz.indexOf("{snap:quiz-wrong}")));
+    assert.equal(await page.evaluate(() => window.sent["cmi.success_status"]), undefined);
+    await typeKeys(page, frame, quiz.slice(quiz.indexOf("{snap:quiz-wrong}")));
+    const sent = await page.evaluate(() => window.sent);
+    assert.deepEqual([sent["cmi.score.raw"], sent["cmi.score.max"], sent["cmi.success_status"]], ["4", "5", "failed"]);
+  } finally {
+    await context.close();
+    await server.close();
+  }
+});
 
 test("a commit the LMS refuses stops the course with the save error", async () => {
   const context = await browser.createBrowserContext();

@@ -96,7 +96,7 @@ test("save and quit keeps the work, says where the next visit resumes, and a rel
   try {
     await typeScript(page, keys, null);
     assert.match(await statusText(page),
-      /^demo - your work is saved\. You will resume at lesson 2 when you open this page again\.$/);
+      /^Selling with Objectives - your work is saved\. You will resume at lesson 2 when you open this page again\.$/);
     await page.reload();
     await waitForCourse(page);
     await assertSameScreen(page, resumed.end, "the screen after the reload");
@@ -119,7 +119,7 @@ test("after the course's end a reload shows the completion screen, as the window
     await waitForCourse(page);
     await assertSameScreen(page, completed.end, "the screen after the reload");
     const { rows } = await page.evaluate(() => window.salescourse.snapshot());
-    assert.ok(rows.some((row) => /You completed demo on /.test(row)), rows.join("\n"));
+    assert.ok(rows.some((row) => /You completed Selling with Objectives on /.test(row)), rows.join("\n"));
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
@@ -141,7 +141,7 @@ test("a course whose script changed since the last visit says so before it start
     await page.reload();
     await waitForCourse(page);
     const { rows } = await page.evaluate(() => window.salescourse.snapshot());
-    assert.ok(rows.some((row) => /demo has changed since you last played it\./.test(row)), rows.join("\n"));
+    assert.ok(rows.some((row) => /Selling with Objectives has changed since you last played it\./.test(row)), rows.join("\n"));
     await typeScript(page, " ", null);
     const after = await page.evaluate(() => window.salescourse.snapshot());
     const fresh = JSON.parse(readFileSync(nativeRun("").end + ".json", "utf8"));
@@ -157,9 +157,9 @@ test("the line under the screen names the course and the lesson of the screen sh
   try {
     // The opening's last page: lesson 1's bookmark has run, its first screen not yet.
     await typeScript(page, "  ", null);
-    assert.equal(await statusText(page), "demo - The opening, before lesson 1 of 6");
+    assert.equal(await statusText(page), "Selling with Objectives - The opening, before lesson 1 of 6");
     await typeScript(page, " ", null);
-    assert.equal(await statusText(page), "demo - Lesson 1 of 6");
+    assert.equal(await statusText(page), "Selling with Objectives - Lesson 1 of 6: Objectives, benefits and features");
   } finally {
     await context.close();
   }

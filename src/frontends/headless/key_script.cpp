@@ -1,5 +1,11 @@
 #include "frontends/headless/key_script.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 #include "platform/cp437.hpp"
@@ -36,13 +42,53 @@ bool validSnapName(std::string_view name) {
 
 // Bad text quoted in a message: its first characters only, so that a huge
 // brace cannot make a huge message.
+// A NUL byte shows as \0: it would end the message where what() is read as C text.
 std::string quoted(std::string_view text) {
     constexpr std::size_t kLongestQuote = 32;
-    if (text.size() <= kLongestQuote) return std::string(text);
-    return std::string(text.substr(0, kLongestQuote)) + "...";
+    const std::string_view shown = text.substr(0, kLongestQuote);
+    std::string out;
+    for (char c : shown) out += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return text.size() <= kLongestQuote ? out : out + "...";
 }
 
 }  // namespace
+
+std::string readKeyFile(const std::string& path) {
+    const auto failed = [&](int error) {
+        return KeyScriptError("cannot read the key file " + path + ": " + std::strerror(error));
+    };
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) throw failed(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        throw failed(error);
+    }
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw failed(error);
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > kLargestKeyScript) {
+            ::close(fd);
+            throw KeyScriptError("the key file " + path + " is larger than " + std::to_string(kLargestKeyScript >> 20) +
+                                 " MiB");
+        }
+    }
+    ::close(fd);
+    return text;
+}
 
 std::vector<ScriptItem> parseKeyScript(std::string_view script, bool skipLineBreaks) {
     std::vector<ScriptItem> items;

@@ -30,6 +30,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The key file's bytes: a regular file, or a pipe read to its end (--keys-file
+// <(...)). KeyScriptError naming the file and the reason when it cannot be read,
+// is a folder or is larger than kLargestKeyScript.
+std::string readKeyFile(const std::string& path);
+
 // Parses a key script given as UTF-8; characters are typed as their code page 437
 // bytes. Line breaks are skipped when `skipLineBreaks` is set (key files).
 std::vector<ScriptItem> parseKeyScript(std::string_view script, bool skipLineBreaks = false);

@@ -380,8 +380,24 @@ std::vector<std::string> readNew(const ScreenText& before, const ScreenText& aft
     std::vector<std::string> lines;
     int lineRow = 0;
     bool chartRead = false;
+    // The words for each picture new on the screen, read in its place among the rows.
+    std::vector<Display::PictureText> pictures;
+    for (const Display::PictureText& p : after.pictures()) {
+        if (std::find(before.pictures().begin(), before.pictures().end(), p) == before.pictures().end()) {
+            pictures.push_back(p);
+        }
+    }
+    std::stable_sort(pictures.begin(), pictures.end(), [](const auto& a, const auto& b) { return a.row < b.row; });
+    std::size_t picturesRead = 0;
+    const auto readPicturesUpTo = [&](int row) {
+        for (; picturesRead < pictures.size() && pictures[picturesRead].row <= row; ++picturesRead) {
+            lines.push_back("Picture: " + cp437::toUtf8(pictures[picturesRead].text));
+            lineRow = 0;
+        }
+    };
     for (const Changed& c : kept) {
         const int row = c.piece.row;
+        readPicturesUpTo(row);
         if (chart.found() && !chartRead && row >= chart.firstRow()) {
             for (std::string& line : chart.lines()) lines.push_back(std::move(line));
             chartRead = true;
@@ -395,6 +411,7 @@ std::vector<std::string> readNew(const ScreenText& before, const ScreenText& aft
             lineRow = row;
         }
     }
+    readPicturesUpTo(ScreenText::kRows);
     // A highlight is read alone where it is all that changed. With new text, colours
     // change for other reasons (the next field of a form, a new page), but one entry
     // of a chart that took the highlight is where a change mode starts: it is named.

@@ -18,6 +18,7 @@ ScreenText ScreenText::of(const Display& display) {
     s.cursorRow_ = display.cursorRow();
     s.cursorColumn_ = display.cursorColumn();
     s.cursorVisible_ = display.cursorVisible();
+    s.pictures_ = display.pictureTexts();
     return s;
 }
 

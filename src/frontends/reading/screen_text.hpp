@@ -30,6 +30,8 @@ public:
     int cursorRow() const { return cursorRow_; }
     int cursorColumn() const { return cursorColumn_; }
     bool cursorVisible() const { return cursorVisible_; }
+    // The words the course gives for the pictures on the screen (code page 437).
+    const std::vector<Display::PictureText>& pictures() const { return pictures_; }
     // Whether the screen has the same mode and columns as `other`, so cells compare.
     bool sameShape(const ScreenText& other) const { return mode_ == other.mode_; }
 
@@ -39,6 +41,7 @@ private:
     int cursorRow_ = 1;
     int cursorColumn_ = 1;
     bool cursorVisible_ = false;
+    std::vector<Display::PictureText> pictures_;
 };
 
 // Box-drawing, block and shade characters (0xB0-0xDF): a frame or a picture, never text.

@@ -7,9 +7,12 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <string>
 
 #include "frontends/reading/menu_reading.hpp"
 #include "frontends/reading/screen_reading.hpp"
+#include "frontends/reading/spoken_text.hpp"
 #include "platform/course_error.hpp"
 #include "platform/cp437.hpp"
 
@@ -23,25 +26,45 @@ TerminalKeyDecoder::Time now() {
     return std::chrono::duration_cast<TerminalKeyDecoder::Time>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
-// Writes all of `bytes`; false when nobody reads them any more.
-bool writeAll(int fd, std::string_view bytes) {
+// Writes all of `bytes`; the reason when they cannot all be written, empty when they were.
+// A standard output left non-blocking is waited on for `stalled` before its reader counts as gone.
+std::string writeAll(int fd, std::string_view bytes, std::chrono::milliseconds stalled) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd out{fd, POLLOUT, 0};
+            int ready;
+            do {
+                ready = ::poll(&out, 1, static_cast<int>(stalled.count()));
+            } while (ready < 0 && errno == EINTR);
+            if (ready == 0) {
+                return "nothing reads the course's lines on standard output: it took none for " +
+                       std::to_string(stalled.count() / 1000) + " s";
+            }
+            continue;
+        }
+        if (written <= 0) {
+            const int error = written < 0 ? errno : ENOSPC;
+            if (error == EPIPE) return "standard output was closed: nothing reads the course's lines any more";
+            if (error == ENOSPC) return "cannot write the course's lines to standard output: the disk is full";
+            return std::string("cannot write the course's lines to standard output: ") + std::strerror(error);
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return true;
+    return {};
 }
 
 }  // namespace
 
 bool TextFrontend::interactive() { return ::isatty(STDIN_FILENO); }
 
-TextFrontend::TextFrontend(Machine& machine, int inputFd, int outputFd)
-    : machine_(machine), inputFd_(inputFd), outputFd_(outputFd), beepsSaid_(machine.keyboard.beepCount()) {
+TextFrontend::TextFrontend(Machine& machine, int inputFd, int outputFd, std::chrono::milliseconds stalledOutput)
+    : machine_(machine),
+      inputFd_(inputFd),
+      outputFd_(outputFd),
+      stalledOutput_(stalledOutput),
+      beepsSaid_(machine.keyboard.beepCount()) {
     // Raw mode without the alternate screen: the lines stay in the terminal's own scrollback.
     if (::isatty(inputFd)) terminal_.emplace(inputFd, outputFd, /*alternateScreen=*/false);
     // A listener who goes away (a closed pipe) ends the run as Ctrl-C does, not by SIGPIPE.
@@ -54,8 +77,13 @@ TextFrontend::~TextFrontend() {
 
 void TextFrontend::say(const std::vector<std::string>& lines) {
     std::string out;
-    for (const std::string& line : lines) out += line + "\n";
-    if (!out.empty() && !writeAll(outputFd_, out)) throw CourseInterrupted();
+    for (const std::string& line : reading::brokenForBraille(lines, brailleWidth_)) out += line + "\n";
+    // Once the lines could not be written, nothing more is tried.
+    if (!outputFailure_.empty()) throw CourseInterrupted();
+    if (out.empty()) return;
+    outputFailure_ = writeAll(outputFd_, out, stalledOutput_);
+    // The course stops, as at Ctrl-C; the run gives the reason and fails.
+    if (!outputFailure_.empty()) throw CourseInterrupted();
 }
 
 void TextFrontend::present() { readOut(false); }

@@ -7,7 +7,9 @@
 // course; the terminal is given back on every way out), or from a pipe or a file,
 // decoded the same way, one key at each key wait, the end of input ending the run.
 
+#include <chrono>
 #include <cstdint>
+#include <string>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -30,8 +32,12 @@ public:
     // Whether standard input is a terminal: keys are typed live, time is real.
     static bool interactive();
 
+    // How long a non-blocking standard output may take no line before nothing reads it.
+    static constexpr std::chrono::milliseconds kStalledOutput{10'000};
+
     // Keys from `inputFd` (raw mode while the frontend lives when it is a terminal), lines to `outputFd`.
-    explicit TextFrontend(Machine& machine, int inputFd = 0, int outputFd = 1);
+    explicit TextFrontend(Machine& machine, int inputFd = 0, int outputFd = 1,
+                          std::chrono::milliseconds stalledOutput = kStalledOutput);
     ~TextFrontend() override;
     TextFrontend(const TextFrontend&) = delete;
     TextFrontend& operator=(const TextFrontend&) = delete;
@@ -44,11 +50,18 @@ public:
     // the course beeped meanwhile, and after where the learner is when a new lesson's
     // screen is shown. The player's menu, while it is open, is read instead: its
     // heading, its items numbered, and the chosen one again as it moves.
+    // CourseInterrupted when the lines cannot be written.
     void present();
+    // Why the lines could not be written (a closed or full output, or one nothing
+    // reads), empty while they could: the run fails with it.
+    const std::string& outputFailure() const { return outputFailure_; }
 
     // Where the learner is ("Lesson 3 of 6: <name>", code page 437), asked at each key
     // wait; empty: nothing is said.
     void setPlaceSource(std::function<std::string()> source) { placeSource_ = std::move(source); }
+    // Lines broken at words to at most `cells` characters, for a braille display of
+    // that many cells (0: lines as long as they come).
+    void setBrailleWidth(int cells) { brailleWidth_ = cells; }
 
     // The last words of the run (the course's end), after what the screen still had to say.
     void sayClosing(const std::string& words);
@@ -70,6 +83,8 @@ private:
     Machine& machine_;
     int inputFd_;
     int outputFd_;
+    std::chrono::milliseconds stalledOutput_;
+    std::string outputFailure_;
     std::optional<TerminalMode> terminal_;
     TerminalKeyDecoder decoder_;
     std::deque<TerminalInput> piped_;  // decoded from a pipe, typed one at each key wait
@@ -78,6 +93,7 @@ private:
     std::uint64_t beepsSaid_ = 0;
     std::function<std::string()> placeSource_;
     std::string placeSaid_;
+    int brailleWidth_ = 0;
     std::uint64_t menuRead_ = 0;       // the player's layer as read (its change count)
     std::optional<PlayerOverlay> menuShown_;  // the menu as last read
     void (*previousPipeAction_)(int) = nullptr;

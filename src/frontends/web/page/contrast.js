@@ -26,6 +26,10 @@ export function connect(setHighContrast) { apply = setHighContrast; }
 
 chosen = fromAddress();
 query.addEventListener("change", show);
+// Pressed with the mouse or a finger, the button leaves the keys with the screen (as
+// the Menu button does), so the line under the screen does not change under the
+// pointer between the press and the release.
+button.addEventListener("mousedown", (event) => event.preventDefault());
 button.addEventListener("click", (event) => {
   chosen = !on();
   show();

@@ -2,7 +2,9 @@
 // package (course/files.json names the edition): its API object found as the
 // standard says, the learner's bookmark and work read from it at the start and
 // sent back with a commit at every save, the course's status and the session's
-// time reported at every commit, the session ended when the page goes. The work is the state
+// time reported at every commit, the session ended when the page goes. The learner's
+// record goes to the LMS's own elements too: the quiz as true-false interactions,
+// its score, and in SCORM 2004 the success status and each lesson as an objective. The work is the state
 // folder as suspend data (the engine's encoding, docs/lms.md); the browser's own
 // storage is not used then.
 
@@ -13,6 +15,7 @@ const kEditions = {
     location: "cmi.core.lesson_location", status: "cmi.core.lesson_status", exit: "cmi.core.exit",
     sessionTime: "cmi.core.session_time", entry: "cmi.core.entry", normalExit: "", name: "cmi.core.student_name",
     notStarted: ["", "not attempted"], time: scorm12Time,
+    response: "student_response", when: "time", truth: { T: "t", F: "f" }, wrong: "wrong",
   },
   "scorm-2004": {
     apiName: "API_1484_11", initialize: "Initialize", terminate: "Terminate", getValue: "GetValue",
@@ -20,6 +23,7 @@ const kEditions = {
     location: "cmi.location", status: "cmi.completion_status", exit: "cmi.exit",
     sessionTime: "cmi.session_time", entry: "cmi.entry", normalExit: "normal", name: "cmi.learner_name",
     notStarted: ["", "not attempted", "unknown"], time: scorm2004Time,
+    response: "learner_response", when: "timestamp", truth: { T: "true", F: "false" }, wrong: "incorrect",
   },
 };
 
@@ -59,6 +63,8 @@ let completed = false;
 let finished = false;
 let failure = null;
 let answersToCommit = false;
+let recordSent = "";       // the score and the lessons' completion as last set
+const quizSent = new Map();  // statement to the answer sent in this session
 const startedAt = Date.now();
 
 function call(name, ...args) { return String(api[edition[name]](...args)); }
@@ -108,7 +114,9 @@ export function active() { return api !== null; }
 export function save(work) {
   if (failure) return false;
   if (!api || finished) return true;
-  if (!answersToCommit && sent && work.location === sent.location && work.suspendData === sent.suspendData) return true;
+  if (!answersToCommit && sent && work.location === sent.location && work.suspendData === sent.suspendData &&
+      !recordChanged(work.record)) return true;
+  sendRecord(work.record);
   const ok = call("setValue", edition.location, work.location) === "true" &&
     call("setValue", "cmi.suspend_data", work.suspendData) === "true" &&
     commit();
@@ -119,6 +127,59 @@ export function save(work) {
   sent = work;
   answersToCommit = false;
   return true;
+}
+
+// What the record adds to the LMS's own elements now, as one text: nothing new to send when it is the last one's.
+function recordState(record) {
+  if (!record) return "";
+  const quiz = record.quiz.filter((a) => quizSent.get(a.statement) !== a.answer);
+  return JSON.stringify([quiz, record.score, record.answered, record.lessons]);
+}
+function recordChanged(record) { return record && recordState(record) !== recordSent; }
+
+function set(element, value) { return call("setValue", element, String(value)) === "true"; }
+
+// The learner's record in the LMS's own elements: each quiz answer not sent yet as a
+// true-false interaction with the answer key's response and the result, the quiz's
+// score once a statement is answered (2004: scaled, and passed or failed against the
+// course's passing score once every statement is), and in 2004 each lesson's
+// completion as an objective. These are reports, as the answers' interactions are:
+// an LMS that refuses one (not every LMS keeps interactions or objectives) loses
+// that report only, never the learner's work, which the suspend data holds.
+function sendRecord(record) {
+  if (!record || !recordChanged(record)) return;
+  const is12 = edition.apiName === "API";
+  for (const a of record.quiz) {
+    if (quizSent.get(a.statement) === a.answer) continue;
+    const at = `cmi.interactions.${call("getValue", "cmi.interactions._count") || "0"}.`;
+    const ok = set(at + "id", `quiz-statement-${a.statement}`) && set(at + "type", "true-false") &&
+      set(at + "correct_responses.0.pattern", edition.truth[a.key]) &&
+      set(at + edition.response, edition.truth[a.answer]) &&
+      set(at + "result", a.answer === a.key ? "correct" : edition.wrong) &&
+      set(at + edition.when, timeOfDay()) &&
+      (is12 || !a.text || set(at + "description", a.text.slice(0, 250)));
+    if (ok) quizSent.set(a.statement, a.answer);
+  }
+  if (record.answered > 0 && record.statements > 0) {
+    const score = is12 ? "cmi.core.score." : "cmi.score.";
+    // SCORM 1.2's raw score is at most 100: a longer quiz is reported in percent.
+    const percent = is12 && record.statements > 100;
+    set(score + "min", 0);
+    set(score + "max", percent ? 100 : record.statements);
+    set(score + "raw", percent ? Math.round(record.score / record.statements * 100) : record.score);
+    if (!is12) {
+      set("cmi.score.scaled", Math.round(record.score / record.statements * 10000) / 10000);
+      if (record.passingScore !== null && record.answered >= record.statements) {
+        set("cmi.success_status", record.score >= record.passingScore ? "passed" : "failed");
+      }
+    }
+  }
+  if (!is12) {
+    for (let n = 0; n < record.lessons.length; ++n) {
+      if (set(`cmi.objectives.${n}.id`, `lesson-${n + 1}`)) set(`cmi.objectives.${n}.completion_status`, record.lessons[n]);
+    }
+  }
+  recordSent = recordState(record);
 }
 
 // The time of day as the edition writes an interaction's time.
@@ -136,8 +197,8 @@ export function answer(id, given) {
   const at = `cmi.interactions.${n}.`;
   call("setValue", at + "id", id);
   call("setValue", at + "type", "fill-in");
-  call("setValue", at + (edition.apiName === "API" ? "student_response" : "learner_response"), given);
-  call("setValue", at + (edition.apiName === "API" ? "time" : "timestamp"), timeOfDay());
+  call("setValue", at + edition.response, given);
+  call("setValue", at + edition.when, timeOfDay());
   answersToCommit = true;
 }
 

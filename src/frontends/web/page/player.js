@@ -11,9 +11,10 @@ import * as reader from "./reader.js";
 import * as contrast from "./contrast.js";
 import * as lms from "./lms.js";
 import * as keybar from "./keybar.js";
+import * as siteFiles from "./site_files.js";
+import * as offline from "./offline.js";
 
 const kCourseFolder = "/course";
-const kLearnerFile = "/learner.toml";
 const kSavedWork = "/saved-work.txt";  // the work the learning-management system holds
 let courseTitle = "";  // as files.json names the course
 
@@ -33,15 +34,19 @@ function learnerUrl() {
 }
 
 async function loadCourse(FS) {
-  const list = JSON.parse(new TextDecoder().decode(await fetchBytes("course/files.json")));
+  const listText = new TextDecoder().decode(await siteFiles.fetchSiteFile("course/files.json", false));
+  const list = siteFiles.readFileList(listText);
   FS.mkdirTree(kCourseFolder);
   await Promise.all(list.files.map(async (name) => {
-    if (!/^[A-Za-z0-9._-]+$/.test(name)) throw new Error("course/files.json: bad file name " + name);
-    FS.writeFile(kCourseFolder + "/" + name, await fetchBytes("course/" + encodeURIComponent(name)));
+    FS.writeFile(kCourseFolder + "/" + name, await siteFiles.fetchSiteFile("course/" + encodeURIComponent(name)));
   }));
   const learner = learnerUrl();
-  if (learner) FS.writeFile(kLearnerFile, await fetchBytes(learner));
-  return { title: list.title || "salescourse", learner: Boolean(learner), lms: list.lms || "" };
+  const learnerFile = learner ? siteFiles.learnerFile(learner) : "";
+  if (learner) {
+    FS.mkdirTree(learnerFile.replace(/\/[^/]*$/, ""));
+    FS.writeFile(learnerFile, await fetchBytes(learner));
+  }
+  return { title: list.title, learner: learnerFile, lms: list.lms, id: list.id };
 }
 
 function toggleFullScreen() {
@@ -71,10 +76,11 @@ const Module = {
       const course = await loadCourse(Module.FS);
       // In a learning-management system the work is its, and the state folder only the engine's.
       const held = course.lms ? lms.start(course.lms) : null;
+      state.forCourse(course.id);
       if (held) Module.FS.mkdirTree(state.stateFolder());
-      else await state.mount(Module.FS, Module.IDBFS);
+      else await state.mount(Module.FS, Module.IDBFS, kCourseFolder);
       Module.arguments.push(kCourseFolder, state.stateFolder());
-      if (course.learner || held) Module.arguments.push(course.learner ? kLearnerFile : "");
+      if (course.learner || held) Module.arguments.push(course.learner);
       if (held) {
         // The LMS's work and bookmark (either may be empty), which the engine puts in the state folder.
         if (held.suspendData) Module.FS.writeFile(kSavedWork, held.suspendData);
@@ -86,6 +92,7 @@ const Module = {
       reader.courseTitle(course.title);
       courseTitle = course.title;
       Module.removeRunDependency("course");
+      offline.keep();  // the site kept for playing offline, once the course has what it needs
     })().catch((error) => {
       keys.finish();
       status.stopped("The course cannot start: " + state.reason(error));
@@ -98,7 +105,9 @@ const Module = {
     beep: sound.beep,
     stopped: (text) => {
       keys.finish();
-      if (text) status.stopped("The course stopped: " + text);
+      // A save the browser refused, whether the engine's or the page's: the one message of state.js.
+      if (state.failureReason()) status.stopped(state.failureMessage());
+      else if (text) status.stopped("The course stopped: " + text);
       else status.ended();
     },
     quit: (resume) => {
@@ -128,8 +137,7 @@ const Module = {
       }
       if (await state.save(Module.FS)) return 1;
       keys.finish();
-      status.stopped("Your work could not be saved in this browser (" + state.failureReason() +
-        "). The course has stopped; reload the page to go on from your last saved place.");
+      status.stopped(state.failureMessage());
       return 0;
     },
     completed: lms.complete,

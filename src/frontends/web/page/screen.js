@@ -1,6 +1,6 @@
 // The canvas: its backing store holds exactly the engine's picture of the screen
-// (640x400 text, 320x200 graphics); it is shown at the largest 4:3 size that
-// fits, in the border colour, without smoothing.
+// (640x400 text, 320x200 graphics); it is shown at the largest 4:3 size the
+// window allows, in the border colour, without smoothing.
 const canvas = document.getElementById("screen");
 const frame = document.getElementById("frame");
 const context = canvas.getContext("2d", { alpha: false });
@@ -22,6 +22,7 @@ export function draw(rgba, width, height, x, y, w, h) {
 // the colour adapter's (player.css); row -1 hides it.
 const cursorMark = document.getElementById("cursor");
 let cursorShape = "";
+let cursorPlace = "";
 export function cursor(row, column, columns, cellHeight, rgb) {
   cursorMark.hidden = row < 0;
   if (row < 0) return;
@@ -36,28 +37,119 @@ export function cursor(row, column, columns, cellHeight, rgb) {
     cursorMark.style.height = (100 * 2 / (rows * cellHeight)) + "%";
     cursorMark.style.background = "#" + rgb.toString(16).padStart(6, "0");
   }
-  cursorMark.style.transform = `translate(${column * 100}%, ${row * cellHeight * 50}%)`;
+  const place = `translate(${column * 100}%, ${row * cellHeight * 50}%)`;
+  if (place === cursorPlace) return;
+  cursorPlace = place;
+  cursorMark.style.transform = place;
+  keepInView();
+}
+
+// Zoomed in, with the screen larger than the window, the page scrolls as the
+// cursor moves so that the cell being typed stays in view, as a magnifier follows
+// the caret. Only while the keys go to the screen: a learner on a key bar or in the
+// text field under it (a phone on its side) keeps the page where it is.
+let zoomedIn = false;
+function keepInView() {
+  if (!zoomedIn || document.activeElement !== document.getElementById("typing")) return;
+  const view = document.documentElement;
+  const box = canvas.getBoundingClientRect();
+  if (box.width <= view.clientWidth && box.height <= view.clientHeight) return;
+  cursorMark.scrollIntoView({ block: "nearest", inline: "nearest" });
 }
 
 export function border(rgb) {
   frame.style.background = "#" + rgb.toString(16).padStart(6, "0");
 }
 
+// The browser's zoom since the page opened: the browser's zoom raises
+// devicePixelRatio and shrinks the window in CSS px alike, the window keeping its
+// width in device pixels. The screen keeps the size it had at 100% in CSS px, so
+// zooming in makes the course's text larger and the page scrolls, as it does for
+// any page's text. A ratio that changes with the window's device pixels (the
+// window moved to a display of another density) is no zoom: the ratio the page
+// counts from moves with it.
+let unzoomedRatio = window.devicePixelRatio || 1;
+let lastRatio = unzoomedRatio;
+let lastDeviceWidth = document.documentElement.clientWidth * lastRatio;
+function zoom() {
+  const ratio = window.devicePixelRatio || 1;
+  const deviceWidth = document.documentElement.clientWidth * ratio;
+  if (ratio !== lastRatio && Math.abs(deviceWidth - lastDeviceWidth) > 0.05 * lastDeviceWidth) {
+    unzoomedRatio *= ratio / lastRatio;
+  }
+  lastRatio = ratio;
+  lastDeviceWidth = deviceWidth;
+  return Math.max(1, ratio / unzoomedRatio);
+}
+
+// A phone on its side (a touch screen's short landscape window, short at 100%: a
+// zoomed-in desktop window is no phone): the screen takes the whole width and the
+// page scrolls to its lower rows, rather than a screen a third as wide.
+const touch = window.matchMedia("(pointer: coarse)");
+function phoneLandscape() {
+  const view = document.documentElement;
+  return touch.matches && view.clientWidth > view.clientHeight && view.clientHeight * zoom() <= 500;
+}
+
+// The frame's padding and margin (player.css) on both sides, as laid out now.
+function frameSpace() {
+  const style = getComputedStyle(frame);
+  const side = (a, b) => parseFloat(style[a]) + parseFloat(style[b]);
+  return { x: side("paddingLeft", "paddingRight") + side("marginLeft", "marginRight"),
+    y: side("paddingTop", "paddingBottom") + side("marginTop", "marginBottom") };
+}
+
+// The height of what goes under the screen and must fit in the window with it:
+// the key bar (when shown) and the line under the screen.
+function under() {
+  let height = document.getElementById("bar").offsetHeight;
+  const keybar = document.getElementById("keybar");
+  if (keybar && keybar.offsetParent !== null) height += keybar.offsetHeight;
+  return height;
+}
+
 function fit() {
-  const padding = 32 + 14;  // the frame's padding, and its margin for the focus ring (and a pixel to spare)
-  const status = document.getElementById("bar").offsetHeight;  // the line under the screen, its margins within
-  const course = document.getElementById("course");
-  const width = Math.max(160, course.clientWidth - padding);
-  const height = Math.max(120, window.innerHeight - padding - status);
-  const h = Math.floor(Math.min(height, width * 3 / 4));
+  let width, height;
+  if (document.fullscreenElement === frame) {
+    // Full screen: the display is the frame, the screen centred in it (player.css).
+    width = frame.clientWidth;
+    height = frame.clientHeight;
+  } else {
+    // The layout viewport, which neither a scrollbar nor a phone's view of a page
+    // wider than itself changes (innerWidth would, and the screen grow with it).
+    const view = document.documentElement;
+    const space = frameSpace();
+    const z = zoom();
+    zoomedIn = z > 1;
+    // A pixel to spare, so rounding never makes the page scroll at 100%.
+    width = view.clientWidth * z - space.x - 1;
+    height = phoneLandscape() ? Infinity : view.clientHeight * z - space.y - under() - 1;
+  }
+  const h = Math.floor(Math.min(Math.max(120, height), Math.max(160, width) * 3 / 4));
   canvas.style.width = Math.floor(h * 4 / 3) + "px";
   canvas.style.height = h + "px";
 }
 
+// A change of devicePixelRatio alone (a move to another display) fires no resize.
+function onRatioChange() {
+  const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+  query.addEventListener("change", () => {
+    fit();
+    onRatioChange();
+  }, { once: true });
+}
+
 export function startFitting() {
   fit();
+  onRatioChange();
   window.addEventListener("resize", fit);
-  new ResizeObserver(fit).observe(document.getElementById("course"));
+  document.addEventListener("fullscreenchange", fit);
+  touch.addEventListener("change", fit);
+  // The line and the key bar under the screen change height as their text wraps.
+  const observer = new ResizeObserver(fit);
+  observer.observe(document.getElementById("bar"));
+  const keybar = document.getElementById("keybar");
+  if (keybar) observer.observe(keybar);
 }
 
 export { canvas };

@@ -6,6 +6,10 @@
 import { announce } from "./reader.js";
 
 const panel = document.getElementById("sheets");
+// The panel is after the screen, below it on the page: a link under the screen
+// says that there are sheets and how many, and goes there.
+const link = document.getElementById("to-sheets");
+link.addEventListener("click", () => panel.focus());
 const list = document.getElementById("sheet-list");
 const printed = [];
 
@@ -70,6 +74,8 @@ export function add(bytes, unicodeOf) {
   }
   list.append(item);
   panel.hidden = false;
+  link.hidden = false;
+  link.textContent = `Your printed sheets (${number})`;
   announce(`Printed: ${title.textContent}. It is ${named} under Your printed sheets, after the screen.`);
 }
 
