@@ -61,9 +61,10 @@ web: build setup-web
 # on Linux: NS_ERROR_ILLEGAL_VALUE from its synthesized touch), and the full storage
 # (it fills Chromium's own quota, a share of the profile's disk that Firefox counts otherwise),
 # and the layout at each zoom (it zooms by the device pixel ratio, which Firefox's
-# emulation changes before the window's size, as a move to another display would).
+# emulation changes before the window's size, as a move to another display would),
+# and the phone's walkthrough (touch taps, and a phone keyboard's text through CDP).
 WEB_TEST_ENV = SALESCOURSE_BUILD_DIR=$(abspath $(BUILD_DIR)) SALESCOURSE_PLAYER_DIR=$(abspath $(WEB_DIR))/player
-CHROMIUM_ONLY_WEB_TESTS = access.test.js player.test.js storage.test.js layout.test.js
+CHROMIUM_ONLY_WEB_TESTS = access.test.js player.test.js storage.test.js layout.test.js touch.test.js
 FIREFOX_WEB_TESTS = $(filter-out $(CHROMIUM_ONLY_WEB_TESTS),$(notdir $(wildcard tests/web/*.test.js)))
 .PHONY: web-test
 web-test: web setup-test
@@ -71,6 +72,17 @@ web-test: web setup-test
 	  $(WEB_TEST_ENV) node --test || status=1; \
 	  $(WEB_TEST_ENV) SALESCOURSE_BROWSER=firefox node --test $(FIREFOX_WEB_TESTS) || status=1; \
 	  exit $$status
+
+# The web player under a real screen reader: Orca over the page in Chromium on a
+# private Xvfb, D-Bus session and speech-dispatcher, typed with real X key events
+# (tests/access/run.sh, docs/accessibility.md). Not part of `make test`: it needs a
+# desktop's accessibility stack and takes the X keyboard's focus.
+.PHONY: access-test setup-access
+setup-access:
+	./scripts/setup.sh access
+
+access-test: web setup-access
+	./tests/access/run.sh $(BUILD_DIR) $(WEB_DIR)/player
 
 # The web player's figures beside the native headless run (docs/performance.md).
 .PHONY: web-bench

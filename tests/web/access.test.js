@@ -156,15 +156,27 @@ test("the live region reads the screen's text after each key of the opening and 
   assert.deepEqual(errors, []);
 });
 
-test("the canvas is named by the course and the lesson, and keeps the focus", async () => {
-  const screen = await page.$eval("#screen", (c) => ({
-    label: c.getAttribute("aria-label"), role: c.getAttribute("role"), focused: document.activeElement === c,
+test("the keys go to a named text field that says how to play, and keeps the focus", async () => {
+  const field = await page.$eval("#typing", (f) => ({
+    label: f.getAttribute("aria-label"), type: f.type, focused: document.activeElement === f, value: f.value,
+    described: f.getAttribute("aria-describedby").split(" ").map((id) => document.getElementById(id).textContent),
     ring: getComputedStyle(document.getElementById("frame")).outlineStyle,
+    canvasHidden: document.getElementById("screen").getAttribute("aria-hidden"),
   }));
-  assert.notEqual(screen.ring, "none", "the screen's frame shows the focus");
-  assert.equal(screen.role, "application");
-  assert.match(screen.label, /^Selling with Objectives, lesson 3 of 6: the course screen$/);
-  assert.ok(screen.focused, "the focus is still on the screen after the keys");
+  assert.notEqual(field.ring, "none", "the screen's frame shows the focus");
+  assert.equal(field.type, "text", "a text field: a screen reader's focus mode comes on by itself there");
+  assert.match(field.label, /^Selling with Objectives, lesson 3 of 6: the course screen$/);
+  assert.equal(field.described[0], "Type the letters the course asks for; Escape opens the menu.");
+  assert.equal(field.value, "", "nothing typed stays in the field");
+  assert.equal(field.canvasHidden, "true", "the canvas's pixels are no text: the live region reads them");
+  assert.ok(field.focused, "the focus is still on the field after the keys");
+  // In the accessibility tree: a focused text box of that name, its description the words above.
+  const tree = await page.accessibility.snapshot();
+  const find = (node) => node.focused ? node : (node.children || []).map(find).find(Boolean);
+  const focusedNode = find(tree);
+  assert.equal(focusedNode?.role, "textbox");
+  assert.match(focusedNode.name, /the course screen$/);
+  assert.match(focusedNode.description, /^Type the letters the course asks for; Escape opens the menu\./);
 });
 
 test("Ctrl-R reads the whole screen again and is no key for the course", async () => {
@@ -192,7 +204,7 @@ test("Tab reaches every control, each with a visible focus, and comes back to th
   for (let i = 0; i < 12; ++i) {
     await page.keyboard.press("Tab");
     const at = await focused(page);
-    if (at === "screen") break;
+    if (at === "typing") break;
     if (at.startsWith("body:")) continue;  // past the page's last control: the browser's own
     const outline = await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle);
     assert.notEqual(outline, "none", `${at} shows its focus`);
@@ -209,8 +221,8 @@ test("Tab reaches every control, each with a visible focus, and comes back to th
   await page.keyboard.down("Shift");
   await page.keyboard.press("Tab");
   await page.keyboard.up("Shift");
-  assert.notEqual(await focused(page), "screen", "Shift-Tab goes back");
-  await page.focus("#screen");
+  assert.notEqual(await focused(page), "typing", "Shift-Tab goes back");
+  await page.focus("#typing");
 });
 
 test("under prefers-reduced-motion the cursor does not blink", async () => {
@@ -278,7 +290,7 @@ test("prefers-contrast: more shows the screen in black, white and the accent; th
     // Off: the course's own colours, as a page without the option shows the same screen.
     await hc.click("#contrast");
     assert.equal(await hc.$eval("#contrast", (b) => b.getAttribute("aria-pressed")), "false");
-    assert.equal(await focused(hc), "screen", "a click on the button gives the screen its keys back");
+    assert.equal(await focused(hc), "typing", "a click on the button gives the screen its keys back");
     const own = await canvasData(hc);
     assert.notEqual(own, high);
     // The page's colours, each to one: its blue page black, its white text white, its

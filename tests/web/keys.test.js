@@ -6,7 +6,7 @@ import { readFileSync } from "node:fs";
 // keys.js is a module of the page, in a folder without a package.json: loaded as
 // the ES module it is, which node before 20.19 would otherwise take for CommonJS.
 const keysSource = readFileSync(new URL("../../src/frontends/web/page/keys.js", import.meta.url), "utf8");
-const { kKeypadFive, kMenuKey, keyOf } = await import("data:text/javascript;charset=utf-8," + encodeURIComponent(keysSource));
+const { kKeypadFive, kMenuKey, keyOf, textKeys } = await import("data:text/javascript;charset=utf-8," + encodeURIComponent(keysSource));
 
 // Code page 437 for the characters below: ASCII as itself, é at 130; others none.
 const byteOf = (codePoint) => (codePoint < 128 ? codePoint : codePoint === 0xe9 ? 130 : -1);
@@ -51,4 +51,17 @@ test("keys the course has no use for are left to the browser", () => {
     { code: "ShiftLeft", key: "Shift" },
   ];
   for (const event of cases) assert.equal(keyOf(event, byteOf), null, JSON.stringify(event));
+});
+
+test("typed text (a phone's keyboard, an IME's composition) gives each character's key", () => {
+  const cases = [
+    ["abc", [97, 98, 99]],
+    ["A b", [65, 32, 98]],
+    ["é", [130]],           // composed, or a dead key's letter: its code page 437 byte
+    ["x€y", [120, 121]],    // a character the course's code page has not is dropped
+    ["\n", [13]],           // a line break is Enter
+    ["\t\u007f", []],       // control characters are no typed text
+    ["", []],
+  ];
+  for (const [text, expected] of cases) assert.deepEqual(textKeys(text, byteOf), expected, JSON.stringify(text));
 });

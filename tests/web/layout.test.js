@@ -15,7 +15,8 @@ import { launch, playerDir, serve } from "./harness.js";
 // in the course's column, so only the layout can place it under the screen).
 const kPage = readFileSync(path.join(playerDir, "index.html"), "utf8");
 const kKeybar = '<div id="keybar" style="height: 96px; background: #333"><button type="button">Space</button></div>';
-const kPageWithKeybar = kPage.includes('id="keybar"') ? kPage
+// The player's own key bar shows on a touch device: here it shows on any.
+const kPageWithKeybar = kPage.includes('id="keybar"') ? kPage.replace('<div id="keybar" hidden', '<div id="keybar"')
   : kPage.replace('<div id="course">', '<div id="course">' + kKeybar);
 assert.match(kPageWithKeybar, /id="keybar"/);
 
@@ -76,7 +77,8 @@ const layout = (page) => page.evaluate(() => {
   };
   const canvas = document.getElementById("screen");
   const controls = [...document.querySelectorAll("button, input, textarea, select, a[href], [tabindex], #bar, #keybar, #sheets")]
-    .filter((e) => e !== canvas && e.getClientRects().length > 0 && !e.closest(".visually-hidden"))
+    // The course's text field lies over the screen, unseen: it is the screen's own, for its keys.
+    .filter((e) => e !== canvas && e.id !== "typing" && e.getClientRects().length > 0 && !e.closest(".visually-hidden"))
     .map((e) => ({ name: e.id || `${e.tagName.toLowerCase()}:${e.textContent.slice(0, 20)}`, ...box(e) }));
   const frame = document.getElementById("frame");
   const keybar = document.getElementById("keybar");
@@ -167,7 +169,7 @@ test("full screen (Alt+Enter) centres the screen and fills the display's width o
       assert.ok(screen.width >= window.width - 1 || screen.height >= window.height - 1, `${at}: fills a side, ${JSON.stringify(screen)}`);
       assert.ok(Math.abs(screen.left * 2 + screen.width - window.width) <= 2 &&
         Math.abs(screen.top * 2 + screen.height - window.height) <= 2, `${at}: centred, ${JSON.stringify(screen)}`);
-      assert.equal(await page.evaluate(() => document.activeElement.id), "screen", `${at}: the keys still reach the course`);
+      assert.equal(await page.evaluate(() => document.activeElement.id), "typing", `${at}: the keys still reach the course`);
       await page.keyboard.down("Alt");
       await page.keyboard.press("Enter");
       await page.keyboard.up("Alt");

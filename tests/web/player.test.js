@@ -63,7 +63,7 @@ test("the Menu button opens the menu; the key help has a page of the page's own 
     const menu = await menuOf(page);
     assert.equal(menu?.heading, "Menu", "a tap on the button opens the menu");
     assert.ok(menu.lines.includes("Q  Save and quit: you will resume at the beginning"), menu.lines.join("\n"));
-    assert.equal(await page.evaluate(() => document.activeElement.id), "screen", "the keys go on to the screen");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "typing", "the keys go on to the screen");
     const heard = await page.$$eval("#reader p", (readings) =>
       // Each reading is one paragraph, its lines apart by line breaks.
       readings.flatMap((p) => [...p.childNodes].filter((n) => n.nodeType === Node.TEXT_NODE).map((n) => n.textContent)));
@@ -172,7 +172,7 @@ test("a click beside the screen or a key on the page gives the screen the keys; 
     await page.focus("#contrast");
     assert.match(await statusText(page), / - the keys do not reach the course now: click the screen to go on\.$/);
     await page.mouse.click(3, 3);
-    assert.equal(await page.evaluate(() => document.activeElement.id), "screen", "a click beside the screen");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "typing", "a click beside the screen");
     assert.doesNotMatch(await statusText(page), /do not reach/);
 
     await page.evaluate(() => document.activeElement.blur());
@@ -180,7 +180,7 @@ test("a click beside the screen or a key on the page gives the screen the keys; 
     const before = await page.evaluate(() => window.salescourse.snapshot());
     await page.keyboard.press(" ");
     await page.evaluate(() => window.salescourse.idle());
-    assert.equal(await page.evaluate(() => document.activeElement.id), "screen", "a key on the page");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "typing", "a key on the page");
     assert.notDeepEqual((await page.evaluate(() => window.salescourse.snapshot())).rows, before.rows,
       "and the key reached the course");
   } finally {

@@ -9,6 +9,7 @@
 #include "frontends/pixels/screen_image.hpp"
 #include "frontends/reading/menu_reading.hpp"
 #include "frontends/reading/screen_reading.hpp"
+#include "frontends/web/asked_keys.hpp"
 #include "frontends/web/high_contrast.hpp"
 #include "platform/cga_colours.hpp"
 #include "platform/cp437.hpp"
@@ -41,6 +42,8 @@ EM_JS(void, pageSheet, (const char* bytes, int length), {
 EM_JS(void, pageRead, (const char* text, int length), { Module.page.read(UTF8ToString(text, length)); });
 // Where the learner is, in UTF-8, for the line under the screen.
 EM_JS(void, pagePlace, (const char* text, int length), { Module.page.place(UTF8ToString(text, length)); });
+// The keys the screen asks for (ASCII letters and digits), for the key bar.
+EM_JS(void, pageAsked, (const char* keys), { Module.page.asked(UTF8ToString(keys)); });
 // Whether the page wants the high-contrast screen.
 EM_JS(int, pageHighContrast, (), { return Module.page.highContrast() ? 1 : 0; });
 // Saves the learner's state folder when it changed; 0 when the save failed.
@@ -206,6 +209,13 @@ void WebFrontend::tellPlace() {
     pagePlace(place.data(), static_cast<int>(place.size()));
 }
 
+void WebFrontend::tellAskedKeys() {
+    const std::string keys = askedKeys(machine_.display, machine_.player.overlay());
+    if (keys == toldAsked_) return;
+    toldAsked_ = keys;
+    pageAsked(keys.c_str());
+}
+
 bool WebFrontend::saveState() { return pageSaveState() != 0; }
 
 void WebFrontend::saveOrStop() {
@@ -221,6 +231,7 @@ void WebFrontend::awaitKey(Keyboard& keyboard) {
     // A new lesson's heading is read again: the place is told before its screen is read.
     tellPlace();
     readChanges();
+    tellAskedKeys();
     saveOrStop();
     int code = pageNextKey();
     while (code == kReadAgainKey) {

@@ -65,6 +65,8 @@ private:
     // Sends what changed on the screen since it was last read to the page's live region.
     void readChanges();
     void tellPlace();
+    // Tells the page's key bar the keys the screen asks for, when they changed.
+    void tellAskedKeys();
 
     Machine& machine_;
     CursorPlace shownCursor_{-2, 0, 0, 0, 0};
@@ -83,6 +85,7 @@ private:
     std::optional<PlayerOverlay> menuRead_;  // the menu as last read
     std::function<std::string()> placeSource_;
     std::string toldPlace_;
+    std::string toldAsked_;
     reading::Listener listener_;  // what of the screen has been read out
 };
 

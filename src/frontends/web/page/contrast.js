@@ -34,6 +34,6 @@ button.addEventListener("click", (event) => {
   chosen = !on();
   show();
   // A click gives the screen its keys back; from the keyboard the focus stays on the button.
-  if (event.detail > 0) document.getElementById("screen").focus();
+  if (event.detail > 0) document.getElementById("typing").focus();
 });
 show();

@@ -91,20 +91,40 @@ export function idle() {
 // a course that has stopped leaves them waiting).
 export function waiting() { return queue.length; }
 
-// Takes the canvas's keydowns for the course; the browser's own use of those keys
-// (scrolling, find, help) is prevented while the course has the focus. A key
+// The characters of typed text (a phone's keyboard, an IME's composition, a dead
+// key's letter) as the course's keys, each printable one its byte.
+export function textKeys(text, byteOf) {
+  const codes = [];
+  for (const ch of text) {
+    if (ch === "\n" || ch === "\r") {
+      codes.push(character(13));
+      continue;
+    }
+    const byte = byteOf(ch.codePointAt(0));
+    if (byte >= 32 && byte !== 127) codes.push(character(byte));
+  }
+  return codes;
+}
+
+// Takes the keys of `field`, the page's text field for the course (a screen reader
+// types into it in its focus mode, a phone opens its keyboard for it): its keydowns,
+// and the text its input and composition events bring, which go to the course
+// character by character and never stay in the field. The browser's own use of the
+// keys (scrolling, find, help) is prevented while the field has the focus. A key
 // pressed while the focus is on the page itself (after a click beside the screen)
-// gives the screen the focus and goes to the course too.
-export function listen(element, byteOf, onFirstInput, toggleFullScreen) {
+// gives the field the focus and goes to the course too.
+export function listen(field, byteOf, onFirstInput, toggleFullScreen) {
   document.addEventListener("keydown", (event) => {
     if (event.target !== document.body && event.target !== document.documentElement) return;
-    element.focus();
+    field.focus();
     take(event);
   });
-  element.addEventListener("keydown", take);
+  field.addEventListener("keydown", take);
   function take(event) {
     onFirstInput();
-    if (event.isComposing) return;
+    // A key of an IME's composition, or one a phone's keyboard does not name
+    // ("Unidentified", keyCode 229): its text comes with the input events.
+    if (event.isComposing || event.keyCode === 229) return;
     if (event.altKey && event.code === "Enter") {
       event.preventDefault();
       if (!event.repeat) toggleFullScreen();
@@ -118,4 +138,31 @@ export function listen(element, byteOf, onFirstInput, toggleFullScreen) {
     event.preventDefault();
     type(code);
   }
+  // The text typed, once it is whole (not while an IME composes it).
+  let composing = false;
+  function flush() {
+    const text = field.value;
+    if (text === "") return;
+    field.value = "";
+    onFirstInput();
+    for (const code of textKeys(text, byteOf)) type(code);
+  }
+  field.addEventListener("compositionstart", () => { composing = true; });
+  field.addEventListener("compositionend", () => {
+    composing = false;
+    flush();
+  });
+  // A phone's Backspace on the empty field comes only as an input event that deletes.
+  field.addEventListener("beforeinput", (event) => {
+    if (event.isComposing || composing) return;
+    if (event.inputType === "deleteContentBackward" && field.value === "") {
+      event.preventDefault();
+      onFirstInput();
+      type(character(8));
+    }
+  });
+  field.addEventListener("input", (event) => {
+    if (event.isComposing || composing) return;
+    flush();
+  });
 }

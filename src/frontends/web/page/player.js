@@ -10,6 +10,7 @@ import * as status from "./status.js";
 import * as reader from "./reader.js";
 import * as contrast from "./contrast.js";
 import * as lms from "./lms.js";
+import * as keybar from "./keybar.js";
 import * as siteFiles from "./site_files.js";
 import * as offline from "./offline.js";
 
@@ -118,6 +119,7 @@ const Module = {
     title: () => courseTitle,
     sheet: (bytes) => sheets.add(bytes, Module._sc_web_unicode_of),
     nextKey: keys.nextKey,
+    asked: keybar.asked,
     read: (text) => reader.read(text, Module._sc_web_lesson),
     highContrast: () => {
       contrast.connect((on) => Module._sc_web_set_high_contrast(on ? 1 : 0));
@@ -153,12 +155,18 @@ window.salescourse = {
 
 window.addEventListener("pagehide", lms.finish);
 screen.startFitting();
-keys.listen(screen.canvas, (codePoint) => Module._sc_web_byte_of(codePoint), firstInput, toggleFullScreen);
+// The course's keys come to its text field over the screen (index.html).
+const field = document.getElementById("typing");
+keys.listen(field, (codePoint) => Module._sc_web_byte_of(codePoint), firstInput, toggleFullScreen);
+keybar.start((code) => {
+  firstInput();
+  keys.type(code);
+});
 // A click anywhere on the page but on one of its controls gives the screen the keys.
 document.addEventListener("click", (event) => {
   if (event.target instanceof Element && event.target.closest("button, a, input, select, textarea")) return;
   firstInput();
-  screen.canvas.focus();
+  field.focus();
 });
 // The Menu button opens the player's menu as Esc does, for the mouse and for touch;
 // pressed, it leaves the keys with the screen.
@@ -166,13 +174,15 @@ const menuButton = document.getElementById("menu");
 menuButton.addEventListener("mousedown", (event) => event.preventDefault());
 menuButton.addEventListener("click", () => {
   firstInput();
-  screen.canvas.focus();
+  field.focus();
   keys.type(keys.kMenuKey);
 });
+// A click or a tap on the screen (the field over it) starts the course's sound as a key does.
+field.addEventListener("click", firstInput);
 // The line under the screen says so when the keys go elsewhere than the course.
-screen.canvas.addEventListener("focus", () => status.focus(true));
-screen.canvas.addEventListener("blur", () => status.focus(false));
-screen.canvas.focus();
+field.addEventListener("focus", () => status.focus(true));
+field.addEventListener("blur", () => status.focus(false));
+field.focus();
 
 const engine = document.createElement("script");
 engine.src = "salescourse.js";

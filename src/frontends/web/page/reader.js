@@ -5,16 +5,17 @@
 // reader speaks in the order of its text (lines added as paragraphs of their own
 // reach it in any order). The oldest paragraphs go once the region holds more
 // than kKeptLines lines, so a long course does not grow the page without end.
-// The canvas is named by the course and the lesson the learner is in.
+// The course's text field, which is the screen to a screen reader, is named by
+// the course and the lesson the learner is in.
 const region = document.getElementById("reader");
-const canvas = document.getElementById("screen");
+const field = document.getElementById("typing");
 export const kKeptLines = 300;
 
 let title = "salescourse";
 let place = "";
 
 function name() {
-  canvas.setAttribute("aria-label", title + (place ? ", " + place : "") + ": the course screen");
+  field.setAttribute("aria-label", title + (place ? ", " + place : "") + ": the course screen");
 }
 
 export function courseTitle(text) {

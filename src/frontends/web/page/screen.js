@@ -50,7 +50,7 @@ export function cursor(row, column, columns, cellHeight, rgb) {
 // text field under it (a phone on its side) keeps the page where it is.
 let zoomedIn = false;
 function keepInView() {
-  if (!zoomedIn || document.activeElement !== canvas) return;
+  if (!zoomedIn || document.activeElement !== document.getElementById("typing")) return;
   const view = document.documentElement;
   const box = canvas.getBoundingClientRect();
   if (box.width <= view.clientWidth && box.height <= view.clientHeight) return;
