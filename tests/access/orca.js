@@ -137,7 +137,9 @@ try {
   });
   xdotool("mousemove", "--sync", String(at.x), String(at.y));
   xdotool("click", "1");
-  await until("Orca to say the course's field", () => spoken().some((s) => /the course screen/.test(s)))
+  // Its name ("... the course screen") or its description, whichever Orca speaks of it first.
+  await until("Orca to say the course's field",
+    () => spoken().some((s) => /the course screen|Type the letters the course asks for/.test(s)))
     .catch((e) => { throw new Error(`${e.message}; Orca said:\n  ${spoken().join("\n  ")}`); });
   assert.equal(await page.evaluate(() => document.activeElement.id), "typing");
 
