@@ -58,9 +58,10 @@ web-test: web setup-test
 	cd tests/web && SALESCOURSE_BUILD_DIR=$(abspath $(BUILD_DIR)) SALESCOURSE_PLAYER_DIR=$(abspath $(WEB_DIR))/player \
 	  node --test
 
-# The web player's figures beside the native headless run (docs/performance.md).
+# The web player's figures beside its own C++ built natively (bench/web_native, docs/performance.md).
 .PHONY: web-bench
 web-bench: web
+	cmake --build $(BUILD_DIR) --target salescourse_web_native
 	cd tests/web && SALESCOURSE_BUILD_DIR=$(abspath $(BUILD_DIR)) SALESCOURSE_PLAYER_DIR=$(abspath $(WEB_DIR))/player \
 	  node bench.js
 
