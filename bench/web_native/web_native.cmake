@@ -11,3 +11,9 @@ add_executable(salescourse_web_native EXCLUDE_FROM_ALL
 target_include_directories(salescourse_web_native BEFORE PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/bench/web_native)
 target_link_libraries(salescourse_web_native PRIVATE sc_app)
 target_compile_options(salescourse_web_native PRIVATE -O2)
+
+# The window drawing a frame at every key of the walkthrough, for the bench's "a frame per key".
+if(TARGET sc_window)
+  add_executable(salescourse_window_per_key EXCLUDE_FROM_ALL ${CMAKE_CURRENT_SOURCE_DIR}/bench/web_native/window_per_key.cpp)
+  target_link_libraries(salescourse_window_per_key PRIVATE sc_app)
+endif()

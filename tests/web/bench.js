@@ -14,7 +14,7 @@
 //     whose script is 31 times the demo's (the most of 9,999 records) (goal: no growth); and with a frame
 //     drawn after every key, the whole browser's CPU (every process) against the
 //     native window under Xvfb drawing a frame at every key (goal: at most 0.5x).
-import { execFileSync, spawnSync } from "node:child_process";
+import { execFileSync, spawn, spawnSync } from "node:child_process";
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -156,18 +156,37 @@ function playNatively(course, codes, work) {
   return Number(m[1]) + Number(m[2]);
 }
 
-// The window playing the walkthrough under an Xvfb of its own, a frame drawn at every
-// key (bench/web_native/window_per_key): the process's CPU and the X server's.
-function playInWindow(work) {
+// An X server of the bench's own for the window (no GPU, as on a remote desktop); null without Xvfb.
+async function startXvfb() {
+  const server = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"],
+    { stdio: ["ignore", "ignore", "ignore", "pipe"] });
+  const display = await new Promise((resolve) => {
+    let text = "";
+    server.on("error", () => resolve(null));
+    server.stdio[3].on("data", (d) => {
+      text += d;
+      if (text.includes("\n")) resolve(":" + text.trim());
+    });
+  });
+  return display ? { display, pid: server.pid, stop: () => server.kill() } : null;
+}
+
+// The window playing the walkthrough, a frame drawn at every key (bench/web_native/
+// window_per_key.cpp): the process's CPU from getrusage, and the X server's.
+function playInWindow(xvfb, work) {
   const program = path.join(buildDir, "salescourse_window_per_key");
-  if (!existsSync(program)) return null;
-  const out = execFileSync(program, [path.join(buildDir, "courses", "demo"), path.join(work, "window-state")], {
-    env: { ...ownEnvironment(work), SALESCOURSE_KEYS_FILE: path.join(work, "walkthrough.keys") },
+  if (!xvfb || !existsSync(program)) return null;
+  const state = mkdtempSync(path.join(work, "window-state-"));
+  const serverBefore = treeCpuSeconds(xvfb.pid);
+  const run = spawnSync(program, [path.join(buildDir, "courses", "demo"), state, path.join(work, "walkthrough.keys")], {
+    env: { ...ownEnvironment(work), DISPLAY: xvfb.display, SDL_VIDEODRIVER: "x11", SDL_AUDIODRIVER: "dummy" },
     encoding: "utf8", stdio: ["ignore", "pipe", "pipe"],
   });
-  const m = /cpu-seconds ([\d.]+) xvfb ([\d.]+)/.exec(out);
-  if (!m) throw new Error("salescourse_window_per_key printed no CPU: " + out);
-  return Number(m[1]) + Number(m[2]);
+  const serverCpu = treeCpuSeconds(xvfb.pid) - serverBefore;
+  rmSync(state, { recursive: true, force: true });
+  const m = /cpu-seconds ([\d.]+) ([\d.]+)/.exec(run.stdout || "");
+  if (run.status !== 0 || !m) throw new Error("salescourse_window_per_key: " + run.stderr);
+  return Number(m[1]) + Number(m[2]) + serverCpu;
 }
 
 // The demo course with its script many times over (the copies after the course's end,
@@ -191,6 +210,7 @@ async function main() {
   writeFileSync(path.join(bigCourse, "LESSON.SCR"), bigScript);
   writeFileSync(path.join(work, "walkthrough.keys"), demoKeys("screen"));
   const browser = await launch();
+  const xvfb = await startXvfb();
   try {
     const engine = Buffer.concat(["salescourse.wasm", "salescourse.js"].map((f) => readFileSync(path.join(playerDir, f))));
     const pageFiles = readdirSync(playerDir).filter((f) => /\.(html|css|js)$/.test(f) && f !== "salescourse.js")
@@ -221,7 +241,7 @@ async function main() {
       const framed = await playInBrowser(browser, server.url, keydowns, true);
       runs.framePage.push(framed.mainThread);
       runs.frameTree.push(framed.tree);
-      const window = playInWindow(work);
+      const window = playInWindow(xvfb, work);
       if (window !== null) runs.window.push(window);
     }
 
@@ -236,12 +256,13 @@ async function main() {
     console.log(`  the demo                      ${s(m.page).padEnd(21)}${s(m.native).padEnd(22)}${(m.page / m.native).toFixed(2)}`);
     console.log(`  its script x${bigScript.length / demoScriptBytes} (${bigScript.length / kScriptRecordLength} records)    ${s(m.pageLarge).padEnd(21)}${s(m.nativeLarge).padEnd(22)}${(m.pageLarge / m.nativeLarge).toFixed(2)}`);
     console.log(`  growth with the course's size: the page ${(m.pageLarge / m.page).toFixed(2)}x, native ${(m.nativeLarge / m.native).toFixed(2)}x (goal 1)`);
-    const windowText = Number.isNaN(m.window) ? "not measured (no salescourse_window_per_key or no Xvfb)"
+    const windowText = Number.isNaN(m.window) ? "not measured (no salescourse_window_per_key, or no Xvfb)"
       : `${s(m.window)}: ratio ${(m.frameTree / m.window).toFixed(2)} (goal 0.5)`;
-    console.log(`a frame per key: the whole browser ${s(m.frameTree)} (its main thread ${s(m.framePage)}), the native window with Xvfb ${windowText}`);
+    console.log(`a frame per key: the whole browser ${s(m.frameTree)} (its main thread ${s(m.framePage)}), the native window and its Xvfb ${windowText}`);
     console.log(`wall of the walkthrough in the page: ${wall.toFixed(2)} s (its pauses are real time)`);
   } finally {
     await browser.close();
+    xvfb?.stop();
     await server.close();
     await bigServer.close();
     rmSync(work, { recursive: true, force: true });

@@ -13,8 +13,11 @@ export const kKeptLines = 300;
 let title = "salescourse";
 let place = "";
 
+// Set only when it changes: it is asked for after every reading, and each change of
+// an attribute is work for the page's style, layout and accessibility tree.
 function name() {
-  canvas.setAttribute("aria-label", title + (place ? ", " + place : "") + ": the course screen");
+  const label = title + (place ? ", " + place : "") + ": the course screen";
+  if (canvas.getAttribute("aria-label") !== label) canvas.setAttribute("aria-label", label);
 }
 
 export function courseTitle(text) {
