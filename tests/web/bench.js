@@ -253,8 +253,8 @@ async function main() {
     console.log(`first screen: ${ms(median(firstScreens))} after navigation (goal 1000 ms: ${(median(firstScreens) / 1000).toFixed(2)})`);
     console.log(`key to frame: median ${ms(median(latencies))}, 90th percentile ${ms(percentile(latencies, 0.9))}, over ${latencies.length} keys that changed the screen (goal 16.7 ms: ${(median(latencies) / 16.7).toFixed(2)})`);
     console.log("CPU of the walkthrough          page's main thread   native web frontend   ratio (goal 2.5)");
-    console.log(`  the demo                      ${s(m.page).padEnd(21)}${s(m.native).padEnd(22)}${(m.page / m.native).toFixed(2)}`);
-    console.log(`  its script x${bigScript.length / demoScriptBytes} (${bigScript.length / kScriptRecordLength} records)    ${s(m.pageLarge).padEnd(21)}${s(m.nativeLarge).padEnd(22)}${(m.pageLarge / m.nativeLarge).toFixed(2)}`);
+    console.log(`  ${"the demo".padEnd(30)}${s(m.page).padEnd(21)}${s(m.native).padEnd(22)}${(m.page / m.native).toFixed(2)}`);
+    console.log(`  ${`its script x${bigScript.length / demoScriptBytes} (${bigScript.length / kScriptRecordLength} records)`.padEnd(30)}${s(m.pageLarge).padEnd(21)}${s(m.nativeLarge).padEnd(22)}${(m.pageLarge / m.nativeLarge).toFixed(2)}`);
     console.log(`  growth with the course's size: the page ${(m.pageLarge / m.page).toFixed(2)}x, native ${(m.nativeLarge / m.native).toFixed(2)}x (goal 1)`);
     const windowText = Number.isNaN(m.window) ? "not measured (no salescourse_window_per_key, or no Xvfb)"
       : `${s(m.window)}: ratio ${(m.frameTree / m.window).toFixed(2)} (goal 0.5)`;
