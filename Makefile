@@ -84,9 +84,10 @@ setup-access:
 access-test: web setup-access
 	./tests/access/run.sh $(BUILD_DIR) $(WEB_DIR)/player
 
-# The web player's figures beside the native headless run (docs/performance.md).
+# The web player's figures beside its own C++ built natively (bench/web_native, docs/performance.md).
 .PHONY: web-bench
 web-bench: web
+	cmake --build $(BUILD_DIR) --target salescourse_web_native salescourse_window_per_key
 	cd tests/web && SALESCOURSE_BUILD_DIR=$(abspath $(BUILD_DIR)) SALESCOURSE_PLAYER_DIR=$(abspath $(WEB_DIR))/player \
 	  node bench.js
 

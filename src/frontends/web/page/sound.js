@@ -1,16 +1,24 @@
 // The PC speaker's beep as a WebAudio tone. Browsers allow sound only after the
-// learner's first click or key, which unlock() is called for.
+// learner's first click or key, which unlock() is called for. Making the audio
+// context takes tens of milliseconds, so it is made while the page is idle after
+// loading (suspended, as browsers start one made without the learner's gesture),
+// and the first key only resumes it.
 const kFrequency = 800;
 const kSeconds = 0.25;
 let audio = null;
 
+function create() {
+  if (audio) return;
+  const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+  if (AudioContextClass) audio = new AudioContextClass();
+}
+
+if (window.requestIdleCallback) window.requestIdleCallback(create, { timeout: 2000 });
+else setTimeout(create, 500);
+
 export function unlock() {
-  if (!audio) {
-    const AudioContextClass = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContextClass) return;
-    audio = new AudioContextClass();
-  }
-  if (audio.state === "suspended") audio.resume();
+  create();
+  if (audio && audio.state === "suspended") audio.resume();
 }
 
 export function beep() {
