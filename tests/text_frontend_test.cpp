@@ -142,7 +142,7 @@ TEST_F(TextFrontendOnAPseudoTerminal, RawModeKeysAReadingAgainAndTheTerminalGive
     // The terminal turns each line end into CR LF; nothing else but text comes out, no escape sequence.
     EXPECT_EQ(said,
               "Objectives first.\r\nPress the SPACE BAR to continue.\r\n"
-              "Objectives first.\r\nPress the SPACE BAR to continue.\r\n"
+              "The screen again:\r\nObjectives first.\r\nPress the SPACE BAR to continue.\r\n"
               "Benefits next.\r\nPress the SPACE BAR to continue.\r\n");
 }
 
@@ -170,7 +170,7 @@ TEST(TextFrontendFromAPipe, OneKeyAtEachKeyWaitAndTheEndOfInputEndsTheRun) {
     ::close(lines[1]);
     char said[256];
     const ssize_t n = ::read(lines[0], said, sizeof said);
-    EXPECT_EQ(std::string(said, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), "Ready.\nReady.\n")
+    EXPECT_EQ(std::string(said, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), "Ready.\nThe screen again:\nReady.\n")
         << "the screen, then again for Ctrl-R";
     ::close(keys[0]);
     ::close(lines[0]);

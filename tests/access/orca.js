@@ -84,7 +84,7 @@ const xdotool = (...args) => execFileSync("xdotool", args, { encoding: "utf8" })
 
 // Ctrl-R reads the whole screen again, under Orca too (and the browser does not
 // reload). Orca drops a live region's text that is the same as the last one it
-// got, so this is asked where the last reading was not the whole screen.
+// got; the reading's first line, "The screen again:", keeps it new.
 async function readAgain(page) {
   const said = spoken().length;
   const screenBefore = await page.evaluate(() => window.salescourse.snapshot().rows.join("\n"));

@@ -188,8 +188,10 @@ test("Ctrl-R reads the whole screen again and is no key for the course", async (
   await page.evaluate(() => window.salescourse.idle());
   const again = appended(heard, await logLines(page));
   const words = new Set(wordsOf(before.rows.join("\n")));
+  // Its own first line, so that a screen reader speaks it though it read the same a moment ago.
+  assert.equal(again[0], "The screen again:");
   assert.ok(again.length > 3, `the screen is read again: ${again}`);
-  assert.ok(again.flatMap(wordsOf).every((w) => words.has(w)), "the screen as it stands");
+  assert.ok(again.slice(1).map(shownPart).flatMap(wordsOf).every((w) => words.has(w)), "the screen as it stands");
   assert.deepEqual(await page.evaluate(() => window.salescourse.snapshot()), before, "the course took no key");
 });
 

@@ -518,6 +518,12 @@ std::vector<std::string> readWhole(const ScreenText& screen) {
     return inWords(readNew(ScreenText::blank(screen.mode()), screen));
 }
 
+std::vector<std::string> readAgain(const ScreenText& screen) {
+    std::vector<std::string> lines = readWhole(screen);
+    lines.insert(lines.begin(), "The screen again:");
+    return lines;
+}
+
 namespace {
 
 // The screen's heading: the text of its two topmost rows that hold text, in words.

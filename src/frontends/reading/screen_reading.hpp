@@ -36,8 +36,13 @@ namespace sc::reading {
 // What changed from `before` to `after`. A screen of another mode is all new.
 std::vector<std::string> readChanges(const ScreenText& before, const ScreenText& after);
 
-// The whole screen, as if it had just appeared: the learner asked to hear it again.
+// The whole screen, as if it had just appeared.
 std::vector<std::string> readWhole(const ScreenText& screen);
+
+// The whole screen when the learner asks to hear it again (Ctrl-R): first the line
+// "The screen again:", so that a reading the same as the last one is still a new
+// announcement (a screen reader drops a live region's text it has just spoken).
+std::vector<std::string> readAgain(const ScreenText& screen);
 
 // The field the cursor stands in when typing is asked: its width and label.
 // The field is the run of underscores from the cursor on, with what is typed into

@@ -157,7 +157,7 @@ bool TextFrontend::take(const TerminalInput& in, Keyboard& keyboard) {
                 if (const auto& menu = machine_.player.overlay()) {
                     say(reading::readMenu(std::nullopt, *menu));
                 } else {
-                    say(reading::readWhole(reading::ScreenText::of(machine_.display)));
+                    say(reading::readAgain(reading::ScreenText::of(machine_.display)));
                 }
                 return false;
             }

@@ -239,7 +239,7 @@ void WebFrontend::awaitKey(Keyboard& keyboard) {
         if (const auto& overlay = machine_.player.overlay()) {
             say(reading::readMenu(std::nullopt, *overlay));
         } else {
-            say(reading::readWhole(reading::ScreenText::of(machine_.display)));
+            say(reading::readAgain(reading::ScreenText::of(machine_.display)));
         }
         code = pageNextKey();
     }
