@@ -176,20 +176,6 @@ void TerminalAllPhases(benchmark::State& bm) {
 constexpr double kGoalKittyBytes = 8000;
 constexpr double kGoalKittyOfEarlier = 1.2;
 
-std::string base64Of(const std::vector<unsigned char>& bytes) {
-    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t left = bytes.size() - i;
-        const unsigned group = static_cast<unsigned>(bytes[i]) << 16 | (left > 1 ? bytes[i + 1] << 8 : 0) |
-                               (left > 2 ? bytes[i + 2] : 0);
-        out += kDigits[(group >> 18) & 63];
-        out += kDigits[(group >> 12) & 63];
-        out += left > 1 ? kDigits[(group >> 6) & 63] : '=';
-        out += left > 2 ? kDigits[group & 63] : '=';
-    }
-    return out;
-}
 
 // The earlier encoder's bytes for a picture, as it sent them.
 std::size_t earlierKittyBytes(const RgbImage& picture) {
@@ -199,7 +185,7 @@ std::size_t earlierKittyBytes(const RgbImage& picture) {
         throw std::runtime_error("zlib failed");
     }
     packed.resize(size);
-    const std::size_t data = base64Of(packed).size();
+    const std::size_t data = base64Text(packed).size();
     const std::size_t chunks = (data + kKittyChunk - 1) / kKittyChunk;
     // Its keys: "a=T,f=24,s=320,v=200,o=z,i=437,p=1,c=80,r=25,C=1," once, "ESC _ G q=2,m=1; ... ESC \\" a chunk.
     return data + 49 + chunks * 13;

@@ -7,7 +7,9 @@
 // the image is one of the screen's.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "frontends/pixels/screen_image.hpp"
@@ -59,5 +61,8 @@ private:
     GraphicsOutput output_;
     PixelSize cell_;
 };
+
+// The bytes in base64 (RFC 4648, with padding), as the kitty protocol carries an image.
+std::string base64Text(const std::vector<std::uint8_t>& bytes);
 
 }  // namespace sc
