@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp437.hpp"
@@ -24,6 +26,17 @@ constexpr std::size_t kEntryOffset = (kEntryRecord - 1) * kScriptRecordLength;
 constexpr std::size_t kScriptHead = kEntryOffset + kScriptRecordLength;
 
 bool special(char c) { return c == '\\' || c == '|' || c == ';' || c == '~'; }
+
+// When a lesson was finished, as the learner's record writes it: "YYYY-MM-DDTHH:MM:SSZ".
+bool isUtcStamp(const std::string& stamp) {
+    static constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:ddZ";
+    if (stamp.size() != kShape.size()) return false;
+    for (std::size_t i = 0; i < kShape.size(); ++i) {
+        const bool digit = std::isdigit(static_cast<unsigned char>(stamp[i])) != 0;
+        if (kShape[i] == 'd' ? !digit : stamp[i] != kShape[i]) return false;
+    }
+    return true;
+}
 
 // A byte whose glyph reads back as another byte (the code page's blanks).
 bool lostAsGlyph(char c) {
@@ -347,6 +360,9 @@ bool decodeRecordSection(const std::string& key, const std::string& value, Learn
             if (l.seconds > 1e9) throw SuspendDataError("section l: a lesson's time of more than 1e9 seconds");
             l.seconds = std::round(l.seconds * 1000) / 1000;
             l.finished = in.text();
+            if (!l.finished.empty() && !isUtcStamp(l.finished)) {
+                throw SuspendDataError("section l: \"" + cp437::toUtf8(l.finished) + "\" is no time a lesson was finished");
+            }
             r.lessons.push_back(std::move(l));
         }
         if (r.lessons.size() > 10000) throw SuspendDataError("section l: more lessons than a script has");
