@@ -277,7 +277,7 @@ TEST(SuspendData, ANewerPlayersSectionsAreWrittenBackAsTheyCameAndOtherTextsRefu
     // Each with its row count at its end, so that each is refused for its own fault.
     for (const char* bad : {"", "SC2;e=x", "{\"fillIns\":[]}", "SC1;e;r=", "SC1;a=1,x;r=", "SC1;e=toolong~30;r=",
                             "SC1;o=1|2|3|4|5|6;r=", "SC1;f=\\0;r=", "SC1;f=x~;r=", "SC1;f=x\\;r=", "SC1;f=x~4097;r=",
-                            "SC1;d=12;r=", "SC1;q=5|1TX;r=", "SC1;q=5|TT;r=", "SC1;g=291|1|4;r=", "SC1;l=6|x|;r=", "SC1;l=6|0|2027-01-03BB\\\\\x1f;r=", "SC1;l=6|0|2027-01-03T10:00:00;r=",
+                            "SC1;d=12;r=", "SC1;q=5|1TX;r=", "SC1;q=5|199999199999TT;r=", "SC1;q=5|TT;r=", "SC1;g=291|1|4;r=", "SC1;l=6|x|;r=", "SC1;l=6|0|2027-01-03BB\\\\\x1f;r=", "SC1;l=6|0|2027-01-03T10:00:00;r=",
                             "SC1;s=1|3|a;r=", "SC1;c=x;r=", "SC1;k=2027-13-01;r=", "SC1;n=x;e=;z=00000000", "SC1;n=13;e=;z=00000000", "SC1", "SC1;e=x;f=|x"}) {
         EXPECT_THROW(decodeSuspendData(bad), SuspendDataError) << bad;
     }

@@ -321,8 +321,9 @@ bool decodeRecordSection(const std::string& key, const std::string& value, Learn
             const auto letter = [](char c) { return c == 'T' || c == 'F'; };
             long statement = 0;
             const auto [end, error] = std::from_chars(t.data(), t.data() + (n >= 2 ? n - 2 : 0), statement);
-            if (n < 3 || error != std::errc() || end != t.data() + n - 2 || statement < 1 || !letter(t[n - 2]) ||
-                !letter(t[n - 1])) {
+            // A statement of the quiz's text block: at most as many as a text file has records.
+            if (n < 3 || error != std::errc() || end != t.data() + n - 2 || statement < 1 || statement > 9999 ||
+                !letter(t[n - 2]) || !letter(t[n - 1])) {
                 throw SuspendDataError("section q: \"" + cp437::toUtf8(t) + "\" is no statement's answer");
             }
             r.quiz.push_back({static_cast<int>(statement), "", t[n - 2], t[n - 1]});
