@@ -1,16 +1,33 @@
 // What the tests of the player's page share: the demo's keys, the native headless
 // run of them, the page opened in its own browser context, and the comparison of
 // the canvas and snapshot() with what the native run saved.
+import { after, before } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import path from "node:path";
 import { PNG } from "pngjs";
-import { buildDir, ownEnvironment, sourceDir } from "./harness.js";
+import { buildDir, launch, ownEnvironment, playerDir, serve, sourceDir } from "./harness.js";
 import { parseKeyScript } from "./keyscript.js";
 
-// The test file's server, browser and work folder, set in its before().
+// The test file's server, browser and work folder, set by usePlayerSite().
 export const env = { server: null, browser: null, work: null };
+
+// A test file's site, browser and work folder (`name` in the folder's name; `extra`
+// files served by their URL path), made before its tests and removed after them.
+export function usePlayerSite(name, extra = {}) {
+  before(async () => {
+    env.server = await serve(playerDir, extra);
+    env.browser = await launch();
+    env.work = mkdtempSync(path.join(tmpdir(), `salescourse-web-${name}`));
+  });
+  after(async () => {
+    await env.browser?.close();
+    await env.server?.close();
+    if (env.work) rmSync(env.work, { recursive: true, force: true });
+  });
+}
 
 // The lessons' keys of tests/demo/OUTPUT, in lesson order.
 export function demoKeys(output, from = 0, to = Infinity) {

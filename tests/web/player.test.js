@@ -4,25 +4,15 @@
 // reload and the notice of a changed course; the line under the screen with the
 // course and the lesson shown; and the keyboard's focus, which a click or a key on
 // the page gives back to the screen.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync } from "node:fs";
 import path from "node:path";
-import { launch, playerDir, serve } from "./harness.js";
-import { assertSameScreen, demoKeys, env, nativeRun, openPlayer, typeScript, waitForCourse } from "./course_page.js";
+import {
+  assertSameScreen, demoKeys, env, nativeRun, openPlayer, typeScript, usePlayerSite, waitForCourse,
+} from "./course_page.js";
 
-before(async () => {
-  env.server = await serve(playerDir);
-  env.browser = await launch();
-  env.work = mkdtempSync(path.join(tmpdir(), "salescourse-web-player-"));
-});
-
-after(async () => {
-  await env.browser?.close();
-  await env.server?.close();
-  if (env.work) rmSync(env.work, { recursive: true, force: true });
-});
+usePlayerSite("player-");
 
 // The page has laid itself out for a new viewport (the screen is fitted at the next frames).
 const settled = (page) => page.evaluate(() => new Promise((resolve) =>

@@ -4,27 +4,14 @@
 // and as a phone's keyboard types into the text field (text committed whole, no
 // keydown, some of it through an IME's composition), reaches every snapshot of the
 // native run. Nothing typed stays in the field, and the field keeps the focus.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
 import path from "node:path";
 import { KnownDevices } from "puppeteer-core";
-import { launch, playerDir, serve } from "./harness.js";
-import { assertSameScreen, demoKeys, env, nativeRun, waitForCourse } from "./course_page.js";
+import { assertSameScreen, demoKeys, env, nativeRun, usePlayerSite, waitForCourse } from "./course_page.js";
 import { parseKeyScript } from "./keyscript.js";
 
-before(async () => {
-  env.server = await serve(playerDir);
-  env.browser = await launch();
-  env.work = mkdtempSync(path.join(tmpdir(), "salescourse-web-touch-"));
-});
-
-after(async () => {
-  await env.browser?.close();
-  await env.server?.close();
-  if (env.work) rmSync(env.work, { recursive: true, force: true });
-});
+usePlayerSite("touch-");
 
 async function openOnPhone() {
   const context = await env.browser.createBrowserContext();

@@ -3,28 +3,18 @@
 // every {snap:NAME} the canvas pixels and snapshot() compared with what the native
 // headless run of the same keys wrote. Also: a reload resumes at the bookmark with
 // the learner's results, and printed sheets are the bytes a file: printer writes.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync } from "node:fs";
 import path from "node:path";
-import { launch, playerDir, serve } from "./harness.js";
-import { assertSameScreen, demoKeys, env, nativeRun, openPlayer, typeScript, waitForCourse } from "./course_page.js";
+import { playerDir, serve } from "./harness.js";
+import {
+  assertSameScreen, demoKeys, env, nativeRun, openPlayer, typeScript, usePlayerSite, waitForCourse,
+} from "./course_page.js";
 
 const kPrintLearner = "outputMode = 2\n";
-let server, browser, work;
 
-before(async () => {
-  env.server = server = await serve(playerDir, { "/print.toml": kPrintLearner });
-  env.browser = browser = await launch();
-  env.work = work = mkdtempSync(path.join(tmpdir(), "salescourse-web-"));
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  if (work) rmSync(work, { recursive: true, force: true });
-});
+usePlayerSite("", { "/print.toml": kPrintLearner });
 
 // What the Download button of sheet `number` (from 1) of the panel gives: the
 // file's type and bytes, caught as the page makes its link.
@@ -67,7 +57,7 @@ for (const output of ["screen", "print"]) {
   test(`the ${output} walkthrough shows every snapshot's pixels and state`, async () => {
     const keys = demoKeys(output);
     const learner = output === "print" ? kPrintLearner : undefined;
-    const printed = path.join(work, `printed-${output}.txt`);
+    const printed = path.join(env.work, `printed-${output}.txt`);
     const native = nativeRun(keys, { learner, printer: learner ? `file:${printed}` : undefined });
     const { page, context, errors } = await openPlayer(learner ? "?learner=print.toml" : "");
     try {
@@ -108,7 +98,7 @@ test("a sheet's Download keeps its line ends and form feeds as bytes, every othe
 
 test("a reload mid-course resumes at the bookmark with the learner's results", async () => {
   const lessons = 3;
-  const stateDir = path.join(work, "resumed-state");
+  const stateDir = path.join(env.work, "resumed-state");
   const first = nativeRun(demoKeys("screen", 0, lessons), { stateDir });
   const resumed = nativeRun("", { stateDir });
   const { page, context, errors } = await openPlayer();
@@ -151,7 +141,7 @@ test("a second page of the same course waits for the first to close", async () =
   const { page, context } = await openPlayer();
   try {
     const second = await context.newPage();
-    await second.goto(server.url);
+    await second.goto(env.server.url);
     await second.waitForFunction(() => document.getElementById("status").getAttribute("role") === "alert");
     assert.match(await second.$eval("#status", (line) => line.textContent), /open in another tab/);
     assert.equal(await second.evaluate(() => Boolean(window.Module.calledRun)), false, "the second page waits");
@@ -165,7 +155,7 @@ test("a second page of the same course waits for the first to close", async () =
 
 test("a course that cannot start says why under the screen", async () => {
   const broken = await serve(playerDir, { "/course/course.toml": "scriptFile = [\n" });
-  const context = await browser.createBrowserContext();
+  const context = await env.browser.createBrowserContext();
   try {
     const page = await context.newPage();
     await page.goto(broken.url);
