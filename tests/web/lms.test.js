@@ -114,15 +114,20 @@ function nativeBookmark(stateDir) {
   return readFileSync(path.join(stateDir, "LESSON.SCR")).subarray(2 * 19 + 14, 2 * 19 + 18).toString("latin1").trim();
 }
 
+// `salescourse package` of a built course in `edition`, unzipped into `folder` (which it makes), as an LMS unpacks it.
+function unpackedPackage(course, edition, folder) {
+  const zip = `${folder}.zip`;
+  execFileSync(path.join(buildDir, "salescourse"), ["package", course, "-o", zip, "--scorm", edition, "--player", playerDir],
+    { stdio: "ignore", env: ownEnvironment(work) });
+  mkdirSync(folder);
+  execFileSync("unzip", ["-q", zip, "-d", folder]);
+  return folder;
+}
+
 before(async () => {
   work = mkdtempSync(path.join(tmpdir(), "salescourse-lms-"));
   for (const edition of ["1.2", "2004"]) {
-    const zip = path.join(work, `demo-${edition}.zip`);
-    const folder = path.join(work, `package-${edition}`);
-    execFileSync(path.join(buildDir, "salescourse"), ["package", path.join(buildDir, "courses", "demo"), "-o", zip,
-      "--scorm", edition, "--player", playerDir], { stdio: "ignore", env: ownEnvironment(work) });
-    mkdirSync(folder);
-    execFileSync("unzip", ["-q", zip, "-d", folder]);
+    const folder = unpackedPackage(path.join(buildDir, "courses", "demo"), edition, path.join(work, `package-${edition}`));
     servers[edition] = await serve(folder, {
       "/lms.html": kLmsPage,
       "/scorm12.js": readFileSync(path.join(kRuntime, "scorm12.js")),
@@ -140,12 +145,7 @@ before(async () => {
   writeFileSync(script, lines.join("\n"));
   const v2 = path.join(work, "v2", "demo");
   execFileSync(path.join(buildDir, "salescourse"), ["build", sources, "-o", v2], { stdio: "ignore", env: ownEnvironment(work) });
-  const zip = path.join(work, "demo-v2.zip");
-  execFileSync(path.join(buildDir, "salescourse"), ["package", v2, "-o", zip, "--scorm", "1.2", "--player", playerDir],
-    { stdio: "ignore", env: ownEnvironment(work) });
-  const folder = path.join(work, "package-v2");
-  mkdirSync(folder);
-  execFileSync("unzip", ["-q", zip, "-d", folder]);
+  const folder = unpackedPackage(v2, "1.2", path.join(work, "package-v2"));
   servers.v2 = await serve(folder, {
     "/lms.html": kLmsPage,
     "/scorm12.js": readFileSync(path.join(kRuntime, "scorm12.js")),
@@ -319,12 +319,7 @@ test("SCORM 2004: the success status against the course's passing score, once ev
   const built = path.join(sources, "built", "demo");
   execFileSync(path.join(buildDir, "salescourse"), ["build", path.join(sources, "demo"), "-o", built],
     { stdio: "ignore", env: ownEnvironment(work) });
-  const zip = path.join(sources, "demo.zip");
-  execFileSync(path.join(buildDir, "salescourse"), ["package", built, "-o", zip, "--scorm", "2004", "--player", playerDir],
-    { stdio: "ignore", env: ownEnvironment(work) });
-  const folder = path.join(sources, "package");
-  mkdirSync(folder);
-  execFileSync("unzip", ["-q", zip, "-d", folder]);
+  const folder = unpackedPackage(built, "2004", path.join(sources, "package"));
   const server = await serve(folder, { "/lms.html": kLmsPage, "/scorm2004.js": readFileSync(path.join(kRuntime, "scorm2004.js")) });
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
