@@ -103,9 +103,8 @@ void CourseSession::openStateFolder(fs::path stateDir) {
 // bookmark is never ahead of the results it depends on) and when the run ends,
 // each time only when they changed. A save that fails stops the course.
 void CourseSession::begin(bool restart) {
+    // A course started again, or one whose script changed, is no longer completed: the start-up forgets it.
     startCourse(machine_, state_, course_, learner_, *stateFolder_, restart, &scriptChanged_);
-    // A course started again, or one whose script changed, is no longer completed.
-    if (restart || scriptChanged_) forgetCompletion(*stateFolder_);
     if (!restart) results_->markSaved(state_);
     results_->followLessons(machine_, scriptBookmarks(machine_, state_), state_);
     machine_.files.setBeforeWrite(kScriptFile, [this] {

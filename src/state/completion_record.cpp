@@ -10,14 +10,14 @@ namespace {
 
 constexpr std::size_t kLargestRecord = 4096;
 
-bool isDay(const std::string& day) {
+}  // namespace
+
+bool isCompletionDay(const std::string& day) {
     int y = 0, m = 0, d = 0;
     char tail = 0;
     return day.size() == 10 && std::sscanf(day.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) == 3 && m >= 1 &&
            m <= 12 && d >= 1 && d <= 31;
 }
-
-}  // namespace
 
 void recordCompletion(StateFolder& folder, std::time_t when) {
     std::tm utc{};
@@ -36,7 +36,7 @@ std::optional<std::string> completionDay(const StateFolder& folder) {
         return std::nullopt;
     }
     const std::string day = record["completed"].get<std::string>().substr(0, 10);
-    if (!isDay(day)) return std::nullopt;
+    if (!isCompletionDay(day)) return std::nullopt;
     return day;
 }
 
@@ -46,7 +46,7 @@ std::string spokenDay(const std::string& day) {
     static const std::array<const char*, 12> months = {"January", "February", "March",     "April",
                                                        "May",     "June",     "July",      "August",
                                                        "September", "October", "November", "December"};
-    if (!isDay(day)) return day;
+    if (!isCompletionDay(day)) return day;
     const int month = std::stoi(day.substr(5, 2));
     return std::to_string(std::stoi(day.substr(8, 2))) + " " + months[static_cast<std::size_t>(month - 1)] + " " +
            day.substr(0, 4);

@@ -23,6 +23,9 @@ std::optional<std::string> completionDay(const StateFolder& folder);
 // SaveFailed when the record cannot be removed.
 void forgetCompletion(StateFolder& folder);
 
+// Whether `day` is a day as the record keeps it: "YYYY-MM-DD".
+bool isCompletionDay(const std::string& day);
+
 // "30 December 2026" for "2026-12-30"; the text itself when it is no such day.
 std::string spokenDay(const std::string& day);
 

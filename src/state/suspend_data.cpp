@@ -373,13 +373,6 @@ bool decodeRecordSection(const std::string& key, const std::string& value, Learn
     return true;
 }
 
-// The day the course was completed: "YYYY-MM-DD".
-bool isDay(const std::string& day) {
-    int y = 0, m = 0, d = 0;
-    char tail = 0;
-    return day.size() == 10 && std::sscanf(day.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) == 3 && m >= 1 &&
-           m <= 12 && d >= 1 && d <= 31;
-}
 
 // CRC-32 (the one of zip and PNG) by a table of the bytes: the page takes the
 // script's digest at every key wait, and a script may have 190,000 bytes.
@@ -522,7 +515,7 @@ SavedWork decodeSuspendData(const std::string& text) {
             w.scriptDigest = value;
         } else if (key == "k") {
             w.completedOn = decodeText(value, "section k");
-            if (!isDay(w.completedOn)) throw SuspendDataError("section k: not a day");
+            if (!isCompletionDay(w.completedOn)) throw SuspendDataError("section k: not a day");
         }
         // Any other section is a newer player's: kept, to be written back as it came.
         else if (!decodeRecordSection(key, value, s.learnerRecord)) w.otherSections.push_back(section);
