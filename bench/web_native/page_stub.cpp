@@ -56,6 +56,7 @@ void pageStopped(const char* text, int length) {
 void pageSheet(const char*, int) {}
 void pageRead(const char*, int) {}
 void pagePlace(const char*, int) {}
+void pageAsked(const char*) {}
 int pageHighContrast() { return 0; }
 int pageSaveState() { return 1; }
 void pageAnswer(const char*, const char*) {}

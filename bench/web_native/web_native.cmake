@@ -6,6 +6,7 @@ add_executable(salescourse_web_native EXCLUDE_FROM_ALL
   ${CMAKE_CURRENT_SOURCE_DIR}/src/app/web_main.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/web_frontend.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/high_contrast.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/asked_keys.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bench/web_native/page_stub.cpp)
 # Its <emscripten.h> is the stub's.
 target_include_directories(salescourse_web_native BEFORE PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/bench/web_native)

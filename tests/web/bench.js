@@ -72,14 +72,15 @@ function instrument() {
   window.addEventListener("keydown", (event) => window.benchTimes.keys.push(event.timeStamp), true);
 }
 
-// Types the walkthrough inside the page: each keydown dispatched on the screen, then
+// Types the walkthrough inside the page: each keydown dispatched on the page's text
+// field for the course (where the learner's keys go), then
 // the wait for the course's next key wait (and a drawn frame, with `perFrame`).
 // Gives each key's time to the canvas update that followed it.
 async function typeInPage(keydowns, perFrame) {
-  const canvas = document.getElementById("screen");
+  const field = document.getElementById("typing");
   const latencies = [];
   for (const k of keydowns) {
-    canvas.dispatchEvent(new KeyboardEvent("keydown", { ...k, bubbles: true, cancelable: true }));
+    field.dispatchEvent(new KeyboardEvent("keydown", { ...k, bubbles: true, cancelable: true }));
     await window.salescourse.idle();
     if (perFrame) await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
     const t = window.benchTimes;
