@@ -46,7 +46,14 @@ EM_JS(void, pagePlace, (const char* text, int length), { Module.page.place(UTF8T
 EM_JS(void, pageAsked, (const char* keys), { Module.page.asked(UTF8ToString(keys)); });
 // Whether the page wants the high-contrast screen.
 EM_JS(int, pageHighContrast, (), { return Module.page.highContrast() ? 1 : 0; });
-// Saves the learner's state folder when it changed; 0 when the save failed.
+// The learner's state at a save: kept already (nothing changed, or the learning-management
+// system took it at once), refused (the page has told the learner), or to be written to
+// the browser's storage, which answers later. Most key waits change nothing: they cost
+// no wait on the browser's event loop.
+constexpr int kStateKept = 1;
+constexpr int kStateRefused = 0;
+EM_JS(int, pageStateToSave, (), { return Module.page.stateToSave(); });
+// Writes the learner's state folder to the browser's storage; 0 when the browser refused it.
 EM_ASYNC_JS(int, pageSaveState, (), { return await Module.page.saveState(); });
 // The next key: the character byte, or 0 and the scan code times 256; kKeypadFive
 // for the keypad's 5.
@@ -216,7 +223,11 @@ void WebFrontend::tellAskedKeys() {
     pageAsked(keys.c_str());
 }
 
-bool WebFrontend::saveState() { return pageSaveState() != 0; }
+bool WebFrontend::saveState() {
+    const int state = pageStateToSave();
+    if (state == kStateKept || state == kStateRefused) return state == kStateKept;
+    return pageSaveState() != 0;
+}
 
 void WebFrontend::saveOrStop() {
     if (saveState()) return;

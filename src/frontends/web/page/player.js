@@ -125,7 +125,9 @@ const Module = {
       contrast.connect((on) => Module._sc_web_set_high_contrast(on ? 1 : 0));
       return contrast.on();
     },
-    saveState: async () => {
+    // 1: the state is kept (nothing changed, or the learning-management system took it,
+    // which it does at once); 0: refused, the learner told; 2: saveState() is to write it.
+    stateToSave: () => {
       if (lms.active()) {
         // null: the course has not started (the player's own screen asks first), so nothing is sent.
         const work = JSON.parse(Module.UTF8ToString(Module._sc_web_saved_work()));
@@ -135,6 +137,10 @@ const Module = {
           "). The course has stopped; open it again to go on from your last saved place.");
         return 0;
       }
+      // A refused save is answered, and told, by saveState().
+      return state.failureReason() || state.changed(Module.FS) ? 2 : 1;
+    },
+    saveState: async () => {
       if (await state.save(Module.FS)) return 1;
       keys.finish();
       status.stopped(state.failureMessage());

@@ -211,6 +211,11 @@ export async function mount(FS, IDBFS, courseFolder) {
   savedStamp = stamp(FS);
 }
 
+// Whether the folder changed since it was last saved.
+export function changed(FS) {
+  return stamp(FS) !== savedStamp;
+}
+
 // Saves what changed; false (the reason in failure()) when the browser refused.
 export async function save(FS) {
   if (failure) return false;
