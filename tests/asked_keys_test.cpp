@@ -56,5 +56,24 @@ TEST(AskedKeys, TheMenuGivesItsItemsLettersAndItsHelpPagesNone) {
     EXPECT_EQ(askedKeys(display, std::nullopt), "ABC");
 }
 
+// Kept between key waits, the keys follow the screen: a row that changed, one that
+// went blank and one that did not change all give what the screen asks for now.
+TEST(AskedKeys, KeptBetweenKeyWaitsTheyFollowTheScreen) {
+    Display display;
+    AskedKeys asked;
+    display.locate(3, 1);
+    display.print("Press T or F.");
+    display.locate(25, 1);
+    display.print("(Y/N)");
+    EXPECT_EQ(asked.of(display, std::nullopt), "TFYN");
+    display.locate(3, 1);
+    display.print("Type A, B or C");
+    EXPECT_EQ(asked.of(display, std::nullopt), "ABCYN");
+    display.locate(25, 1);
+    display.print("     ");
+    EXPECT_EQ(asked.of(display, std::nullopt), "ABC");
+    EXPECT_EQ(asked.of(display, std::nullopt), "ABC");
+}
+
 }  // namespace
 }  // namespace sc

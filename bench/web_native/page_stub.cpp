@@ -58,6 +58,7 @@ void pageRead(const char*, int) {}
 void pagePlace(const char*, int) {}
 void pageAsked(const char*) {}
 int pageHighContrast() { return 0; }
+int pageStateToSave() { return 1; }
 int pageSaveState() { return 1; }
 void pageAnswer(const char*, const char*) {}
 void pageQuit(const char*) {}

@@ -16,20 +16,23 @@ void Clock::sleep(Duration d) {
         if (presenter_) presenter_();
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser a pause gives the page its event loop back for all of its time:
+    // the screen is shown first, and the page paints it and takes the learner's keys
+    // meanwhile, so the pause needs no slices.
+    if (presenter_) presenter_();
+    emscripten_sleep(static_cast<unsigned>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()));
+#else
     // A long pause goes in frame-sized slices, so the frontend keeps showing the
     // screen and taking its events (a window that does not answer for seconds
     // looks hung to the desktop).
     while (d > Duration::zero()) {
         if (presenter_) presenter_();
         const Duration slice = std::min(d, kFrame);
-#ifdef __EMSCRIPTEN__
-        // In the browser a pause gives the page its event loop back, so the frame is painted.
-        emscripten_sleep(static_cast<unsigned>(std::chrono::duration_cast<std::chrono::milliseconds>(slice).count()));
-#else
         std::this_thread::sleep_for(slice);
-#endif
         d -= slice;
     }
+#endif
 }
 
 void Clock::standStill(bool still) {

@@ -66,28 +66,47 @@ std::optional<std::uint8_t> fromUnicode(char32_t codePoint) {
     return it->second;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
+namespace {
+
+// `c` as UTF-8 at `to` (room for four bytes): how many bytes it took.
+std::size_t encodeUtf8(char* to, char32_t c) {
     if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        to[0] = static_cast<char>(c);
+        return 1;
     }
+    if (c < 0x800) {
+        to[0] = static_cast<char>(0xC0 | (c >> 6));
+        to[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        to[0] = static_cast<char>(0xE0 | (c >> 12));
+        to[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        to[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    to[0] = static_cast<char>(0xF0 | (c >> 18));
+    to[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    to[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    to[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
+}  // namespace
+
+void appendUtf8(std::string& out, char32_t c) {
+    char bytes[4];
+    out.append(bytes, encodeUtf8(bytes, c));
 }
 
 std::string toUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (char b : bytes) appendUtf8(out, toUnicode(static_cast<std::uint8_t>(b)));
+    // A code page 437 character is at most three bytes of UTF-8: the text is written
+    // in place, a byte at a time, with no call that can grow the string on the way
+    // (the browser's build pays for every such call: this runs at every key wait).
+    std::string out(bytes.size() * 3, '\0');
+    std::size_t at = 0;
+    for (char b : bytes) at += encodeUtf8(out.data() + at, toUnicode(static_cast<std::uint8_t>(b)));
+    out.resize(at);
     return out;
 }
 

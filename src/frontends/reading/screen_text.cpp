@@ -1,5 +1,7 @@
 #include "frontends/reading/screen_text.hpp"
 
+#include <algorithm>
+
 #include "platform/cp437.hpp"
 
 namespace sc::reading {
@@ -50,7 +52,10 @@ std::vector<Piece> piecesOfRow(const ScreenText& screen, int row) {
 
 std::string pieceText(const ScreenText& screen, const Piece& piece) {
     constexpr std::size_t kWidestGap = 3;
-    std::string bytes;
+    // Written in place: the text is never longer than the piece (the browser's build
+    // pays for every call that can grow a string, and this runs at every key wait).
+    std::string bytes(static_cast<std::size_t>(std::max(piece.last - piece.first + 1, 0)), ' ');
+    std::size_t length = 0;
     std::size_t blanks = 0;
     for (int c = piece.first; c <= piece.last; ++c) {
         const std::uint8_t ch = screen.cell(piece.row, c).ch;
@@ -58,10 +63,11 @@ std::string pieceText(const ScreenText& screen, const Piece& piece) {
             ++blanks;
             continue;
         }
-        if (!bytes.empty()) bytes.append(std::min(blanks, kWidestGap), ' ');
+        if (length > 0) length += std::min(blanks, kWidestGap);  // the blanks are there already
         blanks = 0;
-        bytes += static_cast<char>(ch);
+        bytes[length++] = static_cast<char>(ch);
     }
+    bytes.resize(length);
     return cp437::toUtf8(bytes);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstddef>
+#include <string_view>
 
 namespace sc::reading {
 namespace {
@@ -10,6 +11,9 @@ namespace {
 constexpr const char* kRightMark = "\u25BA";
 constexpr const char* kLeftMark = "\u25C4";
 constexpr const char* kTick = "\u221A";
+constexpr const char* kRightMarkAndBlank = "\u25BA ";
+constexpr const char* kLeftMarkAndBlank = "\u25C4 ";
+constexpr const char* kTickedBox = "[\u221A]";
 
 // One UTF-8 character's length from its first byte.
 std::size_t characterLength(unsigned char lead) {
@@ -25,7 +29,7 @@ std::size_t characterCount(const std::string& text) {
     return n;
 }
 
-void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
     }
@@ -34,7 +38,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 bool isWordCharacter(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; }
 
 // A whole word `from` (not inside a longer word) replaced by `to`.
-void replaceWord(std::string& text, const std::string& from, const std::string& to) {
+void replaceWord(std::string& text, std::string_view from, std::string_view to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1)) {
         const bool startsWord = at == 0 || !isWordCharacter(text[at - 1]);
         const std::size_t end = at + from.size();
@@ -48,6 +52,7 @@ void replaceWord(std::string& text, const std::string& from, const std::string& 
 
 // "blank, N characters" for each run of two or more underscores.
 std::string fieldsInWords(const std::string& text) {
+    if (text.find("__") == std::string::npos) return text;
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         std::size_t end = i;
@@ -68,13 +73,16 @@ std::string fieldsInWords(const std::string& text) {
 // words: "C  U  S  T  O  M  E  R   P  R  O  F  I  L  E" is "CUSTOMER PROFILE".
 std::string spacedLettersJoined(const std::string& text) {
     std::string out;
+    // The text is copied in pieces, up to each run of spaced letters joined (a call a
+    // character costs the browser's build dearly, and this runs at every key wait).
+    std::size_t copied = 0;
     std::size_t i = 0;
     while (i < text.size()) {
         const bool startsLetter = std::isalpha(static_cast<unsigned char>(text[i])) &&
                                   (i == 0 || text[i - 1] == ' ') &&
                                   (i + 1 < text.size() && text[i + 1] == ' ');
         if (!startsLetter) {
-            out += text[i++];
+            ++i;
             continue;
         }
         // The gap after the first letter sets the spacing; the run goes on while
@@ -82,7 +90,7 @@ std::string spacedLettersJoined(const std::string& text) {
         std::size_t gap = 0;
         while (i + 1 + gap < text.size() && text[i + 1 + gap] == ' ') ++gap;
         if (gap > 2) {
-            out += text[i++];
+            ++i;
             continue;
         }
         std::string words(1, text[i]);
@@ -108,12 +116,16 @@ std::string spacedLettersJoined(const std::string& text) {
             }
         }
         if (letters >= 4) {
+            out.append(text, copied, i - copied);
             out += words;
             i = runEnd;
+            copied = runEnd;
         } else {
-            out += text[i++];
+            ++i;
         }
     }
+    if (copied == 0) return text;
+    out.append(text, copied, std::string::npos);
     return out;
 }
 
@@ -129,12 +141,12 @@ std::string trimmed(const std::string& text) {
 
 std::string spokenText(const std::string& line) {
     std::string text = line;
-    replaceAll(text, std::string(kRightMark) + " ", "");
-    replaceAll(text, std::string(kLeftMark) + " ", "");
+    replaceAll(text, kRightMarkAndBlank, "");
+    replaceAll(text, kLeftMarkAndBlank, "");
     replaceAll(text, kRightMark, "");
     replaceAll(text, kLeftMark, "");
     // A check list's boxes: "[√]" and "[ ]".
-    replaceAll(text, std::string("[") + kTick + "]", "ticked:");
+    replaceAll(text, kTickedBox, "ticked:");
     replaceAll(text, "[ ]", "not ticked:");
     replaceAll(text, kTick, "ticked");
     text = fieldsInWords(text);

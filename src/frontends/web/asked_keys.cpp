@@ -87,6 +87,10 @@ std::string askedKeysOfLine(const std::string& text) {
 }
 
 std::string askedKeys(const Display& display, const std::optional<PlayerOverlay>& overlay) {
+    return AskedKeys().of(display, overlay);
+}
+
+std::string AskedKeys::of(const Display& display, const std::optional<PlayerOverlay>& overlay) {
     std::string keys;
     if (overlay) {
         // A menu's items ("R  Return to the course"); its help pages take any key.
@@ -98,12 +102,18 @@ std::string askedKeys(const Display& display, const std::optional<PlayerOverlay>
     }
     const reading::ScreenText screen = reading::ScreenText::of(display);
     for (int row = 1; row <= reading::ScreenText::kRows; ++row) {
-        std::string line;
+        // The row's text written in place (no call a character: this runs at every key wait).
+        std::string line(static_cast<std::size_t>(screen.columns()), ' ');
         for (int column = 1; column <= screen.columns(); ++column) {
-            const auto ch = static_cast<char>(screen.cell(row, column).ch);
-            line += reading::isBlankCharacter(static_cast<std::uint8_t>(ch)) ? ' ' : ch;
+            const std::uint8_t ch = screen.cell(row, column).ch;
+            if (!reading::isBlankCharacter(ch)) line[static_cast<std::size_t>(column - 1)] = static_cast<char>(ch);
         }
-        for (const char key : askedKeysOfLine(line)) add(keys, key);
+        const auto at = static_cast<std::size_t>(row - 1);
+        if (line != rowTexts_[at]) {
+            rowKeys_[at] = askedKeysOfLine(line);
+            rowTexts_[at] = std::move(line);
+        }
+        for (const char key : rowKeys_[at]) add(keys, key);
     }
     return keys;
 }

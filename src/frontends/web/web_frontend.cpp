@@ -217,7 +217,7 @@ void WebFrontend::tellPlace() {
 }
 
 void WebFrontend::tellAskedKeys() {
-    const std::string keys = askedKeys(machine_.display, machine_.player.overlay());
+    const std::string keys = askedKeys_.of(machine_.display, machine_.player.overlay());
     if (keys == toldAsked_) return;
     toldAsked_ = keys;
     pageAsked(keys.c_str());

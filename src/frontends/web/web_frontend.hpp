@@ -15,6 +15,7 @@
 
 #include "frontends/pixels/screen_image.hpp"
 #include "frontends/reading/screen_reading.hpp"
+#include "frontends/web/asked_keys.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
 #include "platform/printer.hpp"
@@ -85,6 +86,7 @@ private:
     std::optional<PlayerOverlay> menuRead_;  // the menu as last read
     std::function<std::string()> placeSource_;
     std::string toldPlace_;
+    AskedKeys askedKeys_;
     std::string toldAsked_;
     reading::Listener listener_;  // what of the screen has been read out
 };
