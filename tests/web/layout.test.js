@@ -2,8 +2,9 @@
 // the browser's zoom of 100%, 200% and 400% (Chromium's zoom as the page sees it: a
 // window smaller in CSS px and a device pixel ratio as much larger): no control's
 // box ever meets the screen's, the screen stays 4:3 as large as the window allows,
-// the key bar goes under it, the focus ring stays on the page, and zooming in makes
-// the course's text larger in device pixels.
+// the key bar goes under it (in full screen too, or beside it), the focus ring stays
+// on the page, a phone on its side shows the screen's lower rows with the key bar,
+// and zooming in makes the course's text larger in device pixels.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
@@ -68,11 +69,13 @@ const printSheet = (page) => page.evaluate(async () => {
   sheets.add(new Uint8Array([...new TextEncoder().encode("CALL PLANNING SHEET\r\nObjective: ________")]), (b) => b);
 });
 
-// The screen's box, every control's and the focus ring's, in the page's coordinates.
-const layout = (page) => page.evaluate(() => {
+// The screen's box, every control's and the focus ring's, in the page's coordinates
+// (`inWindow`: the window's, where full screen's column stands whatever the scroll).
+const layout = (page, inWindow = false) => page.evaluate((inWindow) => {
+  const [x, y] = inWindow ? [0, 0] : [scrollX, scrollY];
   const box = (element) => {
     const r = element.getBoundingClientRect();
-    return { left: r.left + scrollX, top: r.top + scrollY, right: r.right + scrollX, bottom: r.bottom + scrollY,
+    return { left: r.left + x, top: r.top + y, right: r.right + x, bottom: r.bottom + y,
       width: r.width, height: r.height };
   };
   const canvas = document.getElementById("screen");
@@ -88,8 +91,10 @@ const layout = (page) => page.evaluate(() => {
   return { screen: box(canvas), controls, ring: { left: f.left - out, top: f.top - out },
     window: { width: innerWidth, height: innerHeight }, ratio: devicePixelRatio,
     scrollWidth: document.documentElement.scrollWidth, clientWidth: document.documentElement.clientWidth,
-    backing: [canvas.width, canvas.height], keybar: keybar && keybar.getClientRects().length > 0 ? box(keybar) : null };
-});
+    backing: [canvas.width, canvas.height], keybar: keybar && keybar.getClientRects().length > 0 ? box(keybar) : null,
+    keys: keybar ? [...keybar.querySelectorAll("button")].filter((b) => b.getClientRects().length > 0)
+      .map((b) => ({ name: b.textContent, ...box(b) })) : [] };
+}, inWindow);
 
 const meet = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 function assertNothingCovers({ screen, controls }, at) {
@@ -152,7 +157,7 @@ for (const [viewport, file] of kViewports.flatMap((v) => [[v, ""], [v, "keybar.h
   });
 }
 
-test("full screen (Alt+Enter) centres the screen and fills the display's width or height; leaving it fits it again", async () => {
+test("full screen (Alt+Enter) on a desktop shows the screen alone, centred, filling the display's width or height; leaving it fits it again", async () => {
   const { page, context, errors } = await open(kViewports[4]);
   try {
     const before = (await layout(page)).screen;
@@ -161,10 +166,11 @@ test("full screen (Alt+Enter) centres the screen and fills the display's width o
       await page.keyboard.down("Alt");
       await page.keyboard.press("Enter");
       await page.keyboard.up("Alt");
-      await page.waitForFunction(() => document.fullscreenElement?.id === "frame");
+      await page.waitForFunction(() => document.fullscreenElement?.id === "course");
       await settled(page);
-      const { screen, window } = await layout(page);
+      const { screen, window, controls } = await layout(page, true);
       const at = `${viewport.width}x${viewport.height}`;
+      assert.deepEqual(controls.map((c) => c.name), [], `${at}: no control shows beside the screen`);
       assert.ok(Math.abs(screen.width * 3 - screen.height * 4) <= 4, `${at}: 4:3, ${JSON.stringify(screen)}`);
       assert.ok(screen.width >= window.width - 1 || screen.height >= window.height - 1, `${at}: fills a side, ${JSON.stringify(screen)}`);
       assert.ok(Math.abs(screen.left * 2 + screen.width - window.width) <= 2 &&
@@ -178,6 +184,104 @@ test("full screen (Alt+Enter) centres the screen and fills the display's width o
     await page.setViewport(kViewports[4]);
     await settled(page);
     assert.deepEqual((await layout(page)).screen, before, "out of full screen the screen is fitted to the page again");
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// Full screen on a touch device (its key bar's Full screen button): the key bar goes
+// with the screen, under it or, on a phone on its side, beside it where that leaves
+// the screen larger; every key in sight, the screen centred in the rest and filling
+// a side of it. `focus` is where the focus was before (the Menu button, which full
+// screen leaves out): the keys go to the screen in full screen all the same.
+const kTablet = { name: "tablet landscape", width: 1024, height: 768, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+for (const [viewport, barPlace, focus] of [[kViewports[0], "under", "typing"], [kViewports[1], "beside", "typing"],
+  [kTablet, "under", "menu"]]) {
+  test(`${viewport.name}: full screen takes the key bar ${barPlace} the screen, every key in sight, and the screen the rest`, async () => {
+    const { page, context, errors } = await open(viewport);
+    try {
+      await settled(page);
+      const before = await layout(page);
+      assert.ok(before.keybar, "the key bar shows on a touch device");
+      await page.focus(`#${focus}`);
+      await page.tap("#full-screen");
+      await page.waitForFunction(() => document.fullscreenElement?.id === "course");
+      await settled(page);
+      const shown = await layout(page, true);
+      const { screen, keybar, window } = shown;
+      const at = `${viewport.name}, full screen`;
+      assertNothingCovers(shown, at);
+      assert.ok(keybar, `${at}: the key bar shows`);
+      for (const key of shown.keys) {
+        assert.ok(key.left >= 0 && key.top >= 0 && key.right <= window.width && key.bottom <= window.height &&
+          key.left >= keybar.left && key.right <= keybar.right && key.top >= keybar.top && key.bottom <= keybar.bottom,
+          `${at}: the key ${key.name} is in sight ${JSON.stringify(key)}`);
+      }
+      assert.ok(shown.keys.some((k) => k.name === "Space") && shown.keys.some((k) => k.name === "Full screen"));
+      assert.deepEqual(shown.controls.filter((c) => !c.name.startsWith("button:") && c.name !== "keybar" &&
+        c.name !== "full-screen").map((c) => c.name), [], `${at}: only the key bar beside the screen`);
+      // What the key bar leaves of the display.
+      const rest = barPlace === "under" ? { width: window.width, height: keybar.top } : { width: keybar.left, height: window.height };
+      if (barPlace === "under") assert.ok(keybar.top >= screen.bottom && keybar.bottom <= window.height, `${at}: the bar under the screen`);
+      else assert.ok(keybar.left >= screen.right && keybar.right <= window.width, `${at}: the bar beside the screen`);
+      assert.ok(Math.abs(screen.width * 3 - screen.height * 4) <= 4, `${at}: 4:3, ${JSON.stringify(screen)}`);
+      assert.ok(screen.width >= rest.width - 2 || screen.height >= rest.height - 2, `${at}: fills a side of ${JSON.stringify(rest)}, ${JSON.stringify(screen)}`);
+      assert.ok(Math.abs(screen.left * 2 + screen.width - rest.width) <= 2 && Math.abs(screen.top * 2 + screen.height - rest.height) <= 2,
+        `${at}: centred in ${JSON.stringify(rest)}, ${JSON.stringify(screen)}`);
+      // Beside a phone's screen on its side: the screen has the display's whole height.
+      if (barPlace === "beside") assert.ok(screen.height >= window.height - 1, `${at}: the whole height, ${screen.height} of ${window.height}`);
+      assert.equal(await page.evaluate(() => document.activeElement.id), "typing", `${at}: the keys go to the course`);
+      await page.tap("#full-screen");
+      await page.waitForFunction(() => !document.fullscreenElement);
+      await settled(page);
+      const after = await layout(page);
+      assert.deepEqual([after.screen.width, after.screen.height], [before.screen.width, before.screen.height],
+        "out of full screen the screen is fitted to the page again");
+      assert.ok(after.keybar.top >= after.screen.bottom, "and the key bar is under it again");
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+// The layout in the window, once the screen has the whole width (the page fitted a
+// phone on its side) and the key bar is in sight.
+const keybarInSight = async (page) => {
+  await page.waitForFunction(() => {
+    const view = document.documentElement;
+    const bar = document.getElementById("keybar").getBoundingClientRect();
+    return document.getElementById("screen").getBoundingClientRect().width >= view.clientWidth - 24 &&
+      bar.height > 0 && bar.top >= 0 && bar.bottom <= view.clientHeight;
+  });
+  return layout(page, true);
+};
+
+test("a phone on its side: the page scrolls to the screen's lower rows with the key bar in sight, on opening and on each turn", async () => {
+  const { page, context, errors } = await open(kViewports[1]);
+  try {
+    const rowHeight = (screen) => screen.height / 25;
+    for (const at of ["opened on its side", "turned on its side"]) {
+      if (at === "turned on its side") {
+        // Upright, scrolled to the top, and on its side again.
+        await page.setViewport(kViewports[0]);
+        await settled(page);
+        await page.evaluate(() => window.scrollTo(0, 0));
+        await page.setViewport(kViewports[1]);
+      }
+      const { screen, keybar } = await keybarInSight(page);
+      assert.ok(screen.top < 0 && screen.bottom <= keybar.top && screen.bottom >= keybar.top - 20,
+        `${at}: the screen's last row just above the key bar ${JSON.stringify({ screen, keybar })}`);
+      assert.ok(screen.bottom >= 10 * rowHeight(screen), `${at}: ten rows and more in sight, ${JSON.stringify(screen)}`);
+    }
+    // A learner who scrolls back to the top stays there while the window only changes its height (a browser's
+    // address bar going away).
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await page.setViewport({ ...kViewports[1], height: kViewports[1].height + 40 });
+    await settled(page);
+    await settled(page);
+    assert.equal(await page.evaluate(() => scrollY), 0, "the page stayed where the learner put it");
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

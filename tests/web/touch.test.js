@@ -3,7 +3,8 @@
 // asks for, and the whole demo walkthrough, typed with touch taps on the key bar
 // and as a phone's keyboard types into the text field (text committed whole, no
 // keydown, some of it through an IME's composition), reaches every snapshot of the
-// native run. Nothing typed stays in the field, and the field keeps the focus.
+// native run. Nothing typed stays in the field, and the field keeps the focus; in
+// full screen (the bar's Full screen button) the bar's taps reach the course too.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
@@ -13,10 +14,10 @@ import { parseKeyScript } from "./keyscript.js";
 
 usePlayerSite("touch-");
 
-async function openOnPhone() {
+async function openOnPhone(device = "Pixel 5") {
   const context = await env.browser.createBrowserContext();
   const page = await context.newPage();
-  await page.emulate(KnownDevices["Pixel 5"]);
+  await page.emulate(KnownDevices[device]);
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   await page.goto(env.server.url);
@@ -121,6 +122,34 @@ test("the screen walkthrough typed with touch taps and a phone's keyboard reache
     assert.ok(answerCount >= 10, `the walkthrough answers questions (${answerCount})`);
     assert.deepEqual(answers, [], "every answer letter was offered on the key bar");
     assert.equal(await page.evaluate(() => document.activeElement.id), "typing", "the taps left the focus on the field");
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test("in full screen on a phone on its side, the key bar's taps reach the course as the native run's keys", async () => {
+  const keys = demoKeys("screen", 0, 1);
+  const native = nativeRun(keys);
+  const { page, context, errors } = await openOnPhone("Pixel 5 landscape");
+  try {
+    await page.tap("#full-screen");
+    await page.waitForFunction(() => document.fullscreenElement?.id === "course");
+    let compared = 0;
+    for (const item of parseKeyScript(keys)) {
+      await page.evaluate(() => window.salescourse.idle());
+      if (item.snap) {
+        await assertSameScreen(page, path.join(native.snaps, item.snap), `{snap:${item.snap}}`);
+        ++compared;
+      } else {
+        await tap(page, kBarNames[item.key]);
+      }
+    }
+    await page.evaluate(() => window.salescourse.idle());
+    await assertSameScreen(page, native.end, "the last screen");
+    assert.ok(compared >= 3, `the first lesson's snapshots (${compared})`);
+    assert.equal(await page.evaluate(() => document.fullscreenElement?.id), "course", "still in full screen");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "typing", "the focus stayed on the field");
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

@@ -3,8 +3,10 @@
 // the letters the screen asks for now (Y/N, a question's or quiz's answers, a
 // menu's items), which the engine names at each key wait. A tap types the key to
 // the course and leaves the keyboard's focus where it was, so a phone's own
-// keyboard stays open or closed as it was.
+// keyboard stays open or closed as it was. Its last button turns full screen on
+// and off, which takes the bar with the screen (screen.js).
 import { kMenuKey } from "./keys.js";
+import { toggleFullScreen } from "./screen.js";
 
 const extended = (scan) => scan << 8;
 const kKeys = [
@@ -18,17 +20,36 @@ const bar = document.getElementById("keybar");
 let typeKey = () => {};
 let askedButtons = [];
 
-function button(label, name, code, className = "") {
+// A button of the bar that does `press`.
+function barButton(label, name, press) {
   const b = document.createElement("button");
   b.type = "button";
   b.textContent = label;
   if (name !== label) b.setAttribute("aria-label", name);
-  if (className) b.className = className;
-  b.dataset.key = name;
   // Pressed, a button does not take the focus: the field keeps it (and a phone its keyboard).
   b.addEventListener("pointerdown", (event) => event.preventDefault());
   b.addEventListener("mousedown", (event) => event.preventDefault());
-  b.addEventListener("click", () => typeKey(code));
+  b.addEventListener("click", press);
+  return b;
+}
+
+// The button of a key for the course, named by data-key.
+function button(label, name, code, className = "") {
+  const b = barButton(label, name, () => typeKey(code));
+  if (className) b.className = className;
+  b.dataset.key = name;
+  return b;
+}
+
+// Full screen on and off, as Alt+Enter, for a device without that key; at the bar's
+// end, and only where the browser lets a page go full screen.
+function fullScreenButton() {
+  const b = barButton("Full screen", "Full screen", toggleFullScreen);
+  b.id = "full-screen";
+  b.setAttribute("aria-pressed", "false");
+  document.addEventListener("fullscreenchange", () => {
+    b.setAttribute("aria-pressed", document.fullscreenElement ? "true" : "false");
+  });
   return b;
 }
 
@@ -37,6 +58,7 @@ function button(label, name, code, className = "") {
 export function start(type) {
   typeKey = type;
   bar.append(...kKeys.map(([label, code, name]) => button(label, name, code)));
+  if (document.fullscreenEnabled) bar.append(fullScreenButton());
   const coarse = window.matchMedia("(any-pointer: coarse)");
   const show = () => { bar.hidden = false; };
   if (coarse.matches) show();

@@ -49,10 +49,9 @@ async function loadCourse(FS) {
   return { title: list.title, learner: learnerFile, lms: list.lms, id: list.id };
 }
 
+// Alt+Enter: full screen as screen.js lays it out (the key bar's button does the same).
 function toggleFullScreen() {
-  const frame = document.getElementById("frame");
-  if (document.fullscreenElement) document.exitFullscreen();
-  else if (frame.requestFullscreen) frame.requestFullscreen();
+  screen.toggleFullScreen();
 }
 
 let started = false;

@@ -3,6 +3,8 @@
 // window allows, in the border colour, without smoothing.
 const canvas = document.getElementById("screen");
 const frame = document.getElementById("frame");
+// The course's column (index.html): the frame, the key bar, the line under the screen.
+const course = document.getElementById("course");
 const context = canvas.getContext("2d", { alpha: false });
 
 // The picture `rgba` (width x height), of which the rectangle x, y, w, h changed.
@@ -84,7 +86,8 @@ function zoom() {
 
 // A phone on its side (a touch screen's short landscape window, short at 100%: a
 // zoomed-in desktop window is no phone): the screen takes the whole width and the
-// page scrolls to its lower rows, rather than a screen a third as wide.
+// page scrolls (landOnKeys: to its lower rows and the key bar), rather than a
+// screen a third as wide.
 const touch = window.matchMedia("(pointer: coarse)");
 function phoneLandscape() {
   const view = document.documentElement;
@@ -108,22 +111,98 @@ function under() {
   return height;
 }
 
+// Full screen takes the course's column: the screen and, where it is shown (a touch
+// device), the key bar, so that a learner there can still type; the line under the
+// screen is left out (player.css). The keys stay with the course: a focus that full
+// screen would hide or leave on nothing goes to the screen's text field.
+export function toggleFullScreen() {
+  if (document.fullscreenElement) {
+    document.exitFullscreen();
+    return;
+  }
+  if (!course.requestFullscreen) return;
+  Promise.resolve(course.requestFullscreen()).then(() => {
+    const focused = document.activeElement;
+    if (!focused || !focused.closest("#frame, #keybar")) document.getElementById("typing").focus();
+  }, () => {});  // refused (no user gesture, a frame not allowed it): the page stays as it was
+}
+
+// The space full screen leaves the screen: the display, less the key bar where it is
+// shown. The bar goes under the screen in a row, or beside it (at its right) where
+// that makes the screen larger: a phone on its side, whose screen then takes the
+// display's height and the bar the width it leaves. Under a screen that fills the
+// width with room to spare (a phone upright), the bar's buttons wrap into rows in
+// that room, so none is out of sight.
+function fullScreenSpace() {
+  const width = course.clientWidth;
+  const height = course.clientHeight;
+  const keybar = document.getElementById("keybar");
+  let beside = false, rows = false;
+  let space = { width, height };
+  if (keybar && !keybar.hidden) {
+    const style = getComputedStyle(keybar);
+    const buttons = [...keybar.querySelectorAll("button")].filter((b) => b.offsetParent !== null);
+    const padding = (a, b) => parseFloat(style[a]) + parseFloat(style[b]);
+    // A row of buttons under the screen; beside it, at least two of the widest abreast.
+    const row = Math.max(0, ...buttons.map((b) => b.offsetHeight)) + padding("paddingTop", "paddingBottom");
+    const narrowest = 2 * Math.max(0, ...buttons.map((b) => b.offsetWidth)) + parseFloat(style.columnGap || 0) +
+      padding("paddingLeft", "paddingRight");
+    const underHeight = Math.min(height - row, width * 3 / 4);
+    const besideHeight = Math.min(height, (width - narrowest) * 3 / 4);
+    beside = besideHeight > underHeight;
+    if (beside) {
+      const barWidth = Math.max(narrowest, width - Math.floor(besideHeight * 4 / 3));
+      course.style.setProperty("--keybar-beside-width", barWidth + "px");
+      space = { width: width - barWidth, height };
+    } else {
+      const spare = height - Math.floor(underHeight);
+      rows = spare >= 2 * row;
+      if (rows) course.style.setProperty("--keybar-rows-height", spare + "px");
+      space = { width, height: height - row };
+    }
+  }
+  course.classList.toggle("keys-beside", beside);
+  course.classList.toggle("keys-rows", rows);
+  return space;
+}
+
+// A phone turned on its side (or opened so): the page scrolls to the screen's lower
+// rows, where the course's prompts are, with the key bar under them in view. Once on
+// each turn, so the learner's own scrolling is left alone.
+let wasPhoneLandscape = false;
+function landOnKeys(nowPhoneLandscape) {
+  if (nowPhoneLandscape && !wasPhoneLandscape) {
+    // After this frame's layout, when the key bar of a touch device has shown.
+    requestAnimationFrame(() => {
+      if (!phoneLandscape() || document.fullscreenElement) return;
+      const keybar = document.getElementById("keybar");
+      const target = keybar && keybar.offsetParent !== null ? keybar : frame;
+      const bottom = target.getBoundingClientRect().bottom + scrollY;
+      window.scrollTo({ left: scrollX, top: Math.max(0, bottom - document.documentElement.clientHeight) });
+    });
+  }
+  wasPhoneLandscape = nowPhoneLandscape;
+}
+
 function fit() {
   let width, height;
-  if (document.fullscreenElement === frame) {
-    // Full screen: the display is the frame, the screen centred in it (player.css).
-    width = frame.clientWidth;
-    height = frame.clientHeight;
+  if (document.fullscreenElement === course) {
+    // Full screen: the screen centred in what the key bar leaves of the display (player.css).
+    ({ width, height } = fullScreenSpace());
+    landOnKeys(false);
   } else {
+    course.classList.remove("keys-beside", "keys-rows");
     // The layout viewport, which neither a scrollbar nor a phone's view of a page
     // wider than itself changes (innerWidth would, and the screen grow with it).
     const view = document.documentElement;
     const space = frameSpace();
     const z = zoom();
     zoomedIn = z > 1;
+    const sideways = phoneLandscape();
     // A pixel to spare, so rounding never makes the page scroll at 100%.
     width = view.clientWidth * z - space.x - 1;
-    height = phoneLandscape() ? Infinity : view.clientHeight * z - space.y - under() - 1;
+    height = sideways ? Infinity : view.clientHeight * z - space.y - under() - 1;
+    landOnKeys(sideways);
   }
   const h = Math.floor(Math.min(Math.max(120, height), Math.max(160, width) * 3 / 4));
   canvas.style.width = Math.floor(h * 4 / 3) + "px";
