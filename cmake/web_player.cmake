@@ -1,8 +1,9 @@
 # The browser's player, built by em++ (`make web`: emcmake cmake -S . -B build-web):
 # the engine's layers as they are, without the SDL window, the terminal, the PDF
 # and CUPS printers and every library of the system; the fonts built in. The
-# player goes to build-web/player: index.html, its CSS and JS, salescourse.js and
-# salescourse.wasm, and the course the page plays (SALESCOURSE_WEB_COURSE).
+# player goes to build-web/player: index.html, its CSS and JS, the engine in two
+# builds (salescourse.js and .wasm; salescourse-jspi.js and .wasm, built in
+# build-web/jspi, see below), and the course the page plays (SALESCOURSE_WEB_COURSE).
 foreach(part WINDOW TERMINAL PDF_PRINTER CUPS_PRINTER)
   set(SALESCOURSE_${part} OFF CACHE BOOL "" FORCE)
 endforeach()
@@ -25,10 +26,21 @@ target_include_directories(sc_web_headers SYSTEM INTERFACE ${web_include})
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 
-# JavaScript exceptions: the course's errors are C++ exceptions, and ASYNCIFY
-# takes no WebAssembly exceptions.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# How the engine waits for the page (a key, a save, a pause) while its programs stay
+# straight-line code. With SALESCOURSE_WEB_JSPI the browser suspends the WebAssembly
+# itself (JavaScript promise integration), and the course's errors are WebAssembly
+# exceptions: the code runs as compiled. Without it, ASYNCIFY rewrites the engine to
+# unwind and rewind its stack at every wait, and the errors are JavaScript exceptions
+# (ASYNCIFY takes no WebAssembly exceptions), for browsers without the integration.
+option(SALESCOURSE_WEB_JSPI "the engine waits by JavaScript promise integration" OFF)
+if(SALESCOURSE_WEB_JSPI)
+  add_compile_options(-fwasm-exceptions)
+  add_link_options(-fwasm-exceptions)
+  add_compile_definitions(SALESCOURSE_JSPI)
+else()
+  add_compile_options(-fexceptions)
+  add_link_options(-fexceptions)
+endif()
 
 # The screen fonts, from Debian's console-data, as data.
 set(font_folder /usr/share/consolefonts)
@@ -59,18 +71,52 @@ add_executable(salescourse_player
   src/app/snapshot.cpp)
 target_include_directories(salescourse_player PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(salescourse_player PRIVATE sc_driver sc_obf sc_forms sc_quiz sc_display sc_web)
-set_target_properties(salescourse_player PROPERTIES OUTPUT_NAME salescourse SUFFIX .js
+if(SALESCOURSE_WEB_JSPI)
+  set(engine_name salescourse-jspi)
+else()
+  set(engine_name salescourse)
+endif()
+set_target_properties(salescourse_player PROPERTIES OUTPUT_NAME ${engine_name} SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${player_dir})
-target_link_options(salescourse_player PRIVATE
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576
+if(SALESCOURSE_WEB_JSPI)
+  set(engine_waits "SHELL:--js-library ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/engine_jspi.js")
+else()
+  set(engine_waits -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    "SHELL:--js-library ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/engine_fsync.js")
+endif()
+target_link_options(salescourse_player PRIVATE ${engine_waits}
+  -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576
   -sINVOKE_RUN=1 -sEXIT_RUNTIME=0 -lidbfs.js
-  "SHELL:--js-library ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/engine_fsync.js"
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','UTF8ToString','stringToUTF8','addRunDependency','removeRunDependency']"
   "-sEXPORTED_FUNCTIONS=['_main','_sc_web_snapshot','_sc_web_unicode_of','_sc_web_byte_of',
     '_sc_web_set_high_contrast','_sc_web_lesson']")
 
 set_property(TARGET salescourse_player APPEND PROPERTY LINK_DEPENDS
-  ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/engine_fsync.js)
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/engine_fsync.js ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/engine_jspi.js)
+
+# The tree of the suspending build makes its engine alone; the player takes it from there.
+if(SALESCOURSE_WEB_JSPI)
+  return()
+endif()
+
+# The engine of the suspending build (page/engine.js loads it where the browser can),
+# from a tree of its own in jspi/, beside this one's, into the player.
+include(ExternalProject)
+set(jspi_dir ${CMAKE_BINARY_DIR}/jspi)
+ExternalProject_Add(jspi_engine
+  SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}
+  BINARY_DIR ${jspi_dir}
+  CMAKE_GENERATOR ${CMAKE_GENERATOR}
+  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
+    -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DSALESCOURSE_WEB_JSPI=ON
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${jspi_dir} --target salescourse_player
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON)
+add_custom_target(player_jspi_engine ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${jspi_dir}/player/salescourse-jspi.js
+    ${jspi_dir}/player/salescourse-jspi.wasm ${player_dir}
+  DEPENDS jspi_engine
+  COMMENT "The suspending build's engine into the player" VERBATIM)
 
 # The page: our own HTML, CSS and JS modules, copied beside the engine.
 file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/page/*)

@@ -70,7 +70,8 @@ if [ "${1:-}" = --inside ]; then
   run "$bin" package "$demo" -o "$work/demo.zip" --scorm 2004 >"$work/package.out" 2>&1 ||
     fail "package exits $?: $(cat "$work/package.out")"
   listing="$(unzip -Z1 "$work/demo.zip")"
-  for entry in imsmanifest.xml index.html salescourse.js salescourse.wasm course/LESSON.SCR course/files.json; do
+  for entry in imsmanifest.xml index.html salescourse.js salescourse.wasm salescourse-jspi.js salescourse-jspi.wasm \
+      course/LESSON.SCR course/files.json; do
     grep -qx "$entry" <<<"$listing" || fail "the package has no $entry"
   done
 

@@ -32,7 +32,8 @@ bool isSchemaFile(const std::string& name) {
 fs::path fakePlayer(const fs::path& root) {
     const fs::path player = root / "player";
     fs::create_directories(player);
-    for (const char* name : {"index.html", "player.js", "salescourse.js", "salescourse.wasm", "lms.js"}) {
+    for (const char* name : {"index.html", "player.js", "salescourse.js", "salescourse.wasm", "salescourse-jspi.js",
+                             "salescourse-jspi.wasm", "lms.js"}) {
         writeFile(player / name, std::string("player file ") + name);
     }
     return player;

@@ -16,8 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kPlayerFiles[] = {"index.html", "player.js", "salescourse.js", "salescourse.wasm",
-                                    "service-worker.js", "icon-192.png"};
+const char* const kPlayerFiles[] = {"index.html",          "player.js",    "salescourse.js",
+                                    "salescourse.wasm",    "salescourse-jspi.js", "salescourse-jspi.wasm",
+                                    "service-worker.js",   "icon-192.png"};
 
 fs::path fakePlayer(const fs::path& root) {
     const fs::path player = root / "player";

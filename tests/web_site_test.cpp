@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 fs::path fakePlayer(const fs::path& root) {
     const fs::path player = root / "player";
     fs::create_directories(player / "course");
-    for (const char* name : {"index.html", "player.js", "salescourse.js", "salescourse.wasm", "player.css"}) {
+    for (const char* name : {"index.html", "player.js", "salescourse.js", "salescourse.wasm", "salescourse-jspi.js",
+                             "salescourse-jspi.wasm", "player.css"}) {
         writeFile(player / name, std::string("player file ") + name);
     }
     writeFile(player / "course" / "files.json", "{\"title\": \"the player's own course\", \"files\": []}");
@@ -301,7 +302,8 @@ TEST(WebSite, TakesOnlyThePlayersOwnFiles) {
     const fs::path site = root / "site";
     const auto warnings = writeWebSite({demoCourseDir().string(), site.string(), player.string(), ""});
     EXPECT_EQ(namesIn(site), (std::vector<std::string>{"course", "icon.svg", "index.html", "keys.js", "player.css",
-                                                        "player.js", "salescourse.js", "salescourse.wasm"}));
+                                                        "player.js", "salescourse-jspi.js", "salescourse-jspi.wasm",
+                                                        "salescourse.js", "salescourse.wasm"}));
     EXPECT_EQ(warnings.size(), std::size(strangers));
     for (const char* name : strangers) EXPECT_TRUE(anyWarningNames(warnings, name)) << name;
     EXPECT_EQ(nlohmann::json::parse(readFile(site / "course" / "files.json"))["files"].size(),

@@ -31,7 +31,9 @@ struct SiteError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-constexpr const char* kPlayerFiles[] = {"index.html", "player.js", "salescourse.js", "salescourse.wasm"};
+// The page and the engine in both its builds (page/engine.js loads the one the browser can run).
+constexpr const char* kPlayerFiles[] = {"index.html",           "player.js", "salescourse.js", "salescourse.wasm",
+                                        "salescourse-jspi.js", "salescourse-jspi.wasm"};
 
 void copyFile(const fs::path& from, const fs::path& to) {
     std::error_code ec;

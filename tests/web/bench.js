@@ -2,7 +2,9 @@
 // same frontend code: `make web-bench`. Not a test: it prints what it measured.
 // Pin it to two cores for figures (`taskset -c 6,7 make web-bench`): the browser
 // and the native runs inherit the pinning.
-//   size: salescourse.wasm + salescourse.js gzipped (goal: at most 1 MB)
+//   size: the engine a browser loads, .wasm + .js gzipped (goal: at most 1 MB):
+//     salescourse-jspi (browsers with JavaScript promise integration) and
+//     salescourse (ASYNCIFY, the others)
 //   first screen: navigation start to the first screen drawn (goal: at most 1 s)
 //   key to frame: a keydown to the screen it changes drawn on the canvas, median
 //     over the walkthrough (goal: at most one animation frame, 16.7 ms)
@@ -13,7 +15,11 @@
 //     playing the same key codes (goal: at most 2.5x), on the demo and on a course
 //     whose script is 31 times the demo's (the most of 9,999 records) (goal: no growth); and with a frame
 //     drawn after every key, the whole browser's CPU (every process) against the
-//     native window under Xvfb drawing a frame at every key (goal: at most 0.5x).
+//     native window under Xvfb drawing a frame at every key (goal: at most 0.5x),
+//     beside the browser's own floor: a bare canvas page that changes one cell a
+//     frame, as many frames, and nothing else.
+//   The page's main thread is also measured with the ASYNCIFY engine (the page as a
+//   browser without promise integration runs it), for comparison.
 import { execFileSync, spawn, spawnSync } from "node:child_process";
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -92,10 +98,17 @@ async function typeInPage(keydowns, perFrame) {
   return latencies;
 }
 
-async function open(browser, url) {
+// A browser without JavaScript promise integration: the page loads the ASYNCIFY engine.
+function withoutPromiseIntegration() {
+  delete WebAssembly.Suspending;
+  delete WebAssembly.promising;
+}
+
+async function open(browser, url, asyncify = false) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.evaluateOnNewDocument(instrument);
+  if (asyncify) await page.evaluateOnNewDocument(withoutPromiseIntegration);
   await page.goto(url);
   await page.waitForFunction(() => window.salescourse && window.Module && window.Module.calledRun);
   await page.evaluate(() => window.salescourse.idle());
@@ -123,8 +136,8 @@ function treeCpuSeconds(root) {
   return ticks / Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));
 }
 
-async function playInBrowser(browser, url, keydowns, perFrame) {
-  const { page, context } = await open(browser, url);
+async function playInBrowser(browser, url, keydowns, perFrame, asyncify = false) {
+  const { page, context } = await open(browser, url, asyncify);
   const session = await page.createCDPSession();
   await session.send("Performance.enable");
   const task = async () => (await session.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
@@ -139,6 +152,29 @@ async function playInBrowser(browser, url, keydowns, perFrame) {
   await context.close();
   if (ended !== "course-ended") throw new Error(`the walkthrough in the page did not end the course: ${ended}`);
   return { mainThread, tree, wall, latencies };
+}
+
+// The browser's floor for a frame per key: a page of nothing but a canvas of the
+// player's size, shown as large, one 8x16 cell of it changed a frame, `frames` times,
+// each after the last one's frame as the walkthrough waits: the whole browser's CPU.
+async function bareCanvasFrames(browser, frames, shown) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setContent('<body style="margin:0;background:#000"><canvas id="c" width="640" height="400" ' +
+    `style="width:${shown.width}px;height:${shown.height}px;image-rendering:pixelated"></canvas></body>`);
+  const start = treeCpuSeconds(browser.process().pid);
+  await page.evaluate(async (n) => {
+    const context2d = document.getElementById("c").getContext("2d", { alpha: false });
+    const cell = new ImageData(8, 16);
+    for (let i = 0; i < n; ++i) {
+      cell.data.fill(i & 255);
+      context2d.putImageData(cell, (i % 80) * 8, (Math.floor(i / 80) % 25) * 16);
+      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    }
+  }, frames);
+  const cpu = treeCpuSeconds(browser.process().pid) - start;
+  await context.close();
+  return cpu;
 }
 
 // The web player's C++ built natively, playing `codes`: its own CPU from getrusage.
@@ -213,23 +249,32 @@ async function main() {
   const browser = await launch();
   const xvfb = await startXvfb();
   try {
-    const engine = Buffer.concat(["salescourse.wasm", "salescourse.js"].map((f) => readFileSync(path.join(playerDir, f))));
-    const pageFiles = readdirSync(playerDir).filter((f) => /\.(html|css|js)$/.test(f) && f !== "salescourse.js")
+    const engineFiles = (name) => Buffer.concat([`${name}.wasm`, `${name}.js`].map((f) => readFileSync(path.join(playerDir, f))));
+    const engine = engineFiles("salescourse-jspi");
+    const asyncifyEngine = engineFiles("salescourse");
+    const pageFiles = readdirSync(playerDir).filter((f) => /\.(html|css|js)$/.test(f) && !f.startsWith("salescourse"))
       .map((f) => readFileSync(path.join(playerDir, f)));
     const engineGzip = gzipSync(engine, { level: 9 }).length;
+    const asyncifyGzip = gzipSync(asyncifyEngine, { level: 9 }).length;
     const pageGzip = gzipSync(Buffer.concat(pageFiles), { level: 9 }).length;
 
     const firstScreens = [];
+    let shown = null;  // the screen's size on the page, CSS px
     for (let i = 0; i < kRuns; ++i) {
       const { page, context } = await open(browser, server.url);
       firstScreens.push(await page.evaluate(() => window.benchTimes.draws[0]));
+      shown = await page.evaluate(() => {
+        const box = document.getElementById("screen").getBoundingClientRect();
+        return { width: Math.round(box.width), height: Math.round(box.height) };
+      });
       await context.close();
     }
 
     const keydowns = parseKeyScript(demoKeys("screen")).filter((item) => item.key).map((item) => keydownOf(item.key));
     const codes = engineCodes(keydowns);
     const demoCourse = path.join(buildDir, "courses", "demo");
-    const runs = { page: [], pageLarge: [], native: [], nativeLarge: [], framePage: [], frameTree: [], window: [] };
+    const runs = { page: [], pageLarge: [], pageAsyncify: [], native: [], nativeLarge: [], framePage: [], frameTree: [],
+      window: [], bare: [] };
     let latencies = [];
     let wall = 0;
     for (let i = 0; i < kRuns; ++i) {
@@ -237,6 +282,7 @@ async function main() {
       runs.page.push(demo.mainThread);
       if (i === 0) { latencies = demo.latencies; wall = demo.wall; }
       runs.pageLarge.push((await playInBrowser(browser, bigServer.url, keydowns, false)).mainThread);
+      runs.pageAsyncify.push((await playInBrowser(browser, server.url, keydowns, false, true)).mainThread);
       runs.native.push(playNatively(demoCourse, codes, work));
       runs.nativeLarge.push(playNatively(bigCourse, codes, work));
       const framed = await playInBrowser(browser, server.url, keydowns, true);
@@ -244,22 +290,27 @@ async function main() {
       runs.frameTree.push(framed.tree);
       const window = playInWindow(xvfb, work);
       if (window !== null) runs.window.push(window);
+      runs.bare.push(await bareCanvasFrames(browser, keydowns.length, shown));
     }
 
     const m = Object.fromEntries(Object.entries(runs).map(([k, v]) => [k, v.length ? median(v) : NaN]));
     const s = (v) => v.toFixed(3) + " s";
     const ms = (v) => v.toFixed(2) + " ms";
     console.log(`runs: ${kRuns}, medians; ${keydowns.length} keys, dispatched in the page`);
-    console.log(`size: salescourse.wasm + .js ${engine.length} bytes, gzipped ${engineGzip} (goal 1048576: ${(engineGzip / 1048576).toFixed(2)}); the page's own HTML/CSS/JS gzipped ${pageGzip}`);
+    console.log(`size: salescourse-jspi.wasm + .js ${engine.length} bytes, gzipped ${engineGzip} (goal 1048576: ${(engineGzip / 1048576).toFixed(2)}); ` +
+      `salescourse.wasm + .js (ASYNCIFY) ${asyncifyEngine.length} bytes, gzipped ${asyncifyGzip} (${(asyncifyGzip / 1048576).toFixed(2)}); the page's own HTML/CSS/JS gzipped ${pageGzip}`);
     console.log(`first screen: ${ms(median(firstScreens))} after navigation (goal 1000 ms: ${(median(firstScreens) / 1000).toFixed(2)})`);
     console.log(`key to frame: median ${ms(median(latencies))}, 90th percentile ${ms(percentile(latencies, 0.9))}, over ${latencies.length} keys that changed the screen (goal 16.7 ms: ${(median(latencies) / 16.7).toFixed(2)})`);
     console.log("CPU of the walkthrough          page's main thread   native web frontend   ratio (goal 2.5)");
     console.log(`  ${"the demo".padEnd(30)}${s(m.page).padEnd(21)}${s(m.native).padEnd(22)}${(m.page / m.native).toFixed(2)}`);
     console.log(`  ${`its script x${bigScript.length / demoScriptBytes} (${bigScript.length / kScriptRecordLength} records)`.padEnd(30)}${s(m.pageLarge).padEnd(21)}${s(m.nativeLarge).padEnd(22)}${(m.pageLarge / m.nativeLarge).toFixed(2)}`);
+    console.log(`  ${"the demo, the ASYNCIFY engine".padEnd(30)}${s(m.pageAsyncify).padEnd(21)}${s(m.native).padEnd(22)}${(m.pageAsyncify / m.native).toFixed(2)}`);
     console.log(`  growth with the course's size: the page ${(m.pageLarge / m.page).toFixed(2)}x, native ${(m.nativeLarge / m.native).toFixed(2)}x (goal 1)`);
     const windowText = Number.isNaN(m.window) ? "not measured (no salescourse_window_per_key, or no Xvfb)"
       : `${s(m.window)}: ratio ${(m.frameTree / m.window).toFixed(2)} (goal 0.5)`;
     console.log(`a frame per key: the whole browser ${s(m.frameTree)} (its main thread ${s(m.framePage)}), the native window and its Xvfb ${windowText}`);
+    const floorRatio = Number.isNaN(m.window) ? "" : `: ${(m.bare / m.window).toFixed(2)} of the window's`;
+    console.log(`  the browser's floor, a bare ${shown.width}x${shown.height} canvas changing one cell a frame, ${keydowns.length} frames: ${s(m.bare)}${floorRatio}`);
     console.log(`wall of the walkthrough in the page: ${wall.toFixed(2)} s (its pauses are real time)`);
   } finally {
     await browser.close();

@@ -53,14 +53,31 @@ async function assertDownloadsAreTheSheets(page, sheets) {
   }
 }
 
-for (const output of ["screen", "print"]) {
-  test(`the ${output} walkthrough shows every snapshot's pixels and state`, async () => {
+// Which of the engine's two builds the page loaded (page/engine.js).
+async function engineLoaded(page) {
+  return page.evaluate(() => performance.getEntriesByType("resource").map((e) => e.name.split("/").pop())
+    .filter((name) => name.endsWith(".wasm")));
+}
+
+// A browser without JavaScript promise integration: the page loads the engine that
+// ASYNCIFY rewrote instead.
+function withoutPromiseIntegration() {
+  delete WebAssembly.Suspending;
+  delete WebAssembly.promising;
+}
+
+for (const [output, engine] of [["screen", "salescourse-jspi.wasm"], ["print", "salescourse-jspi.wasm"],
+  ["screen", "salescourse.wasm"]]) {
+  const asyncify = engine === "salescourse.wasm";
+  test(`the ${output} walkthrough shows every snapshot's pixels and state (${engine})`, async () => {
     const keys = demoKeys(output);
     const learner = output === "print" ? kPrintLearner : undefined;
     const printed = path.join(env.work, `printed-${output}.txt`);
     const native = nativeRun(keys, { learner, printer: learner ? `file:${printed}` : undefined });
-    const { page, context, errors } = await openPlayer(learner ? "?learner=print.toml" : "");
+    const { page, context, errors } = await openPlayer(learner ? "?learner=print.toml" : "",
+      asyncify ? withoutPromiseIntegration : null);
     try {
+      assert.deepEqual(await engineLoaded(page), [engine]);
       const compared = await typeScript(page, keys, native.snaps);
       assert.ok(compared > 0, "the walkthrough has snapshots");
       await assertSameScreen(page, native.end, "the last screen");

@@ -53,12 +53,19 @@ EM_JS(int, pageHighContrast, (), { return Module.page.highContrast() ? 1 : 0; })
 constexpr int kStateKept = 1;
 constexpr int kStateRefused = 0;
 EM_JS(int, pageStateToSave, (), { return Module.page.stateToSave(); });
+// The engine's two waits on the page: each gives a promise, which the engine waits for
+// (engine_jspi.js, or ASYNCIFY in the build without it).
+#ifdef SALESCOURSE_JSPI
+#define PAGE_WAIT(name, call) EM_JS(int, name, (), { return call; })
+#else
+#define PAGE_WAIT(name, call) EM_ASYNC_JS(int, name, (), { return await call; })
+#endif
 // Writes the learner's state folder to the browser's storage; 0 when the browser refused it.
-EM_ASYNC_JS(int, pageSaveState, (), { return await Module.page.saveState(); });
+PAGE_WAIT(pageSaveState, Module.page.saveState());
 // The next key: the character byte, or 0 and the scan code times 256; kKeypadFive
 // for the keypad's 5.
 constexpr int kKeypadFive = 0x10000;
-EM_ASYNC_JS(int, pageNextKey, (), { return await Module.page.nextKey(); });
+PAGE_WAIT(pageNextKey, Module.page.nextKey());
 
 void say(const std::vector<std::string>& lines) {
     std::string text;

@@ -13,6 +13,7 @@ import * as lms from "./lms.js";
 import * as keybar from "./keybar.js";
 import * as siteFiles from "./site_files.js";
 import * as offline from "./offline.js";
+import * as engineBuild from "./engine.js";
 
 const kCourseFolder = "/course";
 const kSavedWork = "/saved-work.txt";  // the work the learning-management system holds
@@ -189,7 +190,11 @@ field.addEventListener("focus", () => status.focus(true));
 field.addEventListener("blur", () => status.focus(false));
 field.focus();
 
+if (engineBuild.suspends) {
+  Module.instantiateWasm = engineBuild.instantiate;
+  engineBuild.instantiate.failed = (error) => status.stopped("The course cannot start: " + state.reason(error));
+}
 const engine = document.createElement("script");
-engine.src = "salescourse.js";
-engine.onerror = () => status.stopped("The course cannot start: salescourse.js did not load.");
+engine.src = engineBuild.script;
+engine.onerror = () => status.stopped("The course cannot start: " + engineBuild.script + " did not load.");
 document.body.appendChild(engine);
