@@ -78,13 +78,13 @@ else()
 endif()
 set_target_properties(salescourse_player PROPERTIES OUTPUT_NAME ${engine_name} SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${player_dir})
+set(web_libraries ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web)
 if(SALESCOURSE_WEB_JSPI)
-  set(engine_waits "SHELL:--js-library ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/engine_jspi.js")
+  set(engine_waits "SHELL:--js-library ${web_libraries}/engine_jspi.js")
 else()
-  set(engine_waits -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-    "SHELL:--js-library ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/engine_fsync.js")
+  set(engine_waits -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "SHELL:--js-library ${web_libraries}/engine_fsync.js")
 endif()
-target_link_options(salescourse_player PRIVATE ${engine_waits}
+target_link_options(salescourse_player PRIVATE ${engine_waits} "SHELL:--js-library ${web_libraries}/engine_sync.js"
   -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576
   -sINVOKE_RUN=1 -sEXIT_RUNTIME=0 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','UTF8ToString','stringToUTF8','addRunDependency','removeRunDependency']"
@@ -92,7 +92,7 @@ target_link_options(salescourse_player PRIVATE ${engine_waits}
     '_sc_web_set_high_contrast','_sc_web_lesson']")
 
 set_property(TARGET salescourse_player APPEND PROPERTY LINK_DEPENDS
-  ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/engine_fsync.js ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/engine_jspi.js)
+  ${web_libraries}/engine_sync.js ${web_libraries}/engine_fsync.js ${web_libraries}/engine_jspi.js)
 
 # The tree of the suspending build makes its engine alone; the player takes it from there.
 if(SALESCOURSE_WEB_JSPI)
