@@ -157,6 +157,30 @@ for (const [viewport, file] of kViewports.flatMap((v) => [[v, ""], [v, "keybar.h
   });
 }
 
+test("a run that ends in full screen (save and quit) leaves it, so the line under the screen is read", async () => {
+  const { page, context, errors } = await open(kViewports[4]);
+  try {
+    await page.keyboard.down("Alt");
+    await page.keyboard.press("Enter");
+    await page.keyboard.up("Alt");
+    await page.waitForFunction(() => document.fullscreenElement?.id === "course");
+    for (const key of ["Escape", "q"]) {
+      await page.keyboard.press(key);
+      await page.evaluate(() => window.salescourse.idle());
+    }
+    await page.waitForFunction(() => !document.fullscreenElement);
+    const line = await page.$eval("#status", (element) => {
+      const box = element.getBoundingClientRect();
+      return { text: element.textContent, shown: box.height > 0 && box.bottom <= window.innerHeight && box.top >= 0 };
+    });
+    assert.match(line.text, /your work is saved/);
+    assert.ok(line.shown, "the line under the screen is in view");
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test("full screen (Alt+Enter) on a desktop shows the screen alone, centred, filling the display's width or height; leaving it fits it again", async () => {
   const { page, context, errors } = await open(kViewports[4]);
   try {

@@ -41,16 +41,20 @@ export function focus(on) {
   focused = on;
   showPlaying();
 }
-export function ended() {
+// The course's run is over: full screen, which has no room for this line, is left,
+// so the learner reads why.
+function over(text, alert = false) {
   playingNow = false;
-  show(title + " - the course has ended.");
+  show(text, alert);
+  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+}
+export function ended() {
+  over(title + " - the course has ended.");
 }
 // Save and quit: the work is kept, and the learner is told how to come back.
 export function saved(resume, comeBack) {
-  playingNow = false;
-  show(title + " - your work is saved. You will resume at " + (resume || "your bookmark") + " " + comeBack + ".");
+  over(title + " - your work is saved. You will resume at " + (resume || "your bookmark") + " " + comeBack + ".");
 }
 export function stopped(text) {
-  playingNow = false;
-  show(text, true);
+  over(text, true);
 }
