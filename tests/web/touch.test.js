@@ -9,7 +9,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
 import { KnownDevices } from "puppeteer-core";
-import { assertSameScreen, demoKeys, env, nativeRun, usePlayerSite, waitForCourse } from "./course_page.js";
+import { assertSameScreen, demoKeys, env, nativeRun, typeScript, usePlayerSite, waitForCourse } from "./course_page.js";
 import { parseKeyScript } from "./keyscript.js";
 
 usePlayerSite("touch-");
@@ -122,6 +122,35 @@ test("the screen walkthrough typed with touch taps and a phone's keyboard reache
     assert.ok(answerCount >= 10, `the walkthrough answers questions (${answerCount})`);
     assert.deepEqual(answers, [], "every answer letter was offered on the key bar");
     assert.equal(await page.evaluate(() => document.activeElement.id), "typing", "the taps left the focus on the field");
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// A phone's keyboard sends its Backspace on the field, which is always empty, as an
+// input event that would delete, with no key named: the course gets Backspace.
+test("a phone's Backspace on the empty field erases the course's last character as the Backspace key does", async () => {
+  const lesson = demoKeys("screen", 2, 3);
+  const typedTo = lesson.indexOf("Cut l") + "Cut l".length;
+  assert.ok(typedTo > "Cut l".length, "the lesson's first typed field starts with \"Cut l\"");
+  const before = demoKeys("screen", 0, 2) + lesson.slice(0, typedTo);
+  const native = nativeRun(before + "x{Bksp}");
+  const { page, context, errors } = await openOnPhone();
+  const cdp = await page.createCDPSession();
+  try {
+    await typeScript(page, before, null);
+    await page.tap("#typing");
+    await cdp.send("Input.insertText", { text: "x" });
+    await page.evaluate(() => window.salescourse.idle());
+    const kept = await page.$eval("#typing", (field) => {
+      const event = new InputEvent("beforeinput", { inputType: "deleteContentBackward", bubbles: true, cancelable: true });
+      field.dispatchEvent(event);
+      return event.defaultPrevented;
+    });
+    assert.ok(kept, "the page takes the deletion for the course");
+    await page.evaluate(() => window.salescourse.idle());
+    await assertSameScreen(page, native.end, "the screen after the phone's Backspace");
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
