@@ -25,7 +25,7 @@ import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdir
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { gzipSync } from "node:zlib";
-import { buildDir, launch, ownEnvironment, playerDir, serve, sourceDir } from "./harness.js";
+import { buildDir, launch, ownEnvironment, playerDir, serve, sourceDir, withoutPromiseIntegration } from "./harness.js";
 import { parseKeyScript } from "./keyscript.js";
 
 const kRuns = Number(process.env.BENCH_RUNS || 3);
@@ -96,12 +96,6 @@ async function typeInPage(keydowns, perFrame) {
     if (drawn !== undefined) latencies.push(drawn - key);
   }
   return latencies;
-}
-
-// A browser without JavaScript promise integration: the page loads the ASYNCIFY engine.
-function withoutPromiseIntegration() {
-  delete WebAssembly.Suspending;
-  delete WebAssembly.promising;
 }
 
 async function open(browser, url, asyncify = false) {

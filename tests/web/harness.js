@@ -97,3 +97,10 @@ function firefoxOptions() {
     },
   };
 }
+
+// For a page's evaluateOnNewDocument: a browser without JavaScript promise
+// integration, where the page loads the engine that ASYNCIFY rewrote (page/engine.js).
+export function withoutPromiseIntegration() {
+  delete WebAssembly.Suspending;
+  delete WebAssembly.promising;
+}

@@ -10,11 +10,11 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { launch, playerDir } from "./harness.js";
+import { launch, playerDir, withoutPromiseIntegration } from "./harness.js";
 import { demoKeys, nativeSnapshot, openCourse, serveSites, statusLine, typeKeys } from "./storage_helpers.js";
 
 const kDiskMegabytes = 120;
-const kSites = ["/full/", "/held/"];
+const kSites = ["/full/", "/held/", "/held-asyncify/"];
 // Mounting the small disk needs root, as the tests run on Debian's CI.
 const skip = process.getuid && process.getuid() === 0 ? false : "mounting a small disk for the browser needs root";
 
@@ -139,31 +139,37 @@ test("a full storage stops lesson 2 with the save error, and with room again it 
     }
   });
 
-test("a save the browser never answers stops the course after the time-out, the engine's own too",
-  { skip, timeout: 120_000 }, async () => {
-    const context = await browser.createBrowserContext();
-    try {
-      const { page } = await openCourse(context, site.url + "/held/");
-      assert.equal((await typeKeys(page, demoKeys(0, 2))).stopped, false, "the opening and lesson 1 are saved");
-      // Another page of the site holds the course's database with a transaction it
-      // keeps busy: every sync of the course waits behind it.
-      const holder = await context.newPage();
-      await holder.goto(site.url + "/holder");
-      await holder.evaluate(async () => {
-        const [state] = (await indexedDB.databases()).filter((db) => db.name.startsWith("/state/"));
-        const db = await new Promise((resolve) => { indexedDB.open(state.name).onsuccess = (e) => resolve(e.target.result); });
-        const store = db.transaction(db.objectStoreNames[0], "readwrite").objectStore(db.objectStoreNames[0]);
-        const keepBusy = () => { store.count().onsuccess = keepBusy; };
-        keepBusy();
-      });
-      // Lesson 2's first save is the engine's (the results, at the end of the chart).
-      assert.equal((await typeKeys(page, demoKeys(2, 3))).stopped, true, "the course stops");
-      const status = await statusLine(page);
-      assertToldWhatToDo(status);
-      assert.match(status[1], /\(the browser did not confirm the save in 15 seconds\)/);
-      assert.equal((await page.evaluate(() => window.salescourse.snapshot())).ended, "save-failed",
-        "the engine's save was the one that waited, and it heard of the time-out");
-    } finally {
-      await context.close();
-    }
-  });
+// Both builds of the engine hear of it: each waits for its fsync its own way.
+for (const [held, beforeLoad, engine] of [["/held/", null, "salescourse-jspi.wasm"],
+  ["/held-asyncify/", withoutPromiseIntegration, "salescourse.wasm"]]) {
+  test(`a save the browser never answers stops the course after the time-out, the engine's own too (${engine})`,
+    { skip, timeout: 120_000 }, async () => {
+      const context = await browser.createBrowserContext();
+      try {
+        const { page } = await openCourse(context, site.url + held, beforeLoad);
+        assert.deepEqual(await page.evaluate(() => performance.getEntriesByType("resource")
+          .map((e) => e.name.split("/").pop()).filter((name) => name.endsWith(".wasm"))), [engine]);
+        assert.equal((await typeKeys(page, demoKeys(0, 2))).stopped, false, "the opening and lesson 1 are saved");
+        // Another page of the site holds the course's database with a transaction it
+        // keeps busy: every sync of the course waits behind it.
+        const holder = await context.newPage();
+        await holder.goto(site.url + "/holder");
+        await holder.evaluate(async () => {
+          const [state] = (await indexedDB.databases()).filter((db) => db.name.startsWith("/state/"));
+          const db = await new Promise((resolve) => { indexedDB.open(state.name).onsuccess = (e) => resolve(e.target.result); });
+          const store = db.transaction(db.objectStoreNames[0], "readwrite").objectStore(db.objectStoreNames[0]);
+          const keepBusy = () => { store.count().onsuccess = keepBusy; };
+          keepBusy();
+        });
+        // Lesson 2's first save is the engine's (the results, at the end of the chart).
+        assert.equal((await typeKeys(page, demoKeys(2, 3))).stopped, true, "the course stops");
+        const status = await statusLine(page);
+        assertToldWhatToDo(status);
+        assert.match(status[1], /\(the browser did not confirm the save in 15 seconds\)/);
+        assert.equal((await page.evaluate(() => window.salescourse.snapshot())).ended, "save-failed",
+          "the engine's save was the one that waited, and it heard of the time-out");
+      } finally {
+        await context.close();
+      }
+    });
+}

@@ -62,8 +62,9 @@ export function nativeSnapshot(keys, stateDir, work) {
 }
 
 // Opens the course at `url` in a new page of `context` and waits for its first key wait.
-export async function openCourse(context, url) {
+export async function openCourse(context, url, beforeLoad = null) {
   const page = await context.newPage();
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   await page.goto(url);

@@ -7,7 +7,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import path from "node:path";
-import { playerDir, serve } from "./harness.js";
+import { playerDir, serve, withoutPromiseIntegration } from "./harness.js";
 import {
   assertSameScreen, demoKeys, env, nativeRun, openPlayer, typeScript, usePlayerSite, waitForCourse,
 } from "./course_page.js";
@@ -57,13 +57,6 @@ async function assertDownloadsAreTheSheets(page, sheets) {
 async function engineLoaded(page) {
   return page.evaluate(() => performance.getEntriesByType("resource").map((e) => e.name.split("/").pop())
     .filter((name) => name.endsWith(".wasm")));
-}
-
-// A browser without JavaScript promise integration: the page loads the engine that
-// ASYNCIFY rewrote instead.
-function withoutPromiseIntegration() {
-  delete WebAssembly.Suspending;
-  delete WebAssembly.promising;
 }
 
 for (const [output, engine] of [["screen", "salescourse-jspi.wasm"], ["print", "salescourse-jspi.wasm"],
