@@ -59,6 +59,24 @@ async function engineLoaded(page) {
     .filter((name) => name.endsWith(".wasm")));
 }
 
+// A browser with promise integration but without the WebAssembly exceptions of the
+// suspending build: the page loads the ASYNCIFY engine, which plays as well.
+test("a browser that cannot validate WebAssembly exceptions gets the ASYNCIFY engine", async () => {
+  const keys = demoKeys("screen", 0, 1);
+  const native = nativeRun(keys);
+  const { page, context, errors } = await openPlayer("", () => {
+    const validate = WebAssembly.validate;
+    WebAssembly.validate = (bytes) => bytes.byteLength > 64 && validate(bytes);
+  });
+  try {
+    assert.deepEqual(await engineLoaded(page), ["salescourse.wasm"]);
+    assert.ok(await typeScript(page, keys, native.snaps) > 0, "the opening has snapshots");
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 for (const [output, engine] of [["screen", "salescourse-jspi.wasm"], ["print", "salescourse-jspi.wasm"],
   ["screen", "salescourse.wasm"]]) {
   const asyncify = engine === "salescourse.wasm";
