@@ -181,20 +181,25 @@ test("a second page of the same course waits for the first to close", async () =
   }
 });
 
-test("a course that cannot start says why under the screen", async () => {
-  const broken = await serve(playerDir, { "/course/course.toml": "scriptFile = [\n" });
-  const context = await env.browser.createBrowserContext();
-  try {
-    const page = await context.newPage();
-    await page.goto(broken.url);
-    await page.waitForFunction(() => document.getElementById("status").getAttribute("role") === "alert");
-    assert.match(await page.$eval("#status", (line) => line.textContent), /The course stopped: .*course\.toml/);
-    await page.evaluate(() => window.salescourse.idle());  // the course waits for no key
-  } finally {
-    await context.close();
-    await broken.close();
-  }
-});
+for (const [what, file, bytes, says] of [
+  ["its settings", "/course/course.toml", "scriptFile = [\n", /The course stopped: .*course\.toml/],
+  ["its engine", "/salescourse-jspi.wasm", "no WebAssembly", /^The course cannot start: .*(WebAssembly|wasm)/i],
+]) {
+  test(`a course that cannot start says why under the screen (${what} damaged)`, async () => {
+    const broken = await serve(playerDir, { [file]: bytes });
+    const context = await env.browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.goto(broken.url);
+      await page.waitForFunction(() => document.getElementById("status").getAttribute("role") === "alert");
+      assert.match(await page.$eval("#status", (line) => line.textContent), says);
+      if (what === "its settings") await page.evaluate(() => window.salescourse.idle());  // the course waits for no key
+    } finally {
+      await context.close();
+      await broken.close();
+    }
+  });
+}
 
 // In the page: the canvas is shown 4:3, inside width x height and filling it but
 // for the status line and the margins (the checks of the test below).

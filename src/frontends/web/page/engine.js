@@ -25,24 +25,25 @@ export const suspends = typeof WebAssembly.Suspending === "function" && typeof W
 export const script = suspends ? "salescourse-jspi.js" : "salescourse.js";
 
 // Module.instantiateWasm for the suspending build: its waits wrapped, and its entry
-// point, the one export that waits.
-export function instantiate(imports, receive) {
-  for (const name of kWaits) {
-    for (const module of Object.values(imports)) {
-      if (typeof module[name] === "function") module[name] = new WebAssembly.Suspending(module[name]);
+// point, the one export that waits; `failed` hears why the engine could not be had.
+export function instantiator(failed) {
+  return (imports, receive) => {
+    for (const name of kWaits) {
+      for (const module of Object.values(imports)) {
+        if (typeof module[name] === "function") module[name] = new WebAssembly.Suspending(module[name]);
+      }
     }
-  }
-  fetch("salescourse-jspi.wasm")
-    .then((response) => {
-      if (!response.ok) throw new Error("salescourse-jspi.wasm: " + response.status + " " + response.statusText);
-      return response.arrayBuffer();
-    })
-    .then((bytes) => WebAssembly.instantiate(bytes, imports))
-    .then(({ instance, module }) => {
-      const exports = { ...instance.exports, main: WebAssembly.promising(instance.exports.main) };
-      receive({ exports }, module);
-    })
-    .catch((error) => instantiate.failed(error));
-  return {};
+    fetch("salescourse-jspi.wasm")
+      .then((response) => {
+        if (!response.ok) throw new Error("salescourse-jspi.wasm: " + response.status + " " + response.statusText);
+        return response.arrayBuffer();
+      })
+      .then((bytes) => WebAssembly.instantiate(bytes, imports))
+      .then(({ instance, module }) => {
+        const exports = { ...instance.exports, main: WebAssembly.promising(instance.exports.main) };
+        receive({ exports }, module);
+      })
+      .catch(failed);
+    return {};
+  };
 }
-instantiate.failed = () => {};

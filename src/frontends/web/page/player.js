@@ -191,8 +191,8 @@ field.addEventListener("blur", () => status.focus(false));
 field.focus();
 
 if (engineBuild.suspends) {
-  Module.instantiateWasm = engineBuild.instantiate;
-  engineBuild.instantiate.failed = (error) => status.stopped("The course cannot start: " + state.reason(error));
+  Module.instantiateWasm = engineBuild.instantiator((error) =>
+    status.stopped("The course cannot start: " + state.reason(error)));
 }
 const engine = document.createElement("script");
 engine.src = engineBuild.script;
