@@ -250,13 +250,7 @@ void tellCourseChanged(Machine& machine, const std::string& title) {
         "Space: begin",
         "Esc:   quit",
     });
-    machine.keyboard.discardTypeahead();
-    for (;;) {
-        const Key key = nextKey(machine.keyboard);
-        if (key == Key::character(' ')) return;
-        if (isEscape(key)) throw PlayerQuit();
-        machine.keyboard.beep();
-    }
+    waitToBegin(machine);
 }
 
 }  // namespace sc

@@ -157,12 +157,17 @@ for (const [viewport, file] of kViewports.flatMap((v) => [[v, ""], [v, "keybar.h
   });
 }
 
+// Alt+Enter, which turns full screen on and off.
+async function altEnter(page) {
+  await page.keyboard.down("Alt");
+  await page.keyboard.press("Enter");
+  await page.keyboard.up("Alt");
+}
+
 test("a run that ends in full screen (save and quit) leaves it, so the line under the screen is read", async () => {
   const { page, context, errors } = await open(kViewports[4]);
   try {
-    await page.keyboard.down("Alt");
-    await page.keyboard.press("Enter");
-    await page.keyboard.up("Alt");
+    await altEnter(page);
     await page.waitForFunction(() => document.fullscreenElement?.id === "course");
     for (const key of ["Escape", "q"]) {
       await page.keyboard.press(key);
@@ -187,9 +192,7 @@ test("full screen (Alt+Enter) on a desktop shows the screen alone, centred, fill
     const before = (await layout(page)).screen;
     for (const viewport of [kViewports[4], kViewports[2], { width: 1000, height: 1000, deviceScaleFactor: 1 }]) {
       await page.setViewport(viewport);
-      await page.keyboard.down("Alt");
-      await page.keyboard.press("Enter");
-      await page.keyboard.up("Alt");
+      await altEnter(page);
       await page.waitForFunction(() => document.fullscreenElement?.id === "course");
       await settled(page);
       const { screen, window, controls } = await layout(page, true);
@@ -200,9 +203,7 @@ test("full screen (Alt+Enter) on a desktop shows the screen alone, centred, fill
       assert.ok(Math.abs(screen.left * 2 + screen.width - window.width) <= 2 &&
         Math.abs(screen.top * 2 + screen.height - window.height) <= 2, `${at}: centred, ${JSON.stringify(screen)}`);
       assert.equal(await page.evaluate(() => document.activeElement.id), "typing", `${at}: the keys still reach the course`);
-      await page.keyboard.down("Alt");
-      await page.keyboard.press("Enter");
-      await page.keyboard.up("Alt");
+      await altEnter(page);
       await page.waitForFunction(() => !document.fullscreenElement);
     }
     await page.setViewport(kViewports[4]);

@@ -51,7 +51,7 @@ EM_JS(int, pageHighContrast, (), { return Module.page.highContrast() ? 1 : 0; })
 // the browser's storage, which answers later. Most key waits change nothing: they cost
 // no wait on the browser's event loop.
 constexpr int kStateKept = 1;
-constexpr int kStateRefused = 0;
+constexpr int kStateToWrite = 2;
 EM_JS(int, pageStateToSave, (), { return Module.page.stateToSave(); });
 // The engine's two waits on the page: each gives a promise, which the engine waits for
 // (engine_jspi.js, or ASYNCIFY in the build without it).
@@ -232,7 +232,7 @@ void WebFrontend::tellAskedKeys() {
 
 bool WebFrontend::saveState() {
     const int state = pageStateToSave();
-    if (state == kStateKept || state == kStateRefused) return state == kStateKept;
+    if (state != kStateToWrite) return state == kStateKept;
     return pageSaveState() != 0;
 }
 
